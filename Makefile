@@ -1,0 +1,25 @@
+# Thin front over CMake: `make test` and `make demo` install what is missing, build, then run.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CTEST_ARGS ?=
+
+.PHONY: all deps build test demo clean
+all: build
+
+deps:
+	@bash cmake/install-deps.sh
+
+build: deps
+	@test -f $(BUILD_DIR)/build.ninja || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-i686-mingw.cmake >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@bash cmake/wine-prefix.sh $(BUILD_DIR)
+
+test: build
+	@bash cmake/run-tests.sh $(BUILD_DIR) $(CTEST_ARGS)
+
+demo: build
+	@bash cmake/run-demo.sh $(BUILD_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR)

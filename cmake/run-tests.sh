@@ -1,0 +1,13 @@
+#!/bin/bash
+# Runs every test executable under Wine with a persistent, warmed-up wineserver.
+set -uo pipefail
+build=$(cd "$1" && pwd); shift
+export WINEPREFIX="$build/wine" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=ru_RU.UTF-8
+# The server and the system processes it starts must not inherit ctest's pipes.
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+status=$?
+wineserver -k </dev/null >/dev/null 2>&1
+exit $status

@@ -1,0 +1,31 @@
+// What the host reads from a module file without calling it: its resource records and the
+// names of its exports.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ResourceRecord {
+    std::string type;  // "STRS", "TCNF", or "#2" for a numbered type such as BITMAP
+    int id = 0;        // numbered resources; 0 for named ones
+    std::string name;  // named resources
+    int language = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Resource records of the module at `path`, loaded as a data file (no code runs).
+// Returns false with `error` set when the file can't be loaded.
+bool ReadModuleResources(const std::string& path, std::vector<ResourceRecord>& records, std::string& error);
+
+// Names of the exports of the PE file at `path`, read from its export directory.
+bool ReadModuleExports(const std::string& path, std::vector<std::string>& names, std::string& error);
+
+// Items of a STRS or STRF record (byte count, then NUL-terminated strings), still in Windows-1251.
+std::vector<std::string> DecodeStringList(const std::vector<uint8_t>& bytes);
+
+// Windows-1251 to UTF-8, for printing.
+std::string Cp1251ToUtf8(const std::string& text);
+
+}  // namespace host

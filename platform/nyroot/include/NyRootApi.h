@@ -1,0 +1,16 @@
+// Export macro and fixed-width types of the host root library stand-in (NyRoot.dll).
+#pragma once
+#include <cstdint>
+
+#ifdef NYROOT_BUILD
+#define NYROOT_API __declspec(dllexport)
+#else
+#define NYROOT_API __declspec(dllimport)
+#endif
+
+namespace Ny {
+using Int16 = int16_t;
+using Int32 = int32_t;
+using UInt16 = uint16_t;
+using UInt32 = uint32_t;
+}  // namespace Ny

@@ -16,8 +16,6 @@ void PrintRecord(const ResourceRecord& r) {
         std::printf("    %3d \"%s\"\n", ++n, Cp1251ToUtf8(item).c_str());
 }
 
-}  // namespace
-
 int RunInfo(int argc, char** argv) {
     if (argc != 1) {
         std::fprintf(stderr, "usage: modhost info MODULE.dll\n");
@@ -36,5 +34,9 @@ int RunInfo(int argc, char** argv) {
     for (const std::string& name : exports) std::printf("  %s\n", name.c_str());
     return 0;
 }
+
+}  // namespace
+
+HOST_COMMAND("info", "info MODULE.dll", RunInfo);
 
 }  // namespace host

@@ -1,14 +1,16 @@
-// The sub-commands of modhost.exe; each lives in a file cmd_<name>.cpp.
+// The sub-commands of modhost.exe. Each lives in its own file cmd_<name>.cpp and registers
+// itself with HOST_COMMAND, so adding one touches no other file.
 #pragma once
 
 namespace host {
 
-struct Command {
-    const char* name;
-    const char* usage;
-    int (*run)(int argc, char** argv);  // argv[0] is the sub-command's first argument
+using CommandFunction = int (*)(int argc, char** argv);  // argv[0]: the command's first argument
+
+struct CommandRegistration {
+    CommandRegistration(const char* name, const char* usage, CommandFunction run);
 };
 
-int RunInfo(int argc, char** argv);
+#define HOST_COMMAND(name, usage, function) \
+    static ::host::CommandRegistration registration_##function(name, usage, function)
 
 }  // namespace host

@@ -1,0 +1,34 @@
+// Writing and printing colour description files (*.pal) for the people who make them.
+// The plain form is one text per file line, exactly as the reader sees the line after
+// unscrambling; the writer scrambles each line by itself and joins them with the line end.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace PalWriter {
+
+struct Options {
+    // Checked form (the default): colour lines are "code<TAB>red<TAB>green<TAB>blue" with a code
+    // of at most 31 characters and numbers 0-255, text lines keep their last character and no
+    // line is longer than the reader holds. Raw form writes every line as it stands.
+    bool raw = false;
+    std::string lineEnd = "\r\n";
+    bool finalLineEnd = true;  // the last line needs no line end
+};
+
+// Scrambles `lines` (Windows-1251) into the bytes of a file. Refuses, with `error` naming the
+// line, a line that breaks the checked form or whose stored bytes would hold a NUL or a CR.
+bool EncodeLines(const std::vector<std::string>& lines, const Options& options, std::string& file,
+                 std::string& error);
+
+// The plain lines of a file, unscrambled whole (lines end at CR or CR LF).
+std::vector<std::string> DecodeLines(const std::string& file);
+
+// Splits a plain text into lines at LF, dropping a CR before it and a last empty line.
+std::vector<std::string> SplitText(const std::string& text);
+
+// Text conversions between UTF-8 and Windows-1251; false when a character does not convert.
+bool Utf8ToCp1251(const std::string& utf8, std::string& cp1251);
+std::string Cp1251ToUtf8(const std::string& cp1251);
+
+}  // namespace PalWriter

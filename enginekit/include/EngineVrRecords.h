@@ -1,0 +1,59 @@
+// Records and entry points of the VR engine that cross the host boundary: the links the host
+// supplies per node, the hot-spot rectangles the engine lays out, and the signatures of the
+// two working entries of its entry table (slots 3 and 4). Every entry argument takes one
+// 32-bit slot; 16-bit and 8-bit values arrive in the low bits of theirs.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "EngineOutputFile.h"
+
+#pragma pack(push, 4)
+
+// One link from one node to another. The links of one node form a run of consecutive records
+// with the same from-node number.
+struct LinkRecord {
+    int32_t fromNode;   // counted from 1
+    int32_t toNode;     // counted from 1
+    double direction;   // degrees, -180..180, of the to-node seen from the from-node
+    float x, y, z;      // the from-node's position
+    uint8_t reserved[12];  // not read by the engine; copied with the record
+};
+
+// One hot spot on a node's panorama, in pixels (column 0 left, row 0 top).
+struct HotSpotRect {
+    int32_t left, top, right, bottom;
+    int16_t identifier;  // 254 minus the rectangle's index in its list
+    uint8_t unused[2];   // not written
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(LinkRecord) == 40, "LinkRecord is 40 bytes");
+static_assert(offsetof(LinkRecord, fromNode) == 0 && offsetof(LinkRecord, toNode) == 4, "link nodes");
+static_assert(offsetof(LinkRecord, direction) == 8, "link direction");
+static_assert(offsetof(LinkRecord, x) == 16 && offsetof(LinkRecord, y) == 20 && offsetof(LinkRecord, z) == 24,
+              "link position");
+static_assert(offsetof(LinkRecord, reserved) == 28, "link tail");
+static_assert(sizeof(HotSpotRect) == 20, "HotSpotRect is 20 bytes");
+static_assert(offsetof(HotSpotRect, left) == 0 && offsetof(HotSpotRect, top) == 4 &&
+              offsetof(HotSpotRect, right) == 8 && offsetof(HotSpotRect, bottom) == 12, "rect edges");
+static_assert(offsetof(HotSpotRect, identifier) == 16, "rect identifier");
+
+// Description table of a scene: one NUL-terminated text per node, entry i for node i + 1.
+using NodeDescription = char[32];
+
+extern "C" {
+
+// Slot 3: lays out the hot spots of one node. Returns 0, or -1111 when an array can't be had.
+using ComputeLinkHotSpotsFunc = int16_t (*)(int32_t linkCount, const LinkRecord* links, float hotSpotAngle,
+                                            int32_t node, int16_t height, int16_t width, int16_t* rectCount,
+                                            HotSpotRect** rects, LinkRecord** linkCopies, int32_t sphere);
+
+// Slot 4: writes the scene of a tour into `file`. Returns 0.
+using WriteRealSpaceSceneFunc = int16_t (*)(
+    int32_t, IO::EngineOutputFile* file, int32_t, uint32_t imageNameArgument, const char* imageNamePattern,
+    int32_t, int16_t nodeCount, const NodeDescription* descriptions, int32_t, int32_t, int16_t width,
+    int16_t height, int32_t, int32_t, float verticalAngle, int32_t linkCount, const LinkRecord* links,
+    float hotSpotAngle, float viewAngle, int32_t, uint8_t sphere);
+
+}  // extern "C"

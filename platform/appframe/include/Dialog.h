@@ -36,7 +36,8 @@ void DDX_Check(CDataExchange* pDX, int nID, int& value);
 void DDX_Radio(CDataExchange* pDX, int nID, int& value);
 // Ties ctrl to the control nID once (first exchange); later passes leave it.
 void DDX_Control(CDataExchange* pDX, int nID, CWnd& ctrl);
-// Loading: limits the edit to nChars. Saving: a longer text is cut to nChars characters.
+// Loading: limits the edit to nChars. Saving: a longer text fails the pass with a message
+// (string 61715 when the program has it); nothing is cut.
 void DDV_MaxChars(CDataExchange* pDX, std::string& value, int nChars);
 
 class CDialog : public CWnd {

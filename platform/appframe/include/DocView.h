@@ -90,10 +90,12 @@ public:
     // Joins the document of the creation context (pContext may be null).
     int OnCreate(LPCREATESTRUCTA lpcs) override;
     void OnPaint() override;
-    void PostNcDestroy() override;   // deletes the object
+    void PostNcDestroy() override;   // deletes the object once Create has succeeded
 
 protected:
     friend class CDocument;
+    bool m_bAutoDelete = false;     // set when Create succeeds; a failed Create leaves it
+                                    // to the caller to delete the object
     CDocument* m_pDocument = nullptr;
     CCreateContext* m_pCreateContext = nullptr;  // only during Create
 };

@@ -139,6 +139,8 @@ protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCTA lpcs, CCreateContext* pContext);
     UINT m_nIDResource = 0;
     std::string m_strTitle;
+    bool m_bAutoDelete = false;      // set when LoadFrame succeeds (a failed one: the caller
+                                     // deletes the object)
     CView* m_pViewActive = nullptr;
     std::vector<CControlBar*> m_bars;
     UINT m_nPromptID = 0;        // command being prompted, 0 none

@@ -1,0 +1,40 @@
+// The host's output file object over a real file. The content goes to a temporary file beside
+// the target and replaces the target only when CloseFile finds that every step succeeded, so
+// a scene that could not be written whole never takes the place of the previous one.
+#pragma once
+#include <windows.h>
+#include <string>
+#include "EngineOutputFile.h"
+
+namespace host {
+
+class FileOutput : public IO::EngineOutputFile {
+public:
+    enum : int32_t { kOk = 0, kBadMode = -1, kNotOpen = -2, kSystemError = -3 };
+
+    explicit FileOutput(std::string path);
+    ~FileOutput();  // an unfinished content is discarded
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+
+    int32_t OpenForWriting(int32_t mode) override;
+    int32_t WriteBytes(const void* data, uint32_t bytes, int32_t flags) override;
+    int32_t CloseFile() override;
+
+    bool Written() const { return m_written; }  // closed, and the target holds the new content
+    const std::string& Error() const { return m_error; }
+    uint32_t Writes() const { return m_writes; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    void Fail(const char* step);
+    void Discard();
+
+    std::string m_path, m_temporary;
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    bool m_failed = false, m_written = false;
+    uint32_t m_writes = 0;
+    std::string m_error;
+};
+
+}  // namespace host

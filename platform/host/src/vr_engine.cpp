@@ -1,0 +1,86 @@
+#include "vr_engine.h"
+#include <windows.h>
+#include <cstring>
+#include "EngineFrame.h"
+#include "ModuleImage.h"
+
+namespace host {
+
+namespace {
+
+enum { kVrEntryCount = 6, kWriteSceneSlot = 4 };
+
+uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
+    uint32_t v = 0;
+    if (at + 4 <= b.size()) std::memcpy(&v, &b[at], 4);
+    return v;
+}
+
+// A VR engine declares six entries and the scene file (".ivr") among its output kinds.
+bool IsVrEngine(const std::string& path, std::string& error) {
+    std::vector<ResourceRecord> records;
+    if (!ReadModuleResources(path, records, error)) return false;
+    for (const ResourceRecord& r : records) {
+        if (r.type != "TCNF" || r.id != 32500) continue;
+        const uint32_t descriptors = Read32(r.bytes, 40);
+        if (Read32(r.bytes, 16) != kVrEntryCount || r.bytes.size() < 44 + 16ull * descriptors) break;
+        for (uint32_t i = 0; i < descriptors; ++i)
+            if (std::strncmp(reinterpret_cast<const char*>(&r.bytes[44 + 16 * i + 8]), ".ivr", 8) == 0) return true;
+        break;
+    }
+    error = path + " is no VR engine (its TCNF record declares no scene output)";
+    return false;
+}
+
+class LoadedModule {
+public:
+    explicit LoadedModule(const std::string& path)
+        : m_module(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {}
+    ~LoadedModule() {
+        if (m_module) FreeLibrary(m_module);
+    }
+    HMODULE get() const { return m_module; }
+
+private:
+    HMODULE m_module;
+};
+
+}  // namespace
+
+bool WriteTourScene(const std::string& modulePath, const Tour& tour, IO::EngineOutputFile& file, std::string& error) {
+    std::vector<LinkRecord> links;
+    if (!BuildLinkRecords(tour, links, error) || !IsVrEngine(modulePath, error)) return false;
+    LoadedModule module(modulePath);
+    auto getEntries = reinterpret_cast<GetExportedFuncAddrsFn>(
+        module.get() ? GetProcAddress(module.get(), "GetExportedFuncAddrs") : nullptr);
+    auto setImports = reinterpret_cast<SetImportedFuncAddrsFn>(
+        module.get() ? GetProcAddress(module.get(), "SetImportedFuncAddrs") : nullptr);
+    if (!getEntries || !setImports) {
+        error = modulePath + " cannot be loaded as an engine module";
+        return false;
+    }
+    EngineEntry entries[16] = {};
+    getEntries(entries);
+    EngineHostTable empty;
+    std::memset(&empty, 0, sizeof empty);
+    setImports(&empty);
+    auto write = reinterpret_cast<WriteRealSpaceSceneFunc>(entries[kWriteSceneSlot]);
+    if (!write) {
+        error = modulePath + " has no scene writer";
+        return false;
+    }
+
+    std::vector<NodeDescription> descriptions = DescriptionTable(tour);
+    // The host's pattern: the prefix comes in as the first argument, so no text of the tour
+    // file is ever read as a format.
+    std::string pattern = "%s%d";
+    for (char c : tour.imageSuffix) pattern += (c == '%') ? std::string("%%") : std::string(1, c);
+    write(0, &file, 0, uint32_t(reinterpret_cast<uintptr_t>(tour.imagePrefix.c_str())), pattern.c_str(), 0,
+          int16_t(tour.nodes.size()), descriptions.empty() ? nullptr : descriptions.data(), 0, 0,
+          int16_t(tour.width), int16_t(tour.height), 0, 0, float(tour.verticalAngle), int32_t(links.size()),
+          links.empty() ? nullptr : links.data(), float(tour.hotSpotAngle), float(tour.viewAngle), 0,
+          uint8_t(tour.sphere ? 1 : 0));
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,179 @@
+// Reading tour files.
+#include "vr_tour.h"
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <nlohmann/json.hpp>
+
+namespace host {
+
+namespace {
+
+using nlohmann::json;
+
+struct TourError {
+    std::string text;
+};
+
+[[noreturn]] void Bad(const std::string& text) { throw TourError{text}; }
+
+double Number(const json& j, const char* key, double fallback, double low, double high) {
+    if (!j.contains(key)) return fallback;
+    const json& v = j[key];
+    if (!v.is_number()) Bad(std::string("\"") + key + "\" must be a number");
+    double d = v.get<double>();
+    if (!(d >= low && d <= high))
+        Bad(std::string("\"") + key + "\" must lie in " + std::to_string(low) + ".." + std::to_string(high));
+    return d;
+}
+
+void ReadPanorama(const json& j, Tour& tour) {
+    if (!j.contains("panorama")) return;
+    const json& p = j["panorama"];
+    if (!p.is_object()) Bad("\"panorama\" must be an object");
+    tour.width = int(Number(p, "width", tour.width, 1, 32767));
+    tour.height = int(Number(p, "height", tour.height, 1, 32767));
+    if (p.contains("kind")) {
+        const json& kind = p["kind"];
+        if (kind == "sphere") tour.sphere = true;
+        else if (kind == "cylinder") tour.sphere = false;
+        else Bad("\"panorama\".\"kind\" must be \"cylinder\" or \"sphere\"");
+    }
+}
+
+// An image name must stay inside the output folder: relative, no drive, no "..".
+bool InsideOutputFolder(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void ReadImages(const json& j, Tour& tour) {
+    if (!j.contains("images")) return;
+    if (!j["images"].is_string()) Bad("\"images\" must be a text");
+    std::string pattern = j["images"].get<std::string>();
+    size_t mark = pattern.find('#');
+    if (mark == std::string::npos || pattern.find('#', mark + 1) != std::string::npos)
+        Bad("\"images\" must hold one '#' for the node number");
+    if (pattern.size() > 200) Bad("\"images\" is longer than 200 bytes");
+    if (!InsideOutputFolder(pattern)) Bad("\"images\" must name files inside the output folder");
+    tour.imagePrefix = pattern.substr(0, mark);
+    tour.imageSuffix = pattern.substr(mark + 1);
+}
+
+void ReadNodes(const json& j, Tour& tour) {
+    if (!j.contains("nodes") || !j["nodes"].is_array()) Bad("\"nodes\" must be a list");
+    if (j["nodes"].size() > 32767) Bad("a tour holds at most 32767 nodes");
+    int number = 0;
+    for (const json& n : j["nodes"]) {
+        ++number;
+        const std::string where = "node " + std::to_string(number);
+        if (!n.is_object()) Bad(where + " must be an object");
+        TourNode node;
+        const json& p = n.contains("position") ? n["position"] : json();
+        if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
+            Bad(where + ": \"position\" must be [x, y, z]");
+        double xyz[3] = {p[0].get<double>(), p[1].get<double>(), p[2].get<double>()};
+        for (double v : xyz)
+            if (!std::isfinite(v) || std::fabs(v) > 1e30) Bad(where + ": \"position\" must be finite numbers");
+        node.x = float(xyz[0]);
+        node.y = float(xyz[1]);
+        node.z = float(xyz[2]);
+        if (n.contains("description")) {
+            if (!n["description"].is_string()) Bad(where + ": \"description\" must be a text");
+            node.description = n["description"].get<std::string>();
+        }
+        tour.nodes.push_back(node);
+    }
+}
+
+int NodeNumber(const json& v, const Tour& tour, const std::string& where) {
+    if (!v.is_number_integer()) Bad(where + ": node numbers must be integers");
+    long long k = v.get<long long>();
+    if (k < 1 || k > (long long)tour.nodes.size())
+        Bad(where + ": there is no node " + std::to_string(k));
+    return int(k);
+}
+
+void AddLink(std::set<std::pair<int, int>>& links, int from, int to, const std::string& where) {
+    if (from == to) Bad(where + ": a node cannot link to itself");
+    links.insert({from, to});
+}
+
+void ReadLinks(const json& j, Tour& tour) {
+    std::set<std::pair<int, int>> links;
+    const json& l = j.contains("links") ? j["links"] : json::array();
+    if (l.is_string()) {
+        if (l != "in sight") Bad("\"links\" must be a list or \"in sight\"");
+        const double sight = Number(j, "sight", HUGE_VAL, 0, HUGE_VAL);
+        for (size_t a = 0; a < tour.nodes.size(); ++a)
+            for (size_t b = 0; b < tour.nodes.size(); ++b) {
+                const TourNode &p = tour.nodes[a], &q = tour.nodes[b];
+                double d = std::hypot(double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z);
+                if (a != b && d <= sight) links.insert({int(a) + 1, int(b) + 1});
+            }
+    } else if (l.is_array()) {
+        int number = 0;
+        for (const json& link : l) {
+            const std::string where = "link " + std::to_string(++number);
+            if (link.is_array() && link.size() == 2) {
+                int a = NodeNumber(link[0], tour, where), b = NodeNumber(link[1], tour, where);
+                AddLink(links, a, b, where);
+                AddLink(links, b, a, where);
+            } else if (link.is_object() && link.contains("from") && link.contains("to")) {
+                AddLink(links, NodeNumber(link["from"], tour, where), NodeNumber(link["to"], tour, where), where);
+            } else {
+                Bad(where + " must be [a, b] or {\"from\": a, \"to\": b}");
+            }
+        }
+    } else {
+        Bad("\"links\" must be a list or \"in sight\"");
+    }
+    for (const auto& link : links) tour.links.push_back({link.first, link.second});
+}
+
+}  // namespace
+
+bool ParseTour(const std::string& text, Tour& tour, std::string& error) {
+    tour = Tour();
+    try {
+        json j = json::parse(text);
+        if (!j.is_object()) Bad("a tour file holds one object");
+        ReadPanorama(j, tour);
+        tour.verticalAngle = Number(j, "vertical_angle", tour.verticalAngle, 0, 180);
+        tour.hotSpotAngle = Number(j, "hotspot_angle", tour.hotSpotAngle, 0, 360);
+        tour.viewAngle = Number(j, "view_angle", tour.viewAngle, 0, 360);
+        ReadImages(j, tour);
+        ReadNodes(j, tour);
+        ReadLinks(j, tour);
+        return true;
+    } catch (const TourError& e) {
+        error = e.text;
+    } catch (const json::exception& e) {
+        error = std::string("not a JSON tour: ") + e.what();
+    }
+    tour = Tour();
+    return false;
+}
+
+bool ReadTourFile(const std::string& path, Tour& tour, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (ParseTour(text.str(), tour, error)) return true;
+    error = path + ": " + error;
+    return false;
+}
+
+}  // namespace host

@@ -1,0 +1,224 @@
+// The host's VR side: tour files, link directions and runs, the output file object over a
+// real file, and a tour written through Panoweave.dll.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <fstream>
+#include <sstream>
+#include "NyRoot.h"
+#include "vr_engine.h"
+#include "vr_output_file.h"
+#include "vr_tour.h"
+
+namespace {
+
+using namespace host;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string TempFolder() {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    std::string folder = std::string(base) + "vr_tour_test_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+const char kThreeRooms[] = R"({
+  "panorama": {"width": 3600, "height": 1800},
+  "images": "room_#.jpg",
+  "nodes": [
+    {"position": [0, 0, 1.6], "description": "Холл"},
+    {"position": [0, 10, 1.6], "description": "Кухня"},
+    {"position": [10, 0, 1.6]}
+  ],
+  "links": "in sight"
+})";
+
+TEST(VrTour, ReadsNodesAndLinksEveryPairInSight) {
+    Tour tour;
+    std::string error;
+    ASSERT_TRUE(ParseTour(kThreeRooms, tour, error)) << error;
+    ASSERT_EQ(tour.nodes.size(), 3u);
+    EXPECT_EQ(tour.nodes[1].description, "Кухня");
+    EXPECT_EQ(tour.links.size(), 6u);
+    EXPECT_EQ(ImageName(tour, 2), "room_2.jpg");
+}
+
+TEST(VrTour, SightLimitsTheLinks) {
+    Tour tour;
+    std::string error;
+    ASSERT_TRUE(ParseTour(R"({"nodes": [{"position": [0,0,0]}, {"position": [5,0,0]}, {"position": [20,0,0]}],
+                              "links": "in sight", "sight": 15})", tour, error)) << error;
+    std::vector<std::pair<int, int>> links;
+    for (const TourLink& l : tour.links) links.push_back({l.from, l.to});
+    EXPECT_EQ(links, (std::vector<std::pair<int, int>>{{1, 2}, {2, 1}, {2, 3}, {3, 2}}));
+}
+
+TEST(VrTour, ListedPairsLinkBothWaysObjectsOneWay) {
+    Tour tour;
+    std::string error;
+    ASSERT_TRUE(ParseTour(R"({"nodes": [{"position": [0,0,0]}, {"position": [5,0,0]}, {"position": [9,9,0]}],
+                              "links": [[1, 2], {"from": 3, "to": 1}, [2, 1]]})", tour, error)) << error;
+    std::vector<std::pair<int, int>> links;
+    for (const TourLink& l : tour.links) links.push_back({l.from, l.to});
+    EXPECT_EQ(links, (std::vector<std::pair<int, int>>{{1, 2}, {2, 1}, {3, 1}}));
+}
+
+TEST(VrTour, BadToursAreRefusedWithTheReason) {
+    const struct {
+        const char* tour;
+        const char* reason;
+    } cases[] = {
+        {"[1]", "one object"},
+        {"{", "not a JSON tour"},
+        {R"({"nodes": 3})", "\"nodes\" must be a list"},
+        {R"({"nodes": [{"position": [0, 0]}]})", "node 1: \"position\""},
+        {R"({"nodes": [{"position": [0, 0, 0]}], "links": [[1, 2]]})", "no node 2"},
+        {R"({"nodes": [{"position": [0, 0, 0]}], "links": [[1, 1]]})", "itself"},
+        {R"({"nodes": [{"position": [0, 0, 0]}], "links": "all"})", "\"in sight\""},
+        {R"({"nodes": [], "panorama": {"width": 40000}})", "\"width\" must lie in"},
+        {R"({"nodes": [], "panorama": {"kind": "cube"}})", "\"kind\""},
+        {R"({"nodes": [], "images": "room.jpg"})", "one '#'"},
+        {R"({"nodes": [], "images": "../up/room_#.jpg"})", "inside the output folder"},
+        {R"({"nodes": [], "images": "C:\\room_#.jpg"})", "inside the output folder"},
+        {R"({"nodes": [], "images": "/tmp/room_#.jpg"})", "inside the output folder"},
+        {R"({"nodes": [], "vertical_angle": "wide"})", "must be a number"},
+    };
+    for (const auto& c : cases) {
+        Tour tour;
+        std::string error;
+        EXPECT_FALSE(ParseTour(c.tour, tour, error)) << c.tour;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.tour << " -> " << error;
+    }
+}
+
+TEST(VrTour, DirectionsArePlanAnglesFromMinus180To180) {
+    const struct {
+        float dx, dy;
+        double degrees;
+    } cases[] = {{1, 0, 0}, {0, 1, 90}, {-1, 0, 180}, {0, -1, -90}, {1, 1, 45}, {-1, -1, -135}};
+    TourNode origin;
+    for (const auto& c : cases) {
+        TourNode to;
+        to.x = c.dx;
+        to.y = c.dy;
+        EXPECT_DOUBLE_EQ(LinkDirection(origin, to), c.degrees) << c.dx << "," << c.dy;
+    }
+}
+
+TEST(VrTour, LinkRecordsRunByNodeInIncreasingAngle) {
+    Tour tour;
+    std::string error;
+    ASSERT_TRUE(ParseTour(kThreeRooms, tour, error)) << error;
+    std::vector<LinkRecord> records;
+    ASSERT_TRUE(BuildLinkRecords(tour, records, error)) << error;
+    const struct {
+        int from, to;
+        double direction;
+    } expected[] = {{1, 3, 0}, {1, 2, 90}, {2, 1, -90}, {2, 3, -45}, {3, 2, 135}, {3, 1, 180}};
+    ASSERT_EQ(records.size(), std::size(expected));
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].fromNode, expected[i].from) << i;
+        EXPECT_EQ(records[i].toNode, expected[i].to) << i;
+        EXPECT_NEAR(records[i].direction, expected[i].direction, 1e-9) << i;
+        EXPECT_EQ(records[i].x, tour.nodes[expected[i].from - 1].x) << i;
+    }
+}
+
+TEST(VrTour, LinkedNodesAtOnePlaceHaveNoDirection) {
+    Tour tour;
+    std::string error;
+    ASSERT_TRUE(ParseTour(R"({"nodes": [{"position": [1,1,0]}, {"position": [1,1,3]}], "links": [[1,2]]})", tour,
+                          error));
+    std::vector<LinkRecord> records;
+    EXPECT_FALSE(BuildLinkRecords(tour, records, error));
+    EXPECT_NE(error.find("one place"), std::string::npos);
+}
+
+TEST(VrTour, DescriptionsAreCutToWholeCharacters) {
+    Tour tour;
+    TourNode node;
+    node.description = "Очень длинная гостиная";  // 2 bytes a letter: 31 bytes would split one
+    tour.nodes.push_back(node);
+    std::vector<NodeDescription> table = DescriptionTable(tour);
+    EXPECT_EQ(std::string(table[0]), "Очень длинная го");
+}
+
+TEST(FileOutput, ReplacesTheTargetOnlyWhenClosed) {
+    const std::string path = TempFolder() + "\\out.ivr";
+    { std::ofstream(path, std::ios::binary) << "old"; }
+    {
+        FileOutput file(path);
+        EXPECT_EQ(file.OpenForWriting(1), 0);
+        EXPECT_EQ(file.WriteBytes("new ", 4, 0), 0);
+        EXPECT_EQ(ReadAll(path), "old");  // an unfinished scene never replaces the old one
+    }
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_FALSE(Exists(path + ".part"));
+
+    FileOutput file(path);
+    file.OpenForWriting(1);
+    file.WriteBytes("new ", 4, 0);
+    file.WriteBytes("text", 4, 0);
+    EXPECT_EQ(file.CloseFile(), 0);
+    EXPECT_TRUE(file.Written());
+    EXPECT_EQ(ReadAll(path), "new text");
+    DeleteFileA(path.c_str());
+}
+
+TEST(FileOutput, MisuseAndFailuresAreReported) {
+    const std::string folder = TempFolder();
+    FileOutput unopened(folder + "\\a.ivr");
+    EXPECT_NE(unopened.WriteBytes("x", 1, 0), 0);
+    EXPECT_NE(unopened.CloseFile(), 0);
+    EXPECT_FALSE(unopened.Written());
+    EXPECT_FALSE(Exists(folder + "\\a.ivr"));
+
+    FileOutput badMode(folder + "\\b.ivr");
+    EXPECT_NE(badMode.OpenForWriting(2), 0);
+    EXPECT_FALSE(badMode.Error().empty());
+
+    FileOutput nowhere(folder + "\\missing\\c.ivr");
+    EXPECT_NE(nowhere.OpenForWriting(1), 0);
+    nowhere.WriteBytes("x", 1, 0);
+    EXPECT_NE(nowhere.CloseFile(), 0);
+    EXPECT_NE(nowhere.Error().find("creating"), std::string::npos);
+}
+
+TEST(VrTourScene, ThroughTheEngineModule) {
+    Tour tour;
+    std::string error;
+    ASSERT_TRUE(ParseTour(kThreeRooms, tour, error)) << error;
+    const std::string path = TempFolder() + "\\tour.ivr";
+    FileOutput file(path);
+    const int32_t live = bmManager::LiveBlockCount();
+    ASSERT_TRUE(WriteTourScene("Panoweave.dll", tour, file, error)) << error;
+    EXPECT_TRUE(file.Written()) << file.Error();
+    EXPECT_EQ(bmManager::LiveBlockCount(), live);
+    std::string text = ReadAll(path);
+    EXPECT_EQ(text.rfind("#VRML V2.0 utf8\r\n", 0), 0u);
+    EXPECT_NE(text.find("\t\t\tfilename \"room_3.jpg\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t\tdescription\t\"Кухня\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t\tposition\t10 0 1.6\r\n"), std::string::npos);
+    EXPECT_NE(text.find("DEF Link2_0_1 Script"), std::string::npos);
+    DeleteFileA(path.c_str());
+}
+
+TEST(VrTourScene, RefusesAModuleThatIsNoVrEngine) {
+    Tour tour;
+    std::string error;
+    const std::string path = TempFolder() + "\\none.ivr";
+    FileOutput file(path);
+    EXPECT_FALSE(WriteTourScene("NyRoot.dll", tour, file, error));
+    EXPECT_NE(error.find("no VR engine"), std::string::npos) << error;
+    EXPECT_FALSE(Exists(path));
+}
+
+}  // namespace

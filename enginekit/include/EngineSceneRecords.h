@@ -74,7 +74,7 @@ static_assert(offsetof(ElementRecord, mappingVertex) == 0x74, "ElementRecord map
 struct ElementTransform {
     double matrix[3][4];       // 0x00  rows; column 3 is the translation
     int32_t hostKind;          // 0x60
-    int32_t host64;
+    float hostScale;           // 0x64  uniform scale of the matrix (vectors are divided by it)
 };
 static_assert(sizeof(ElementTransform) == 104, "ElementTransform size");
 

@@ -1,0 +1,52 @@
+#include "BandBuffers.h"
+#include <algorithm>
+#include <cstring>
+#include "bmManager.h"
+
+namespace {
+
+template <class T>
+bool AllocateArray(T** buffer, uint64_t elements, uint32_t elementBytes) {
+    uint64_t bytes = elements * elementBytes;
+    *buffer = bytes <= 0xFFFFFFFFu ? static_cast<T*>(bmManager::AllocBlock(static_cast<uint32_t>(bytes), 0, 0))
+                                   : nullptr;
+    return *buffer != nullptr;
+}
+
+}  // namespace
+
+uint32_t BytesPerSubPixel(const BandLayout& layout) {
+    return 20 + (layout.shadowCounter ? 4 : 0) + (layout.shadowMask ? layout.maskBytes : 0) +
+           (layout.fragmentStore ? 4 : 0);
+}
+
+bool BandBuffers::Allocate(const BandLayout& layout, uint32_t subPixels) {
+    count = subPixels;
+    bool ok = AllocateArray(&depth, subPixels, sizeof(double)) &&
+              AllocateArray(&colour, subPixels, 3 * sizeof(float)) &&
+              (!layout.shadowCounter || AllocateArray(&counter, subPixels, sizeof(int32_t))) &&
+              (!layout.shadowMask || AllocateArray(&mask, subPixels, layout.maskBytes)) &&
+              (!layout.fragmentStore || AllocateArray(&fragmentHead, subPixels, sizeof(int32_t))) &&
+              (!layout.fragmentStore ||
+               fragments.AllocateDirectories(layout.shadowCounter, layout.shadowMask, layout.maskBytes));
+    if (!ok) Free();
+    return ok;
+}
+
+void BandBuffers::Free() {
+    bmManager::Free(&depth);
+    bmManager::Free(&colour);
+    bmManager::Free(&counter);
+    bmManager::Free(&mask);
+    bmManager::Free(&fragmentHead);
+    fragments.FreeAll();
+    count = 0;
+}
+
+void BandBuffers::Clear(int maskBytes) {
+    std::fill(depth, depth + count, kFarDepth);
+    if (counter) std::fill(counter, counter + count, 0);
+    if (mask) std::memset(mask, 0, static_cast<size_t>(count) * maskBytes);
+    if (fragmentHead) std::fill(fragmentHead, fragmentHead + count, -1);
+    fragments.Empty();
+}

@@ -1,0 +1,35 @@
+// The sub-pixel buffers of one band: n = subWidth * l * bandRows sub-pixels, indexed
+// v = (subRow - bandSubFirstRow) * subWidth + subColumn. Allocated once per job from the host's
+// block manager, in the order depth, colour, shadow counter, shadow mask, fragment head,
+// fragment-store directories, and freed together.
+#pragma once
+#include <cstdint>
+#include "FragmentStore.h"
+
+constexpr double kFarDepth = 10000000.0;
+
+struct BandLayout {
+    bool shadowCounter = false;  // shadowPass or perLightShadows
+    bool shadowMask = false;     // perLightShadows
+    int maskBytes = 0;           // per sub-pixel when shadowMask
+    bool fragmentStore = false;
+};
+
+struct BandBuffers {
+    uint32_t count = 0;              // sub-pixels
+    double* depth = nullptr;
+    float* colour = nullptr;         // 3 floats per sub-pixel
+    int32_t* counter = nullptr;
+    uint8_t* mask = nullptr;         // maskBytes per sub-pixel
+    int32_t* fragmentHead = nullptr;
+    FragmentStore fragments;
+
+    // All buffers of the layout for `subPixels` sub-pixels; false with nothing held on failure.
+    bool Allocate(const BandLayout& layout, uint32_t subPixels);
+    void Free();
+    // Far depth, zero counters and masks, empty fragment lists (the colours are the caller's).
+    void Clear(int maskBytes);
+};
+
+// Bytes per sub-pixel of the layout (the band sizing's per-row figure divided by subWidth).
+uint32_t BytesPerSubPixel(const BandLayout& layout);

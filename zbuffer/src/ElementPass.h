@@ -1,0 +1,9 @@
+// The per-element work of a pass: scene traversal, rasterisation into the band's buffers and
+// shading, for the pass kind and light set in the job. The band driver calls it for every
+// element 1..N of every pass; it may set job.aborted to stop the driver.
+#pragma once
+#include <cstdint>
+
+struct RenderJob;
+
+void RenderElement(RenderJob& job, int32_t element);

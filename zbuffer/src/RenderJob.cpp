@@ -1,0 +1,62 @@
+// A job from the entry to the clean-up: set-up steps in the order the host expects its calls,
+// then the bands; every path out frees what the job took.
+#include "RenderJob.h"
+#include <initializer_list>
+#include "BandDriver.h"
+#include "EngineFrame.h"
+#include "JobSetup.h"
+#include "VisibilityQuery.h"
+#include "bmManager.h"
+
+namespace {
+
+int g_lastLightCount = 0;
+
+// The slots every job calls; the others are checked where a job needs them.
+bool HasRequiredSlots(const EngineHostTable& host) {
+    for (int slot : {kFetchRenderSettings, kCountLights, kCountMaterials, kFetchMaterial, kFetchView,
+                     kCountRenderElements, kRowsDone})
+        if (!host.slots[slot]) return false;
+    return true;
+}
+
+bool RunSteps(RenderJob& job) {
+    if (!ReadSettings(job)) return false;
+    g_lastLightCount = job.lightCount;
+    return PrepareShadowBodies(job) && LoadMaterials(job) && ReadView(job) && SetUpProjection(job) &&
+           AllocateBands(job) && RunBands(job);
+}
+
+void CleanUp(RenderJob& job) {
+    job.buffers.Free();
+    bmManager::Free(&job.materials);
+}
+
+}  // namespace
+
+int LastJobLightCount() { return g_lastLightCount; }
+
+int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) {
+    if (!HasRequiredSlots(host) || !request.image || !*request.image) return kEngineFailure;
+    RenderJob job;
+    job.host = &host;
+    job.request = request;
+    job.stripMode = request.stripMode;
+    job.jobContext = request.jobContext;
+    job.image = request.image;
+    job.aborted = false;
+    job.pageLimit = 1000;
+    bool ok = RunSteps(job);
+    if (ok) {
+        RescaleImage(job);
+        *job.image = *request.image;  // the handle goes back to the host
+    }
+    CleanUp(job);
+    return ok ? kEngineOk : kEngineFailure;
+}
+
+int16_t RegisterVisibilityOnly(const EngineHostTable& host) {
+    auto registerCallback = HostFunction<kRegisterVisibilityCallback>(host);
+    if (!registerCallback) return kEngineFailure;
+    return static_cast<int16_t>(registerCallback(g_lastLightCount, 1, VisibilityQuery));
+}

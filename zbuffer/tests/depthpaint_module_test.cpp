@@ -1,0 +1,152 @@
+// Depthpaint.dll as the host binds it: loaded with LoadLibrary, reached only through its three
+// exports, its entry table and the add-on manager interface block.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstring>
+#include <string>
+#include "EngineFrame.h"
+#include "FakeHost.h"
+#include "NyRoot.h"
+
+namespace {
+
+using RenderImageFn = int16_t (*)(int32_t, int32_t, HostImage*);
+using RenderStripFn = int16_t (*)(int32_t, int32_t, HostImage*, int32_t, int32_t, int32_t, int32_t, double);
+using DoNothingFn = int16_t (*)(int32_t, int32_t, int32_t);
+
+template <class F>
+F Export(HMODULE module, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+class DepthpaintModule : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        previousResources = rsManager::GetCurrentResourceModule();
+        module = LoadLibraryA("Depthpaint.dll");
+        ASSERT_NE(module, nullptr);
+        getExported = Export<GetExportedFuncAddrsFn>(module, "GetExportedFuncAddrs");
+        setImported = Export<SetImportedFuncAddrsFn>(module, "SetImportedFuncAddrs");
+        getInterface = Export<GetNyModelerInterfaceFn>(module, "GetNyModelerInterface");
+    }
+    static void TearDownTestSuite() { FreeLibrary(module); }
+
+    // The entry table as the host gets it, every slot beyond the module's pre-filled with a marker.
+    static std::vector<EngineEntry> Entries() {
+        std::vector<EngineEntry> table(12, reinterpret_cast<EngineEntry>(0x5A5A5A5A));
+        EXPECT_EQ(getExported(table.data()), table.data());
+        return table;
+    }
+    static AddOnManagerBlock* Block(int32_t id, int32_t version) {
+        return static_cast<AddOnManagerBlock*>(getInterface(id, version));
+    }
+
+    static HMODULE module;
+    static HMODULE previousResources;
+    static GetExportedFuncAddrsFn getExported;
+    static SetImportedFuncAddrsFn setImported;
+    static GetNyModelerInterfaceFn getInterface;
+};
+
+HMODULE DepthpaintModule::module = nullptr;
+HMODULE DepthpaintModule::previousResources = nullptr;
+GetExportedFuncAddrsFn DepthpaintModule::getExported = nullptr;
+SetImportedFuncAddrsFn DepthpaintModule::setImported = nullptr;
+GetNyModelerInterfaceFn DepthpaintModule::getInterface = nullptr;
+
+// Runs first: the module has not been given a host table yet.
+TEST_F(DepthpaintModule, RenderEntriesFailWhileTheHostTableIsUnset) {
+    FakeHost host;
+    std::vector<EngineEntry> entries = Entries();
+    EXPECT_EQ(setImported(nullptr), 0);  // a null table is not taken
+    EXPECT_EQ(reinterpret_cast<RenderImageFn>(entries[1])(0, 1, &host.image), -1111);
+    EXPECT_EQ(reinterpret_cast<RenderStripFn>(entries[2])(0, 1, &host.image, 8, 6, 0, 0, 1.0), -1111);
+    EXPECT_TRUE(host.rowsDone.empty());
+}
+
+TEST_F(DepthpaintModule, AttachRegistersResourcesAndKeepsTheCurrentModule) {
+    EXPECT_TRUE(rsManager::IsOpen(module));
+    EXPECT_EQ(rsManager::GetCurrentResourceModule(), previousResources);
+}
+
+TEST_F(DepthpaintModule, EntryTableFillsFiveSlotsOnly) {
+    std::vector<EngineEntry> entries = Entries();
+    for (int i = 0; i < 5; ++i) EXPECT_NE(entries[i], reinterpret_cast<EngineEntry>(0x5A5A5A5A)) << i;
+    for (size_t i = 5; i < entries.size(); ++i) EXPECT_EQ(entries[i], reinterpret_cast<EngineEntry>(0x5A5A5A5A)) << i;
+    for (int i : {0, 3, 4}) EXPECT_EQ(reinterpret_cast<DoNothingFn>(entries[i])(1, 2, 3), 0) << i;
+    EXPECT_EQ(getExported(nullptr), nullptr);
+}
+
+TEST_F(DepthpaintModule, InterfaceLookupFollowsTheVersionRule) {
+    struct Case {
+        int32_t id, version;
+        bool found;
+    } cases[] = {{204, 1, true}, {204, 0, true}, {204, 3000, true}, {204, -1000, true},
+                 {204, 2, false}, {204, 999, false}, {205, 1, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        AddOnManagerBlock* block = Block(c.id, c.version);
+        EXPECT_EQ(block != nullptr, c.found) << c.id << "/" << c.version;
+        if (!block) continue;
+        EXPECT_EQ(block->interfaceId, 204);
+        EXPECT_EQ(block->version, 1);
+    }
+}
+
+TEST_F(DepthpaintModule, SupportsVersionStoresTheAnswer) {
+    AddOnManagerBlock* block = Block(204, 1);
+    ASSERT_NE(block, nullptr);
+    bool supported = false;
+    EXPECT_EQ(block->SupportsVersion(1000, &supported), 0);
+    EXPECT_TRUE(supported);
+    EXPECT_EQ(block->SupportsVersion(7, &supported), 0);
+    EXPECT_FALSE(supported);
+    EXPECT_EQ(block->SupportsVersion(1, nullptr), -50);
+}
+
+TEST_F(DepthpaintModule, NameAndDescriptionComeFromTheModuleStrings) {
+    AddOnManagerBlock* block = Block(204, 1);
+    ASSERT_NE(block, nullptr);
+    char buffer[300];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(block->GetAddOnName(buffer), 0);
+    EXPECT_STREQ(buffer, "\xE4\xE2\xE8\xE6\xEE\xEA Z-\xE1\xF3\xF4\xE5\xF0\xE0");  // in Windows-1251
+    EXPECT_EQ(block->GetAddOnDescription(buffer), 0);
+    EXPECT_STREQ(buffer,
+                 "Rendering Engine that creates images with a Z-buffer algorithm. Faster than the Tectora "
+                 "Engine but needs more memory.");
+    EXPECT_EQ(block->GetAddOnName(nullptr), -50);
+    EXPECT_EQ(block->GetAddOnDescription(nullptr), -50);
+    EXPECT_EQ(rsManager::GetCurrentResourceModule(), previousResources);
+}
+
+TEST_F(DepthpaintModule, RendersTheBackgroundThroughItsEntries) {
+    FakeHost host;
+    host.settings.overflowAndBrightness = 510 << 2;  // halves the background, so the write shows
+    EXPECT_EQ(setImported(&host.table), 0);
+    std::vector<EngineEntry> entries = Entries();
+    HostImage before = host.image;
+    EXPECT_EQ(reinterpret_cast<RenderImageFn>(entries[1])(0, 42, &host.image), 0);
+    EXPECT_EQ(host.image, before);
+    EXPECT_EQ(host.Pixel(3, 2)[1], static_cast<uint8_t>(255.0 * ((FakeHost::Pattern(3, 2) >> 16) / 255.0f * 0.5)));
+    ASSERT_EQ(host.rowsDone.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<RenderStripFn>(entries[2])(0, 42, &host.image, 8, 6, 2, 4, 10.0), 0);
+    EXPECT_EQ(host.rowsDone.size(), 2u);
+}
+
+TEST_F(DepthpaintModule, StripOfRowsZeroRegistersTheCallbackOnly) {
+    FakeHost host;
+    host.lightCount = 3;
+    host.settings.flags = kSettingLights;
+    EXPECT_EQ(setImported(&host.table), 0);
+    std::vector<EngineEntry> entries = Entries();
+    ASSERT_EQ(reinterpret_cast<RenderImageFn>(entries[1])(0, 1, &host.image), 0);  // last job: 3 lights
+    host.rowsDone.clear();
+    host.registerAnswer = 17;
+    EXPECT_EQ(reinterpret_cast<RenderStripFn>(entries[2])(0, 1, &host.image, 8, 6, 0, 0, 1.0), 17);
+    EXPECT_EQ(host.registerCalls, 1);
+    EXPECT_EQ(host.registeredLightCount, 3);
+    EXPECT_NE(host.registeredCallback, nullptr);
+    EXPECT_TRUE(host.rowsDone.empty());
+}
+
+}  // namespace

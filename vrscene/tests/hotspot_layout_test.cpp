@@ -116,6 +116,17 @@ TEST(HotSpotLayout, CopiesAreOptional) {
     bmManager::Free(&rects);
 }
 
+TEST(HotSpotLayout, StoresAtMost32767Rectangles) {
+    std::vector<LinkRecord> links(40000, MakeLink(1, 2, 0));
+    int16_t count = 0;
+    HotSpotRect* rects = nullptr;
+    ASSERT_EQ(ComputeLinkHotSpots(int32_t(links.size()), links.data(), 30, 1, 1800, 3600, &count, &rects, nullptr, 0),
+              kEngineOk);
+    EXPECT_EQ(count, 32767);
+    EXPECT_EQ(rects[32766].identifier, 254 - 32766);
+    bmManager::Free(&rects);
+}
+
 struct RefusedCase {
     const char* name;
     int32_t n;

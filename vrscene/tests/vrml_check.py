@@ -291,12 +291,27 @@ def check_scene(data):
 
 
 def run_tours(program, out_dir, tours):
+    """Tours in a folder named "bad" must be refused, leaving the previous scene as it was."""
     failures = 0
     for tour in tours:
         name = os.path.splitext(os.path.basename(tour))[0]
-        target = os.path.join(out_dir, name)
-        done = subprocess.run(program + ["vrtour", tour, target], capture_output=True, text=True)
+        refused = os.path.basename(os.path.dirname(tour)) == "bad"
+        target = os.path.join(out_dir, ("bad-" if refused else "") + name)
         scene = os.path.join(target, "tour.ivr")
+        if refused:
+            os.makedirs(target, exist_ok=True)
+            with open(scene, "wb") as f:
+                f.write(b"previous scene")
+        done = subprocess.run(program + ["vrtour", tour, target], capture_output=True, text=True)
+        if refused:
+            with open(scene, "rb") as f:
+                kept = f.read() == b"previous scene"
+            if done.returncode == 0 or not kept or "modhost:" not in done.stderr:
+                print(f"FAIL {name}: bad tour not refused cleanly (exit {done.returncode}, scene kept: {kept})")
+                failures += 1
+            else:
+                print(f"ok   {name}: refused: {done.stderr.strip()}")
+            continue
         if done.returncode != 0 or not os.path.exists(scene):
             print(f"FAIL {name}: modhost vrtour exited {done.returncode}: {done.stderr.strip()}")
             failures += 1
@@ -311,7 +326,7 @@ def check_file(path, label=None):
             summary = check_scene(f.read())
         print(f"ok   {label or path}: {summary}")
         return 0
-    except VrmlError as e:
+    except (VrmlError, OSError) as e:
         print(f"FAIL {label or path}: {e}")
         return 1
 

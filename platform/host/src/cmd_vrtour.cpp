@@ -20,10 +20,17 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
 }
 
+bool IsFolder(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Makes the folder and any missing folders above it.
 bool MakeFolder(const std::string& folder) {
-    DWORD attributes = GetFileAttributesA(folder.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    return CreateDirectoryA(folder.c_str(), nullptr) != 0;
+    if (folder.empty() || IsFolder(folder)) return !folder.empty();
+    size_t slash = folder.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 0 && folder[slash - 1] != ':') MakeFolder(folder.substr(0, slash));
+    return CreateDirectoryA(folder.c_str(), nullptr) || IsFolder(folder);
 }
 
 int Usage() {
@@ -47,7 +54,8 @@ int RunVrTour(int argc, char** argv) {
         std::fprintf(stderr, "modhost: %s is no folder and cannot be made one\n", folder.c_str());
         return 1;
     }
-    FileOutput file(folder + "\\tour.ivr");
+    const char separator = folder.find('\\') == std::string::npos && folder.find('/') != std::string::npos ? '/' : '\\';
+    FileOutput file(folder + separator + "tour.ivr");
     if (!WriteTourScene(module, tour, file, error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;

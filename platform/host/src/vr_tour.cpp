@@ -136,7 +136,13 @@ void ReadLinks(const json& j, Tour& tour) {
     } else {
         Bad("\"links\" must be a list or \"in sight\"");
     }
-    for (const auto& link : links) tour.links.push_back({link.first, link.second});
+    for (const auto& link : links) {
+        const TourNode &from = tour.nodes[link.first - 1], &to = tour.nodes[link.second - 1];
+        if (from.x == to.x && from.y == to.y)
+            Bad("nodes " + std::to_string(link.first) + " and " + std::to_string(link.second) +
+                " stand at one place in plan: a link between them has no direction");
+        tour.links.push_back({link.first, link.second});
+    }
 }
 
 }  // namespace

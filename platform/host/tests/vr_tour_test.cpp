@@ -135,8 +135,16 @@ TEST(VrTour, LinkRecordsRunByNodeInIncreasingAngle) {
 TEST(VrTour, LinkedNodesAtOnePlaceHaveNoDirection) {
     Tour tour;
     std::string error;
-    ASSERT_TRUE(ParseTour(R"({"nodes": [{"position": [1,1,0]}, {"position": [1,1,3]}], "links": [[1,2]]})", tour,
-                          error));
+    EXPECT_FALSE(ParseTour(R"({"nodes": [{"position": [1,1,0]}, {"position": [1,1,3]}], "links": [[1,2]]})", tour,
+                           error));
+    EXPECT_NE(error.find("one place"), std::string::npos) << error;
+    // "in sight" links them too, so the same refusal holds.
+    EXPECT_FALSE(ParseTour(R"({"nodes": [{"position": [1,1,0]}, {"position": [1,1,3]}], "links": "in sight"})", tour,
+                           error));
+
+    tour = Tour();  // a tour assembled in code is checked again when its records are built
+    tour.nodes.resize(2);
+    tour.links.push_back({1, 2});
     std::vector<LinkRecord> records;
     EXPECT_FALSE(BuildLinkRecords(tour, records, error));
     EXPECT_NE(error.find("one place"), std::string::npos);

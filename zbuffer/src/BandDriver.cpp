@@ -10,19 +10,37 @@ uint32_t BandSubPixels(const RenderJob& job) {
     return static_cast<uint32_t>(job.subWidth) * (job.bandSubLastRow - job.bandSubFirstRow + 1);
 }
 
+// Byte b as a colour channel, b / 255 in float.
+struct ChannelTable {
+    float value[256];
+    ChannelTable() {
+        for (int b = 0; b < 256; ++b) value[b] = b / 255.0f;
+    }
+};
+const ChannelTable kChannel;
+
 // Every image pixel's colour goes to all l x l of its sub-pixels.
 void FillColoursFromImage(RenderJob& job) {
     HostImageHeader* header = *job.image;
     float* out = job.buffers.colour;
+    const size_t subRowFloats = 3 * static_cast<size_t>(job.subWidth);
     for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
         const uint8_t* pixel = ImageRow(header, y);
         float* rowStart = out;
         for (int x = 0; x < job.width; ++x, pixel += 4) {
-            float r = pixel[1] / 255.0f, g = pixel[2] / 255.0f, b = pixel[3] / 255.0f;
+            float r = kChannel.value[pixel[1]], g = kChannel.value[pixel[2]], b = kChannel.value[pixel[3]];
             for (int s = 0; s < job.l; ++s, out += 3) out[0] = r, out[1] = g, out[2] = b;
         }
-        for (int s = 1; s < job.l; ++s, out += 3 * job.subWidth)
-            std::copy(rowStart, rowStart + 3 * job.subWidth, out);
+        for (int s = 1; s < job.l; ++s, out += subRowFloats) std::copy(rowStart, rowStart + subRowFloats, out);
+    }
+}
+
+// Colour of sub-pixel v seen through its fragment list, farthest fragment first.
+inline void ThroughFragments(BandBuffers& b, uint32_t v, double colour[3]) {
+    for (int32_t f = b.fragmentHead[v]; f >= 0; f = b.fragments.Next(f)) {
+        const float* F = b.fragments.Colour(f);
+        double T = b.fragments.Transmittance(f);
+        for (int i = 0; i < 3; ++i) colour[i] = (1 - T) * F[i] + T * colour[i];
     }
 }
 
@@ -85,34 +103,35 @@ void BeginBand(RenderJob& job, int firstRow) {
     FillColoursFromImage(job);
 }
 
+// Locals throughout: the pixel writes are byte stores, which may alias anything in memory.
 void ResolveBand(RenderJob& job) {
     BandBuffers& b = job.buffers;
-    PixelRules rules{job.overflowMode, job.brightness, {job.overflowColour[0], job.overflowColour[1], job.overflowColour[2]}};
-    const int l = job.l;
+    const PixelRules rules{job.overflowMode, job.brightness,
+                           {job.overflowColour[0], job.overflowColour[1], job.overflowColour[2]}};
+    const int l = job.l, width = job.width, subWidth = job.subWidth, mode = job.overflowMode;
     const double weight = 1.0 / (l * l);
+    const float* const colours = b.colour;
+    const bool fragments = b.fragmentHead != nullptr;
+    double maxChannel = job.maxChannel;
     for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
         uint8_t* pixel = ImageRow(*job.image, y);
-        uint32_t rowBase = static_cast<uint32_t>(y - job.bandFirstRow) * l * job.subWidth;
-        for (int x = 0; x < job.width; ++x, pixel += 4) {
+        const uint32_t rowBase = static_cast<uint32_t>(y - job.bandFirstRow) * l * subWidth;
+        for (int x = 0; x < width; ++x, pixel += 4) {
             double sum[3] = {0, 0, 0};
             for (int sy = 0; sy < l; ++sy) {
-                uint32_t v = rowBase + sy * job.subWidth + x * l;
+                uint32_t v = rowBase + sy * subWidth + x * l;
                 for (int sx = 0; sx < l; ++sx, ++v) {
-                    const float* c = b.colour + 3 * v;
+                    const float* c = colours + 3 * v;
                     double colour[3] = {c[0], c[1], c[2]};
-                    if (b.fragmentHead)  // farthest fragment first
-                        for (int32_t f = b.fragmentHead[v]; f >= 0; f = b.fragments.Next(f)) {
-                            const float* F = b.fragments.Colour(f);
-                            double T = b.fragments.Transmittance(f);
-                            for (int i = 0; i < 3; ++i) colour[i] = (1 - T) * F[i] + T * colour[i];
-                        }
+                    if (fragments) ThroughFragments(b, v, colour);
                     for (int i = 0; i < 3; ++i) sum[i] += colour[i] * weight;
                 }
             }
-            ApplyOverflowRule(rules, sum, &job.maxChannel);
-            WritePixel(pixel, sum, job.overflowMode);
+            ApplyOverflowRule(rules, sum, &maxChannel);
+            WritePixel(pixel, sum, mode);
         }
     }
+    job.maxChannel = maxChannel;
 }
 
 bool RunBands(RenderJob& job) {

@@ -10,47 +10,6 @@ double CompressionFactor(double m) {
     return ((1 - 12.5 / (256 * m - 200)) * 55 + 200) / 256 / m;
 }
 
-void ApplyOverflowRule(const PixelRules& rules, double colour[3], double* maxChannel) {
-    auto anyAboveOne = [&] { return colour[0] > 1.0 || colour[1] > 1.0 || colour[2] > 1.0; };
-    if (!((rules.overflowMode != 3 && anyAboveOne()) || rules.brightness != 1.0)) return;
-    if (rules.brightness != 1.0)
-        for (int c = 0; c < 3; ++c) colour[c] *= rules.brightness;
-    if (!anyAboveOne()) return;
-    switch (rules.overflowMode) {
-        case 1:
-            for (int c = 0; c < 3; ++c) colour[c] = rules.overflowColour[c];
-            break;
-        case 2: {
-            double f = CompressionFactor(std::max({colour[0], colour[1], colour[2]}));
-            for (int c = 0; c < 3; ++c) colour[c] *= f;
-            break;
-        }
-        case 3:
-            *maxChannel = std::max({*maxChannel, colour[0], colour[1], colour[2]});
-            break;
-        default:
-            break;
-    }
-}
-
-namespace {
-
-// trunc(255 * channel), saturated to 0..top; NaN counts as 0.
-int Quantise(double channel, int top) {
-    double v = 255.0 * channel;
-    if (!(v > 0)) return 0;
-    return v >= top ? top : static_cast<int>(v);
-}
-
-}  // namespace
-
-void WritePixel(uint8_t* pixel, const double colour[3], int overflowMode) {
-    int top = overflowMode == 3 ? 1023 : 255;
-    int v[3] = {Quantise(colour[0], top), Quantise(colour[1], top), Quantise(colour[2], top)};
-    pixel[0] = overflowMode == 3 ? static_cast<uint8_t>((v[0] >> 8) << 4 | (v[1] >> 8) << 2 | (v[2] >> 8)) : 0;
-    for (int c = 0; c < 3; ++c) pixel[1 + c] = static_cast<uint8_t>(v[c] & 0xFF);
-}
-
 void RescalePixel(uint8_t* pixel, double maxChannel) {
     for (int c = 0; c < 3; ++c) {
         int high = (pixel[0] >> (4 - 2 * c)) & 3;

@@ -4,6 +4,7 @@
 // 10 bits per channel (bits 8-9 in the pixel's extension byte) and remember the largest
 // channel for the rescale at the end of the job.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 struct PixelRules {
@@ -18,11 +19,50 @@ double BrightnessFromField(uint16_t overflowAndBrightness);
 // The factor of overflow mode 2 for a largest channel m > 1.
 double CompressionFactor(double m);
 
-// Brightness and overflow rule, in place; mode 3 raises *maxChannel.
-void ApplyOverflowRule(const PixelRules& rules, double colour[3], double* maxChannel);
-
-// Writes pixel bytes 0..3. Channels saturate at 0..255 (0..1023 in mode 3).
-void WritePixel(uint8_t* pixel, const double colour[3], int overflowMode);
-
 // The end-of-job rescale of mode 3 for one pixel: the 10-bit value divided by maxChannel.
 void RescalePixel(uint8_t* pixel, double maxChannel);
+
+// Per pixel, so inline: brightness and overflow rule, in place; mode 3 raises *maxChannel.
+inline void ApplyOverflowRule(const PixelRules& rules, double colour[3], double* maxChannel) {
+    auto anyAboveOne = [&] { return colour[0] > 1.0 || colour[1] > 1.0 || colour[2] > 1.0; };
+    if (!((rules.overflowMode != 3 && anyAboveOne()) || rules.brightness != 1.0)) return;
+    if (rules.brightness != 1.0)
+        for (int c = 0; c < 3; ++c) colour[c] *= rules.brightness;
+    if (!anyAboveOne()) return;
+    switch (rules.overflowMode) {
+        case 1:
+            for (int c = 0; c < 3; ++c) colour[c] = rules.overflowColour[c];
+            break;
+        case 2: {
+            double f = CompressionFactor(std::max({colour[0], colour[1], colour[2]}));
+            for (int c = 0; c < 3; ++c) colour[c] *= f;
+            break;
+        }
+        case 3:
+            *maxChannel = std::max({*maxChannel, colour[0], colour[1], colour[2]});
+            break;
+        default:
+            break;
+    }
+}
+
+namespace pixel_rules_detail {
+
+// trunc(255 * channel), saturated to 0..top; NaN counts as 0.
+inline int Quantise(double channel, int top) {
+    double v = 255.0 * channel;
+    if (!(v > 0)) return 0;
+    return v >= top ? top : static_cast<int>(v);
+}
+
+}  // namespace pixel_rules_detail
+
+// Writes pixel bytes 0..3. Channels saturate at 0..255 (0..1023 in mode 3).
+inline void WritePixel(uint8_t* pixel, const double colour[3], int overflowMode) {
+    int top = overflowMode == 3 ? 1023 : 255;
+    using pixel_rules_detail::Quantise;
+    int v[3] = {Quantise(colour[0], top), Quantise(colour[1], top), Quantise(colour[2], top)};
+    pixel[0] = overflowMode == 3 ? static_cast<uint8_t>((v[0] >> 8) << 4 | (v[1] >> 8) << 2 | (v[2] >> 8)) : 0;
+    for (int c = 0; c < 3; ++c) pixel[1 + c] = static_cast<uint8_t>(v[c] & 0xFF);
+}
+

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "EngineFrame.h"
 #include "FakeHost.h"
 #include "NyRoot.h"
@@ -147,6 +148,34 @@ TEST_F(DepthpaintModule, StripOfRowsZeroRegistersTheCallbackOnly) {
     EXPECT_EQ(host.registeredLightCount, 3);
     EXPECT_NE(host.registeredCallback, nullptr);
     EXPECT_TRUE(host.rowsDone.empty());
+}
+
+TEST_F(DepthpaintModule, ConfigurationRecordsAreWhatTheHostReads) {
+    auto bytes = [](const char* type) {
+        HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(32500), type);
+        const uint8_t* data = res ? static_cast<const uint8_t*>(LockResource(LoadResource(module, res))) : nullptr;
+        return data ? std::vector<uint8_t>(data, data + SizeofResource(module, res)) : std::vector<uint8_t>();
+    };
+    auto u32 = [](const std::vector<uint8_t>& b, size_t at) {
+        uint32_t v;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    std::vector<uint8_t> tcnf = bytes("TCNF");
+    ASSERT_EQ(tcnf.size(), 60u);
+    EXPECT_EQ(u32(tcnf, 0), 56u);
+    EXPECT_EQ(u32(tcnf, 4), 22u);
+    EXPECT_EQ(u32(tcnf, 8), 8u);
+    EXPECT_EQ(u32(tcnf, 12), 4096u);
+    EXPECT_EQ(u32(tcnf, 16), 5u) << "filled entry slots";
+    EXPECT_EQ(u32(tcnf, 20), 22u);
+    EXPECT_EQ(u32(tcnf, 24), 0x007FE601u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tcnf.data()) + 28, 12), "dateoffsslen");
+    EXPECT_EQ(u32(tcnf, 40), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tcnf.data()) + 44, 16), std::string("????????") + std::string(8, '\0'));
+    std::vector<uint8_t> mdid = bytes("MDID");
+    ASSERT_EQ(mdid.size(), 12u);
+    EXPECT_EQ(u32(mdid, 0), 8u);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+// Times the spine of a render: band buffers, background fill and resolve into a 1920 x 1080
+// host image, for l = 1..4, with no element drawn. Prints the best of a few runs.
+//   build/wine-run.sh build/bin/zbuffer_spine_bench.exe [runs]
+#include <windows.h>
+#include <cstdio>
+#include <cstdlib>
+#include "ElementPass.h"
+#include "FakeHost.h"
+#include "RenderJob.h"
+
+void RenderElement(RenderJob&, int32_t) {}
+
+namespace {
+
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * (to.QuadPart - from.QuadPart) / frequency.QuadPart;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int width = 1920, height = 1080;
+    int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+    if (runs < 1) runs = 1;
+    std::printf("background fill + resolve, %d x %d, best of %d\n", width, height, runs);
+    for (int l = 1; l <= 4; ++l) {
+        FakeHost host;
+        host.MakeImage(width, height);
+        host.window = {0, float(width), 0, float(height)};
+        host.settings.supersampling = static_cast<uint16_t>(l);
+        double best = 1e30;
+        size_t bands = 0;
+        for (int run = 0; run < runs; ++run) {
+            host.rowsDone.clear();
+            RenderRequest request;
+            request.image = &host.image;
+            LARGE_INTEGER start, stop;
+            QueryPerformanceCounter(&start);
+            int16_t result = RunRenderJob(host.table, request);
+            QueryPerformanceCounter(&stop);
+            if (result != 0) {
+                std::printf("l = %d: render failed (%d)\n", l, result);
+                return 1;
+            }
+            double ms = Milliseconds(start, stop);
+            if (ms < best) best = ms;
+            bands = host.rowsDone.size();
+        }
+        double subPixels = double(width) * height * l * l;
+        std::printf("l = %d  %9.1f ms  %8.1f M sub-pixels/s  (%zu band%s)\n", l, best,
+                    subPixels / (best / 1000) / 1e6, bands, bands == 1 ? "" : "s");
+    }
+    return 0;
+}

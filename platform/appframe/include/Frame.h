@@ -22,18 +22,17 @@
 #include <string>
 #include <vector>
 
-enum : UINT {
-    ID_VIEW_TOOLBAR = 59392,
-    ID_VIEW_STATUS_BAR = 59393,
-    AFX_IDS_APP_TITLE = 57344,
-    AFX_IDS_IDLEMESSAGE = 57345,
-    ID_APP_EXIT = 57665,
-    ID_APP_ABOUT = 57664,
-    ID_FILE_OPEN = 57601,
-    AFX_IDW_TOOLBAR = 0xE800,
-    AFX_IDW_STATUS_BAR = 0xE801,
-    AFX_IDW_PANE_FIRST = 0xE900,
-};
+// Ids the framework knows (macros, so that a program's resource header may repeat them).
+#define ID_VIEW_TOOLBAR 59392
+#define ID_VIEW_STATUS_BAR 59393
+#define AFX_IDS_APP_TITLE 57344
+#define AFX_IDS_IDLEMESSAGE 57345
+#define ID_FILE_OPEN 57601
+#define ID_APP_ABOUT 57664
+#define ID_APP_EXIT 57665
+#define AFX_IDW_TOOLBAR 0xE800
+#define AFX_IDW_STATUS_BAR 0xE801
+#define AFX_IDW_PANE_FIRST 0xE900
 
 class CFrameWnd;
 

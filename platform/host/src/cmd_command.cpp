@@ -11,6 +11,7 @@
 #include "ModuleImage.h"
 #include "NyRoot.h"
 #include "UIAlert.h"
+#include "addon_attributes_dialogs.h"
 #include "addon_host.h"
 #include "modhost_commands.h"
 
@@ -24,6 +25,7 @@ struct Options {
     std::vector<Fail> failures;
     bool recordAlerts = false;
     std::vector<int32_t> answers;
+    std::string dialogError;
 };
 
 bool ParseNumber(const std::string& text, long long& value) {
@@ -66,6 +68,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
+        } else if (int used = ParseDialogAnswerOption(argc - i, argv + i, o.dialogError)) {
+            if (used < 0) return false;
+            i += used - 1;
         } else if (a.rfind("--", 0) == 0) {
             return false;
         } else {
@@ -103,7 +108,9 @@ int Run(const Options& o) {
         return 1;
     }
     before = project;
-    if (o.recordAlerts) UI::AlertTestDriver::Start(o.answers, o.answers.empty() ? 1 : o.answers.back());
+    const bool recordAlerts = o.recordAlerts || DialogAnswersGiven();  // a scripted run answers its alerts too
+    if (recordAlerts) UI::AlertTestDriver::Start(o.answers, o.answers.empty() ? 1 : o.answers.back());
+    InstallDialogAnswers();
     int32_t liveBefore = bmManager::LiveBlockCount();
     bool ran = false;
     {
@@ -115,12 +122,14 @@ int Run(const Options& o) {
             ran = session.RunMenuCommand(error);
         }
     }
-    if (o.recordAlerts) PrintAlerts();
+    RemoveDialogAnswers();
+    if (recordAlerts) PrintAlerts();
     if (!ran) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }
     PrintSummary(before, project);
+    PrintAttributeSummary(before, project);
     std::printf("host blocks left live: %d\n", bmManager::LiveBlockCount() - liveBefore);
     if (!o.out.empty() && !SaveProjectFile(o.out, project, error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
@@ -132,8 +141,10 @@ int Run(const Options& o) {
 int RunCommand(int argc, char** argv) {
     Options o;
     if (!ParseOptions(argc, argv, o)) {
+        if (!o.dialogError.empty()) std::fprintf(stderr, "modhost: %s\n", o.dialogError.c_str());
         std::fprintf(stderr, "usage: modhost command MODULE.dll PROJECT.json [--out RESULT.json] "
-                             "[--fail SLOT=RESULT[@SKIP]]... [--answer N[,N...]]\n");
+                             "[--fail SLOT=RESULT[@SKIP]]... [--answer N[,N...]]\n"
+                             "       [--pick FILE] [--select ROWS|all] [--sort code|brightness] [--hold MS]\n");
         return 2;
     }
     return Run(o);

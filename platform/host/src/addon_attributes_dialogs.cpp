@@ -1,0 +1,148 @@
+// Scripted answers to the file dialog and the list dialog of an attribute import.
+#include "addon_attributes_dialogs.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "ModuleImage.h"
+#include "UIDialogTesting.h"
+
+namespace host {
+
+namespace {
+
+// Item numbers of the colour import dialog's column headers and its OK button.
+enum : int16_t { kOkItem = 1, kColourHeaderItem = 4, kCodeHeaderItem = 5 };
+
+struct Answers {
+    bool given = false;
+    std::string pick;
+    bool select = false, selectAll = false;
+    std::vector<std::pair<int, int>> ranges;  // inclusive row ranges
+    int16_t sortHeader = 0;
+    int hold = 0;
+};
+
+Answers& TheAnswers() {
+    static Answers answers;
+    return answers;
+}
+
+bool ParseRows(const std::string& text, std::vector<std::pair<int, int>>& ranges) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = text.find(',', start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        char* end = nullptr;
+        const long first = std::strtol(part.c_str(), &end, 10);
+        long last = first;
+        if (*end == '-') last = std::strtol(end + 1, &end, 10);
+        if (part.empty() || *end || first < 1 || last < first || last > 0x7FFF) return false;
+        ranges.push_back({int(first), int(last)});
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return !ranges.empty();
+}
+
+// Lets the dialog draw itself for `ms` milliseconds (for a screenshot) before it is answered.
+void Hold(UI::ModalDialog& dialog, int ms) {
+    const DWORD end = GetTickCount() + DWORD(ms);
+    while (int(end - GetTickCount()) > 0) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageA(dialog.GetWindow(), &message)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+        }
+        Sleep(20);
+    }
+}
+
+void AnswerListDialog(UI::ModalDialog& dialog, void*) {
+    const Answers& a = TheAnswers();
+    UI::ListBox* list = UI::Testing::FindListBox(dialog);
+    if (!list || !a.select) return;  // left to the user
+    if (a.sortHeader) UI::Testing::ClickItem(dialog, a.sortHeader);
+    list->DeselectAll();
+    for (int16_t row = 1; row <= list->GetItemCount(); ++row) {
+        bool chosen = a.selectAll;
+        for (const auto& r : a.ranges) chosen = chosen || (row >= r.first && row <= r.second);
+        if (chosen) list->SelectItem(row);
+    }
+    std::printf("dialog \"%s\": %d rows, %d selected\n", Cp1251ToUtf8(dialog.GetTitle()).c_str(), list->GetItemCount(),
+                list->GetSelectedCount());
+    if (a.hold > 0) Hold(dialog, a.hold);
+    UI::Testing::ClickItem(dialog, kOkItem);
+}
+
+}  // namespace
+
+int ParseDialogAnswerOption(int argc, char** argv, std::string& error) {
+    const std::string option = argv[0];
+    if (option != "--pick" && option != "--select" && option != "--sort" && option != "--hold") return 0;
+    if (argc < 2) {
+        error = option + " needs a value";
+        return -1;
+    }
+    const std::string value = argv[1];
+    Answers& a = TheAnswers();
+    a.given = true;
+    if (option == "--pick") {
+        a.pick = value;
+    } else if (option == "--select") {
+        a.select = true;
+        a.selectAll = value == "all";
+        if (!a.selectAll && !ParseRows(value, a.ranges)) {
+            error = "--select takes all or rows such as 1,3,5-7";
+            return -1;
+        }
+    } else if (option == "--sort") {
+        if (value != "code" && value != "brightness") {
+            error = "--sort takes code or brightness";
+            return -1;
+        }
+        a.sortHeader = value == "code" ? kCodeHeaderItem : kColourHeaderItem;
+    } else {
+        a.hold = std::atoi(value.c_str());
+    }
+    return 2;
+}
+
+bool DialogAnswersGiven() { return TheAnswers().given; }
+
+void InstallDialogAnswers() {
+    const Answers& a = TheAnswers();
+    if (!a.given) return;
+    if (!a.pick.empty()) UI::Testing::AnswerFileDialog(a.pick.c_str());
+    UI::Testing::SetModalScript(AnswerListDialog, nullptr);
+}
+
+void RemoveDialogAnswers() {
+    UI::Testing::SetModalScript(nullptr, nullptr);
+    UI::Testing::ClearFileDialogAnswers();
+}
+
+void PrintAttributeSummary(const Project& before, const Project& after) {
+    auto list = [](const Project& p, int32_t type) {
+        auto it = p.attributes.find(type);
+        return it == p.attributes.end() ? std::vector<AttributeRecord>() : it->second;
+    };
+    const std::vector<AttributeRecord> was = list(before, kAttributeMaterial), now = list(after, kAttributeMaterial);
+    int changed = 0;
+    for (size_t i = 0; i < was.size() && i < now.size(); ++i)
+        changed += std::memcmp(&was[i], &now[i], sizeof(AttributeRecord)) != 0;
+    if (was.size() == now.size() && !changed) return;
+    std::printf("materials %zu -> %zu (%zu new, %d changed)\n", was.size(), now.size(),
+                now.size() > was.size() ? now.size() - was.size() : 0, changed);
+    for (size_t i = 0; i < now.size(); ++i) {
+        const bool isNew = i >= was.size();
+        if (!isNew && std::memcmp(&was[i], &now[i], sizeof(AttributeRecord)) == 0) continue;
+        const AttributeRecord& m = now[i];
+        std::printf("  %-3zu %-8s %-12s rgb %.4f %.4f %.4f fill %d\n", i + 1, isNew ? "new" : "changed",
+                    Cp1251ToUtf8(m.name).c_str(), m.colour[0], m.colour[1], m.colour[2], m.fillIndex);
+    }
+}
+
+}  // namespace host

@@ -38,9 +38,8 @@ TEST(PanoweaveResources, ConfigurationRecordDeclaresSixEntriesAndTwoOutputKinds)
         "4a565752" "4a504547" "2e6a706700000000"   // JVWR JPEG .jpg
         "5254766c" "54455854" "2e69767200000000";  // RTvl TEXT .ivr
     EXPECT_EQ(Record("TCNF", 32500), Bytes(hex));
-    std::vector<uint8_t> mdid = Record("MDID", 32500);
-    ASSERT_EQ(mdid.size(), 12u);
-    EXPECT_EQ(mdid[0], 8);
+    // The maker shared by the suite's modules, then this module's own number.
+    EXPECT_EQ(Record("MDID", 32500), Bytes("08000000" "54455454" "02000000"));
 }
 
 TEST(PanoweaveResources, StringLists) {
@@ -61,7 +60,7 @@ protected:
     static void TearDownTestSuite() { FreeLibrary(s_module); }
 
     template <class F> static F Export(const char* name) {
-        return reinterpret_cast<F>(GetProcAddress(s_module, name));
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(s_module, name)));
     }
 
     static EngineEntry* Table(EngineEntry* table) {

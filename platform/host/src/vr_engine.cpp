@@ -39,7 +39,9 @@ public:
     ~LoadedModule() {
         if (m_module) FreeLibrary(m_module);
     }
-    HMODULE get() const { return m_module; }
+    template <class F> F Export(const char* name) const {
+        return m_module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m_module, name))) : nullptr;
+    }
 
 private:
     HMODULE m_module;
@@ -51,10 +53,8 @@ bool WriteTourScene(const std::string& modulePath, const Tour& tour, IO::EngineO
     std::vector<LinkRecord> links;
     if (!BuildLinkRecords(tour, links, error) || !IsVrEngine(modulePath, error)) return false;
     LoadedModule module(modulePath);
-    auto getEntries = reinterpret_cast<GetExportedFuncAddrsFn>(
-        module.get() ? GetProcAddress(module.get(), "GetExportedFuncAddrs") : nullptr);
-    auto setImports = reinterpret_cast<SetImportedFuncAddrsFn>(
-        module.get() ? GetProcAddress(module.get(), "SetImportedFuncAddrs") : nullptr);
+    auto getEntries = module.Export<GetExportedFuncAddrsFn>("GetExportedFuncAddrs");
+    auto setImports = module.Export<SetImportedFuncAddrsFn>("SetImportedFuncAddrs");
     if (!getEntries || !setImports) {
         error = modulePath + " cannot be loaded as an engine module";
         return false;

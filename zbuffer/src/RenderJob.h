@@ -73,6 +73,7 @@ struct RenderJob {
     int passLight = 0;                            // 0 the sun, 1..lightCount
     bool aborted = false;
     int pageLimit = 1000;
+    bool nonZeroWinding = true;                   // the rasteriser's fill rule
 };
 
 // Runs a whole job against the host table; the result code of the entry.

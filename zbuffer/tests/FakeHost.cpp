@@ -13,7 +13,7 @@ int32_t FetchRenderSettings(RenderSettings* s) { return *s = H().settings, 0; }
 int32_t FetchView(ViewRecord* v) { return *v = H().view, 0; }
 int32_t FetchViewWindow(ViewWindow* w) { return *w = H().window, 0; }
 int32_t FetchDepthRange(DepthRange* r) { return *r = H().depthRange, 0; }
-int32_t CountLights(int32_t) { return H().lightCount; }
+int32_t CountLights(int32_t method) { return H().lightMethod = method, H().lightCount; }
 int32_t CountMaterials() { return H().materialCount; }
 int32_t CountRenderElements() { return H().elementCount; }
 int32_t FetchMaterial(int32_t i, MaterialRecord* m) {

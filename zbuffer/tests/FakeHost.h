@@ -18,6 +18,7 @@ struct FakeHost {
     int registerAnswer = 0;
 
     std::vector<RowsRect> rowsDone;
+    int lightMethod = -1;             // the method code CountLights was asked with
     int registerCalls = 0;
     int registeredLightCount = -1;
     VisibilityCallback registeredCallback = nullptr;

@@ -334,6 +334,8 @@ TEST_F(RenderJobTest, JobReadsLightsMaterialsAndSwitches) {
     host.settings.flags = kSettingSun;  // light sources off
     host.settings.texturesOn = 1;
     host.view.sunColour[0] = 65535;
+    host.view.viewDirX = 3, host.view.viewDirY = 0, host.view.viewDirZ = -4;
+    host.view.sunDirection[2] = -2;
     RenderJob seen;
     bool materialsFetched = false;
     g_elementProbe = [&](RenderJob& job, int32_t) {
@@ -344,6 +346,8 @@ TEST_F(RenderJobTest, JobReadsLightsMaterialsAndSwitches) {
             seen.fragmentStore = job.fragmentStore;
             seen.cameraLightColour[0] = job.cameraLightColour[0];
             seen.materialCount = job.materialCount;
+            seen.cameraLightDirection = job.cameraLightDirection;
+            seen.sunDirection = job.sunDirection;
             materialsFetched = job.materials[0].surfaceColour[0] == 0 && job.materials[3].surfaceColour[0] == 3;
         }
     };
@@ -355,6 +359,12 @@ TEST_F(RenderJobTest, JobReadsLightsMaterialsAndSwitches) {
     EXPECT_DOUBLE_EQ(seen.cameraLightColour[0], 0.25);
     EXPECT_EQ(seen.materialCount, 3);
     EXPECT_TRUE(materialsFetched) << "record 0 zero, records 1..m fetched";
+    EXPECT_EQ(host.lightMethod, 372);
+    // Parallel view: the camera light looks back along the viewing direction, normalised; the
+    // sun direction is negated.
+    EXPECT_DOUBLE_EQ(seen.cameraLightDirection.x, -0.6);
+    EXPECT_DOUBLE_EQ(seen.cameraLightDirection.z, 0.8);
+    EXPECT_DOUBLE_EQ(seen.sunDirection.z, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -373,6 +383,22 @@ TEST_F(RenderJobTest, ImageProjectionCentresTheWindow) {
     EXPECT_DOUBLE_EQ(p.cullLeft, -2);
     EXPECT_DOUBLE_EQ(p.cullRight, 1.5);
     EXPECT_DOUBLE_EQ(p.depthScale, 1 / 9.0);  // far 10, near 1
+}
+
+TEST_F(RenderJobTest, PerspectiveDepthRangeIsMeasuredFromTheEye) {
+    // The fake's unprojection keeps x, y and depth: the far distance is that of the image's
+    // corner (0, 6) at the far depth, the near one that of its centre (4, 3) at the near depth,
+    // both with the eye distance added to z.
+    host.view.projectionKind = kProjectionPerspective;
+    host.view.eyeDistance = 10;
+    host.depthRange = {-40, -2};
+    host.elementCount = 1;
+    Projection p;
+    g_elementProbe = [&](RenderJob& job, int32_t) { p = job.projection; };
+    ASSERT_EQ(RenderImage(), 0);
+    EXPECT_DOUBLE_EQ(p.farDepth, std::sqrt(0 + 36 + 30 * 30));
+    EXPECT_DOUBLE_EQ(p.nearDepth, std::sqrt(16 + 9 + 8 * 8));
+    EXPECT_DOUBLE_EQ(p.depthScale, 1 / (p.farDepth - p.nearDepth));
 }
 
 TEST_F(RenderJobTest, StripProjectionTurnsOnceOverTheImageHeight) {

@@ -3,22 +3,18 @@
 // the program's profile file, and the activity log.
 #pragma once
 #include "AppFrame.h"
+#include "Settings.h"
 #include <string>
 
 class CMainView;
 
-class CPenrouteDoc : public CDocument {
+// The options come first (SSpoolOptions: m_bOtherFiles, m_bDeleteFiles, m_bPauseBetween,
+// m_bSourceDir, m_strSourcePath, m_bLog), then the log's fields.
+class CPenrouteDoc : public CDocument, public SSpoolOptions {
 public:
     CPenrouteDoc();
     ~CPenrouteDoc() override;
 
-    // The options (profile section "Options").
-    int m_bOtherFiles = 0;          // any file may be queued, not only plot files
-    int m_bDeleteFiles = 0;         // delete a file once it has been sent completely
-    int m_bPauseBetween = 0;        // pause the queue after each job
-    int m_bSourceDir = 0;           // watch the source directory
-    std::string m_strSourcePath;    // the source directory as typed, at most 256 characters
-    int m_bLog = 0;                 // logging on
     // The log.
     HANDLE m_hLog = INVALID_HANDLE_VALUE;   // the open log file, or none
     std::string m_szStartDir;       // working directory at start, empty if unknown
@@ -35,9 +31,11 @@ public:
     void CloseLog();
     void WriteLog(const std::string& text);
 
-    // The source directory resolved against the start directory; empty when it is not a
-    // usable path (empty or too long).
+    // The source directory resolved against the start directory (the Open dialog moves the
+    // current one); empty when it is not a usable path (empty or too long).
     std::string GetSourceDirectory() const;
+    // The profile file of the program.
+    static std::string GetProfilePath();
 
     BOOL OnNewDocument() override;
     void OnCloseDocument() override;

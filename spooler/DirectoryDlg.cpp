@@ -1,0 +1,91 @@
+// CDirectoryDlg: the reshaped save-file dialog and its result.
+#include "DirectoryDlg.h"
+#include "Settings.h"
+#include "resource.h"
+#include <algorithm>
+#include <climits>
+
+namespace {
+const int kRowSlack = 5;         // pixels within which controls count as one row or column
+const int kOutOfSight = 1000;    // how far hidden controls are moved up
+const int kFolderListId = 0x461; // the dialog's folder list (shell view)
+
+// The largest top of the children that lie kRowSlack pixels above limit, not above floor.
+bool LargestTopBelow(const std::vector<RECT>& children, int floor, int limit, int* pTop) {
+    bool found = false;
+    for (const RECT& rc : children) {
+        if (rc.top < floor || rc.top > limit) continue;
+        if (!found || rc.top > *pTop) *pTop = rc.top;
+        found = true;
+    }
+    return found;
+}
+
+BOOL CALLBACK CollectChild(HWND hWnd, LPARAM lParam) {
+    auto* pList = (std::vector<HWND>*)lParam;
+    if (GetParent(hWnd) == pList->front()) pList->push_back(hWnd);   // direct children only
+    return TRUE;
+}
+}  // namespace
+
+bool PlanBottomRowsHiding(const std::vector<RECT>& children, const RECT& dialog,
+                          const std::vector<bool>& keep, std::vector<size_t>* pHide) {
+    pHide->clear();
+    int b1 = 0, b2 = 0, b3 = 0;
+    if (!LargestTopBelow(children, 0, INT_MAX, &b1)) return false;
+    if (!LargestTopBelow(children, (int)dialog.top, b1 - kRowSlack, &b2)) return false;
+    if (!LargestTopBelow(children, (int)dialog.top, b2 - kRowSlack, &b3)) return false;
+    int right = INT_MIN;
+    for (const RECT& rc : children) right = std::max(right, (int)rc.left);
+    std::vector<size_t> hide;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i].top + kRowSlack < b3 || children[i].left + kRowSlack > right) continue;
+        if (i < keep.size() && keep[i]) return false;
+        hide.push_back(i);
+    }
+    pHide->swap(hide);
+    return true;
+}
+
+CDirectoryDlg::CDirectoryDlg(const std::string& startDir, CWnd* pParent)
+    : CFileDialog(FALSE, nullptr, "DUMMY", OFN_HIDEREADONLY | OFN_NOCHANGEDIR, "a|a1b2c3d4.qwe||",
+                  pParent),
+      m_strPath(startDir) {}
+
+INT_PTR CDirectoryDlg::DoModal() {
+    SetInitialDir(m_strPath);
+    INT_PTR result = CFileDialog::DoModal();
+    if (result == IDOK) m_strPath = DirectoryFromChosenPath(GetPathName());
+    return result;
+}
+
+// The framework's file dialog is always the explorer kind: its outer window holds the controls.
+void CDirectoryDlg::OnInitDone() {
+    HWND hDialog = GetDialogWindow();
+    if (!hDialog) return;
+    HideBottomRows(hDialog);
+    ::SetWindowTextA(hDialog, AfxLoadString(IDS_SET_DIRECTORY).c_str());
+    ::SetDlgItemTextA(hDialog, IDC_FILEDLG_FOLDER_LABEL, AfxLoadString(IDS_SET_IN).c_str());
+}
+
+void CDirectoryDlg::HideBottomRows(HWND hDialog) {
+    std::vector<HWND> list{hDialog};
+    EnumChildWindows(hDialog, CollectChild, (LPARAM)&list);
+    list.erase(list.begin());
+    std::vector<RECT> rects(list.size());
+    std::vector<bool> keep(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        ::GetWindowRect(list[i], &rects[i]);
+        keep[i] = GetDlgCtrlID(list[i]) == kFolderListId;
+    }
+    RECT dialog{};
+    ::GetWindowRect(hDialog, &dialog);
+    std::vector<size_t> hide;
+    if (!PlanBottomRowsHiding(rects, dialog, keep, &hide)) return;   // unknown layout: leave it
+    for (size_t i : hide) {
+        POINT pt{rects[i].left, rects[i].top - kOutOfSight};
+        ::ScreenToClient(hDialog, &pt);
+        SetWindowPos(list[i], nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::EnableWindow(list[i], FALSE);
+    }
+}

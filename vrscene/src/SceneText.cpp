@@ -74,7 +74,7 @@ size_t FormatBounded(char* buffer, size_t capacity, const char* format, ...) {
     return length;
 }
 
-std::string EscapeVrmlString(const char* text, size_t length, size_t budget) {
+size_t EscapeVrmlString(const char* text, size_t length, char* out, size_t budget) {
     size_t fits = 0, used = 0;
     while (fits < length) {
         size_t cost = (text[fits] == '"' || text[fits] == '\\') ? 2 : 1;
@@ -83,13 +83,13 @@ std::string EscapeVrmlString(const char* text, size_t length, size_t budget) {
         ++fits;
     }
     fits = CutAtCharBoundary(text, length, fits);
-    std::string out;
-    out.reserve(used);
+    size_t n = 0;
     for (size_t i = 0; i < fits; ++i) {
-        if (text[i] == '"' || text[i] == '\\') out += '\\';
-        out += text[i];
+        if (text[i] == '"' || text[i] == '\\') out[n++] = '\\';
+        out[n++] = text[i];
     }
-    return out;
+    out[n] = 0;
+    return n;
 }
 
 }  // namespace vrscene

@@ -7,7 +7,6 @@
 #pragma once
 #include <cstdarg>
 #include <cstddef>
-#include <string>
 
 namespace vrscene {
 
@@ -20,8 +19,10 @@ size_t FormatBoundedV(char* buffer, size_t capacity, const char* format, va_list
 // The largest length <= limit at which text[0, length) can be cut without splitting a character.
 size_t CutAtCharBoundary(const char* text, size_t length, size_t limit);
 
-// text[0, length) as the inside of a VRML string ('"' and '\' escaped), at most `budget`
-// bytes long; a text that does not fit is cut before a whole character.
-std::string EscapeVrmlString(const char* text, size_t length, size_t budget);
+// Writes text[0, length) into out (budget + 1 bytes) as the inside of a VRML string, '"' and
+// '\' escaped, at most `budget` bytes and terminated; a text that does not fit is cut before
+// a whole character, never inside an escape. Returns the length written. Allocates nothing,
+// so nothing can throw across the module boundary.
+size_t EscapeVrmlString(const char* text, size_t length, char* out, size_t budget);
 
 }  // namespace vrscene

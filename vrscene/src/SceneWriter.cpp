@@ -1,11 +1,12 @@
 // Scene writer. The file follows the template line for line; the ROUTE statements of the
 // first nodes name nodes defined further down, which the viewer resolves after reading the
 // whole file. Node k takes the next run of links only when that run starts with from-node k,
-// so a tour with fewer runs than nodes never reads past the last record.
+// so a tour with fewer runs than nodes never reads past the last record. Lines are built in
+// fixed buffers and the only memory taken is the layout's blocks, so nothing here can throw
+// into the host.
 #include "SceneWriter.h"
 #include <cmath>
 #include <cstring>
-#include <string>
 #include "HotSpotLayout.h"
 #include "NyRoot.h"
 #include "SceneText.h"
@@ -51,12 +52,12 @@ public:
     // A line whose only placeholder is a quoted text: the text is escaped and cut so that the
     // line, quotes and line end included, fits its buffer.
     void FormatQuoted(int line, const char* value, size_t length) {
-        char text[kTemplateLineBuffer], fixed[kLineBuffer];
+        char text[kTemplateLineBuffer], fixed[kLineBuffer], inside[kLineBuffer];
         Load(line, text);
         size_t fixedLength = FormatBounded(fixed, sizeof fixed, text, "");
         size_t budget = fixedLength < kLineBuffer - 1 ? kLineBuffer - 1 - fixedLength : 0;
-        std::string inside = EscapeVrmlString(value, length, budget);
-        Format(line, inside.c_str());
+        EscapeVrmlString(value, length, inside, budget);
+        Format(line, inside);
     }
 
 private:
@@ -87,7 +88,10 @@ public:
         Run run;
         if (m_next >= m_count || m_links[m_next].fromNode != node) return run;
         run.first = &m_links[m_next];
-        while (m_next < m_count && m_links[m_next].fromNode == node) ++m_next, ++run.length;
+        while (m_next < m_count && m_links[m_next].fromNode == node) {
+            ++m_next;
+            ++run.length;
+        }
         return run;
     }
 

@@ -1,5 +1,6 @@
 // Formatting, cutting and escaping of the scene's texts.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include "../src/SceneText.h"
 
@@ -69,8 +70,13 @@ TEST(SceneText, EscapesQuotesAndBackslashesWithinBudget) {
         {"a\xD0\x96\xD0\x96", 4, "a\xD0\x96"},  // nor a character
         {"", 0, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(EscapeVrmlString(c.text, strlen(c.text), c.budget), c.expected) << c.text;
+    for (const auto& c : cases) {
+        char out[128];
+        std::memset(out, '#', sizeof out);
+        size_t n = EscapeVrmlString(c.text, strlen(c.text), out, c.budget);
+        EXPECT_EQ(std::string(out, n), c.expected) << c.text;
+        EXPECT_EQ(out[n], '\0') << c.text;
+    }
 }
 
 }  // namespace

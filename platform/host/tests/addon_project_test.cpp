@@ -1,0 +1,109 @@
+// The add-on side of the host stand-in: projects from JSON and the table's failure controls.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <fstream>
+#include "addon_host.h"
+
+namespace {
+
+using nlohmann::json;
+
+const char* kProject = R"({
+  "stories": {"first": -1, "levels": [-3.0, 0.0, 3.0]},
+  "defaults": {"roof": {"defaultOffset": 0.2}},
+  "elements": [
+    {"type": "mesh", "index": 17, "story": 1, "meshBytes": [1, 2, 3], "leaveLastPolygon": true,
+     "bodies": [{"vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 1]],
+                 "polygons": [[1, 2, 3], [1, 3, 4, 0]]}]},
+    {"type": "roof", "group": 4, "height": 2.5, "pitch": 0.5,
+     "referenceLine": [[0, 0], [1, 0]], "contours": [[[0, 0], [1, 0], [1, 1], [0, 0]]]},
+    {"type": "group", "group": 4}],
+  "selection": [{"type": "mesh", "index": 17}, {"id": 0}],
+  "undoSteps": [{"name": "Шаг", "closed": true}]
+})";
+
+TEST(AddOnProject, ReadsAndWritesTheSameProject) {
+    host::Project project;
+    std::string error;
+    ASSERT_TRUE(host::ReadProject(json::parse(kProject), project, error)) << error;
+    EXPECT_EQ(project.firstStory, -1);
+    host::ProjectElement* mesh = project.Find(kElementMesh, 17);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->record.leaveLastPolygon, 1);
+    EXPECT_EQ(mesh->record.meshBytes[2], 3);
+    const host::Body3D& body = project.bodies.at(0);
+    EXPECT_EQ(body.edges.size(), 5u);  // the diagonal 1-3 is shared
+    EXPECT_EQ(body.polygonEdges, (std::vector<int32_t>{1, 2, 3, -3, 4, 5, 0}));
+    EXPECT_EQ(project.Find(kElementRoof, 1)->record.contourCount, 1);
+    EXPECT_EQ(project.lastGroupId, 4);
+    EXPECT_EQ(project.selection.size(), 2u);
+    EXPECT_EQ(project.undoSteps.at(0).name, "\xD8\xE0\xE3");  // Windows-1251 inside
+
+    json written = host::WriteProject(project);
+    host::Project again;
+    ASSERT_TRUE(host::ReadProject(written, again, error)) << error;
+    EXPECT_EQ(host::WriteProject(again), written);
+    EXPECT_EQ(written["undoSteps"][0]["name"], "Шаг");
+}
+
+TEST(AddOnProject, BadProjectsAreRefusedWithTheReason) {
+    struct Case { const char* what; const char* text; const char* reason; } cases[] = {
+        {"not an object", "[]", "JSON object"},
+        {"unknown type", R"({"elements": [{"type": "wall"}]})", "unknown element type"},
+        {"vertex outside the body", R"({"elements": [{"type": "mesh", "bodies": [{"vertices": [[0,0,0]], "polygons": [[1, 2]]}]}]})",
+         "not a vertex"},
+        {"short vertex", R"({"elements": [{"type": "mesh", "bodies": [{"vertices": [[0,0]], "polygons": []}]}]})", "[x, y, z]"},
+        {"same index twice", R"({"elements": [{"type": "mesh", "index": 2}, {"type": "mesh", "index": 2}]})", "index 2"},
+        {"selection without index", R"({"selection": [{"type": "mesh"}]})", "index"},
+    };
+    for (const Case& c : cases) {
+        host::Project project;
+        std::string error;
+        EXPECT_FALSE(host::ReadProject(json::parse(c.text), project, error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(AddOnProject, SavingReplacesTheFileWhole) {
+    host::Project project;
+    std::string error;
+    ASSERT_TRUE(host::ReadProject(json::parse(kProject), project, error)) << error;
+    const char* path = "addon_project_test.json";
+    ASSERT_TRUE(host::SaveProjectFile(path, project, error)) << error;
+    host::Project loaded;
+    ASSERT_TRUE(host::LoadProjectFile(path, loaded, error)) << error;
+    EXPECT_EQ(host::WriteProject(loaded), host::WriteProject(project));
+    EXPECT_FALSE(host::SaveProjectFile("no-such-folder\\x.json", project, error));
+    EXPECT_FALSE(host::LoadProjectFile("no-such-file.json", loaded, error));
+    std::remove(path);
+}
+
+TEST(AddOnSession, FailuresApplyToTheCallsAsked) {
+    host::Project project;
+    host::AddOnSession session(project);
+    int32_t token = session.Token();
+    session.FailSlot(kSlotOpenUndoStep, int32_t(0x81060123), 1, 2);  // calls 2 and 3
+    std::vector<int32_t> results;
+    for (int i = 0; i < 4; ++i) results.push_back(host::AddOnSession::Enter(token, kSlotOpenUndoStep));
+    EXPECT_EQ(results, (std::vector<int32_t>{0, int32_t(0x81060123), int32_t(0x81060123), 0}));
+    EXPECT_EQ(session.CallCount(kSlotOpenUndoStep), 4);
+    EXPECT_EQ(uint32_t(host::AddOnSession::Enter(token + 1, kSlotGetElement)), host::kHostErrBadToken);
+
+    session.FailSlot(kSlotGetElement, 0);  // emptied
+    EXPECT_EQ(session.Table().slots[kSlotGetElement], nullptr);
+    EXPECT_NE(session.Table().slots[kSlotGet3DComponent], nullptr);
+    EXPECT_EQ(session.Table().slots[300], nullptr);  // slots no add-on uses stay empty
+}
+
+TEST(AddOnSession, RefusesWhatIsNotACommandAddOn) {
+    host::Project project;
+    host::AddOnSession session(project);
+    std::string error;
+    EXPECT_FALSE(session.Load("no-such-module.dll", error));
+    EXPECT_FALSE(session.Load("NyRoot.dll", error));
+    EXPECT_NE(error.find("not a command add-on"), std::string::npos) << error;
+    EXPECT_FALSE(session.Start(error));
+    EXPECT_FALSE(session.RunMenuCommand(error));
+}
+
+}  // namespace

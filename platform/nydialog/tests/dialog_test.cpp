@@ -152,7 +152,11 @@ TEST(MultiSelListBox, OwnerDrawnFieldGetsItsOwnOriginAndClip) {
     Recorder recorder(dialog);
     InvokeWith(dialog, [&](UI::ModalDialog& d) {
         BITMAPINFO info = {};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -18, 1, 32, BI_RGB};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = 200;
+        info.bmiHeader.biHeight = -18;  // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
         HDC dc = CreateCompatibleDC(nullptr);
         HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);

@@ -150,6 +150,13 @@ TEST_F(Messages, AlertCodes) {
     EXPECT_EQ(shown.buttons, (std::vector<std::string>{"Yes", "No"}));
 
     UI::AlertTestDriver::Start();
+    {
+        ModuleResourceScope scope;
+        EXPECT_EQ(UI::DisplayAlert(30001, "42"), 1);
+    }
+    EXPECT_EQ(Shown().message, "Alert message 42");
+
+    UI::AlertTestDriver::Start();
     ReportTCerror(Error(30002));  // no such alert: its number instead
     EXPECT_EQ(Shown().message, Ansi("Ошибка (30002)"));
 

@@ -3,6 +3,11 @@
 encoding) after the language's grammar, knows the standard nodes the scenes use and the
 viewer's panorama node, and checks field types, value counts, names and routes.
 
+When Debian's VRML/X3D converter (tovrmlx3d, package view3dscene) is installed, every scene is
+also read by it; it must read the file to its end, and its only remarks may be the expected
+ones: the panorama node is the viewer's own (unknown to a generic reader, and so are its
+events), and the first routes name nodes defined further down.
+
 The viewer resolves ROUTE statements after reading the whole file, so a route may name a
 node defined further down (the scenes rely on it). The viewer also takes an exposedField in
 a Script body (the first-view script has one), which the language's own Script grammar does
@@ -15,8 +20,10 @@ usage: vrml_check.py FILE.ivr...
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
+import tempfile
 
 HEADER = "#VRML V2.0 utf8"
 BAD_ID_CHARS = set(chr(c) for c in range(0x21)) | set('"#\',.[\\]{}\x7f')
@@ -290,6 +297,36 @@ def check_scene(data):
     return f"{len(vistas)} panoramas, {len(links)} hot spots, {len(p.routes)} routes"
 
 
+# What the generic reader may remark on a scene: the viewer's own panorama node, and the routes
+# of the first nodes, whose targets are defined further down.
+EXPECTED_REMARKS = [re.compile(p) for p in (
+    r'Unknown node of type "Vista"',
+    r'Node "Vista" is not allowed in the field "children" of the node "Switch"',
+    r'Route source field/event name "(clickPt|overPt)" \(for node "Node\d+", type "Vista"\) not found',
+    r'Route destination node name "(FirstDefaultView|myCamera)" not found',
+    r'Cannot save VRML route: (source|destination) node not assigned',
+)]
+
+
+def check_with_converter(data):
+    """Reads the scene with tovrmlx3d; returns None when it is not installed, else a summary."""
+    converter = shutil.which("tovrmlx3d")
+    if not converter:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "scene.wrl")  # the converter goes by the file name
+        with open(path, "wb") as f:
+            f.write(data)
+        done = subprocess.run([converter, path], capture_output=True, timeout=120)
+    remarks = [line for line in done.stderr.decode("utf-8", "replace").splitlines() if line.strip()]
+    unexpected = [r for r in remarks if not any(p.search(r) for p in EXPECTED_REMARKS)]
+    if done.returncode != 0 or unexpected:
+        raise VrmlError("tovrmlx3d: " + "; ".join(unexpected[:3] or [f"exit {done.returncode}"]))
+    if b"DEF VistaSwitch Switch" not in done.stdout:
+        raise VrmlError("tovrmlx3d read no scene")
+    return f"tovrmlx3d read it ({len(remarks)} expected remarks)"
+
+
 def run_tours(program, out_dir, tours):
     """Tours in a folder named "bad" must be refused, leaving the previous scene as it was."""
     failures = 0
@@ -323,7 +360,10 @@ def run_tours(program, out_dir, tours):
 def check_file(path, label=None):
     try:
         with open(path, "rb") as f:
-            summary = check_scene(f.read())
+            data = f.read()
+        summary = check_scene(data)
+        converter = check_with_converter(data)
+        summary += "; " + (converter or "tovrmlx3d not installed")
         print(f"ok   {label or path}: {summary}")
         return 0
     except (VrmlError, OSError) as e:
@@ -369,13 +409,21 @@ def self_test():
             failures += 1
         except VrmlError:
             pass
+    for name, body in BROKEN[:2]:  # the generic reader must notice broken structure too
+        try:
+            if check_with_converter((HEADER + "\n" + body + "\n").encode()) is not None:
+                print(f"FAIL self-test: tovrmlx3d did not notice the {name}")
+                failures += 1
+        except VrmlError:
+            pass
     return failures
 
 
 def main(argv):
     if argv == ["--self-test"]:
         failures = self_test()
-        print(f"{len(BROKEN) + 3 - failures} passed, {failures} failed")
+        checks = len(BROKEN) + 3 + (2 if shutil.which("tovrmlx3d") else 0)
+        print(f"{checks - failures} passed, {failures} failed")
         return 1 if failures else 0
     if len(argv) >= 4 and argv[0] == "--run" and argv[2] == "--out":
         failures = run_tours(shlex.split(argv[1]), argv[3], argv[4:])

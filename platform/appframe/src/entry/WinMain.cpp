@@ -1,5 +1,5 @@
-// The program's entry for programs built on the framework (the linker takes it from the
-// library when the program has no WinMain of its own).
+// The entry of a program built on the framework (linked as an object, so the linker always
+// finds it).
 #include "App.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {

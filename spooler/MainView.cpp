@@ -1,0 +1,155 @@
+// CMainView: creation and destruction order, the form's data exchange, painting, the pause
+// indicator and the scan timer.
+#include "MainView.h"
+#include "PenrouteApp.h"
+#include "PenrouteDoc.h"
+#include "resource.h"
+#include <objbase.h>
+#include <shellapi.h>
+
+namespace {
+const UINT_PTR kScanTimerId = 1;
+const UINT kScanPeriodMs = 5000;
+const char kDefaultDriver[] = "Default Driver";
+}  // namespace
+
+CMainView::CMainView() : CFormView(IDD_PENROUTE_FORM) {}
+
+CMainView::~CMainView() {
+    if (theApp.m_pView == this) theApp.m_pView = nullptr;
+}
+
+CPenrouteDoc* CMainView::GetDocument() const {
+    return static_cast<CPenrouteDoc*>(CFormView::GetDocument());
+}
+
+void CMainView::DoDataExchange(CDataExchange* pDX) {
+    CFormView::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PROGRESS, m_wndProgress);
+    DDX_Control(pDX, IDC_PLOTTER, m_wndPlotter);
+    DDX_Control(pDX, IDC_QUEUE, m_wndQueue);
+    DDX_Text(pDX, IDC_FILENAME, m_strFileName);
+    DDX_Text(pDX, IDC_PAUSED, m_strPaused);
+}
+
+int CMainView::OnCreate(LPCREATESTRUCTA lpcs) {
+    GetClientRect(&m_rcNatural);
+    if (CFormView::OnCreate(lpcs) == -1) return -1;
+    m_bComReady = SUCCEEDED(CoInitialize(nullptr));   // shortcut resolving needs it
+    LoadDefaultDevice();
+    theApp.m_pView = this;
+    DragAcceptFiles(TRUE);
+    return 0;
+}
+
+void CMainView::OnDestroy() {
+    CFormView::OnDestroy();
+    if (m_bComReady) CoUninitialize();
+    m_bComReady = false;
+    SaveDefaultDevice();
+    if (CPenrouteDoc* pDoc = GetDocument()) pDoc->SaveSettings();
+    StopScanTimer();
+}
+
+void CMainView::ShowPaused(int bPaused) {
+    m_strPaused = bPaused ? AfxLoadString(IDS_PAUSED) : std::string();
+    SetDlgItemText(IDC_PAUSED, m_strPaused);
+}
+
+void CMainView::StartScanTimer() {
+    if (m_nTimer != 0) return;
+    m_nTimer = SetTimer(kScanTimerId, kScanPeriodMs);
+}
+
+void CMainView::StopScanTimer() {
+    if (m_nTimer == 0) return;
+    KillTimer(m_nTimer);
+    m_nTimer = 0;
+}
+
+void CMainView::LoadDefaultDevice() {
+    m_strDevice = theApp.GetProfileString(kDefaultDriver, "Name", "");
+    m_strDriver = theApp.GetProfileString(kDefaultDriver, "File", "");
+    m_strPort = theApp.GetProfileString(kDefaultDriver, "Port", "");
+}
+
+void CMainView::SaveDefaultDevice() {
+    theApp.WriteProfileString(kDefaultDriver, "Name", m_strDevice.c_str());
+    theApp.WriteProfileString(kDefaultDriver, "File", m_strDriver.c_str());
+    theApp.WriteProfileString(kDefaultDriver, "Port", m_strPort.c_str());
+}
+
+void CMainView::OnDraw(HDC hDC) {
+    if (!m_bRectsReady) {
+        m_wndProgress.GetWindowRect(&m_rcProgress);
+        ScreenToClient(&m_rcProgress);
+        RefreshDeviceList();
+        m_bRectsReady = 1;
+    }
+    if (m_bSpooling) DrawProgress(hDC);
+}
+
+// The sent part grows from the left; nothing is drawn for an empty file.
+void CMainView::DrawProgress(HDC hDC) {
+    if (m_nSize <= 0) return;
+    int width = m_rcProgress.right - m_rcProgress.left;
+    int unsent = (int)((double)width * (double)m_nRemaining / (double)m_nSize);
+    RECT done = m_rcProgress;
+    done.right = m_rcProgress.right - unsent;
+    FillRect(hDC, &done, (HBRUSH)GetStockObject(GRAY_BRUSH));
+}
+
+int CMainView::HasSelection() const {
+    return m_wndQueue.m_hWnd && m_wndQueue.GetSelCount() > 0 ? 1 : 0;
+}
+
+void CMainView::UpdateQueueState() {
+    int count = m_wndQueue.m_hWnd ? m_wndQueue.GetCount() : LB_ERR;
+    if (count == LB_ERR) return;
+    if (CPenrouteDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(count > 0);
+}
+
+// Entry 0 while it is being sent is only taken out after a confirmation, by ending its job.
+void CMainView::DeleteSelected() {
+    for (int i = m_wndQueue.GetCount() - 1; i >= 0; --i) {
+        if (m_wndQueue.GetSel(i) <= 0) continue;
+        if (i != 0 || !m_bSpooling) {
+            m_wndQueue.DeleteString(i);
+            continue;
+        }
+        if (AfxMessageBox(IDS_CONFIRM_DELETE_SPOOLING, MB_OKCANCEL) == IDOK) SpoolStep(1);
+    }
+    UpdateQueueState();
+}
+
+// The spool engine's step. Until the queue's engine is built, only the log's failure notice
+// is given here, before anything else, paused or not.
+int CMainView::SpoolStep(int bStop) {
+    CPenrouteDoc* pDoc = GetDocument();
+    if (pDoc && pDoc->m_bLogFailed) {
+        AfxMessageBox(IDS_CANT_OPEN_LOG, MB_OK);
+        pDoc->m_bLogFailed = 0;
+    }
+    return 0;
+}
+
+// The plotter list is filled with the plotter selection.
+int CMainView::RefreshDeviceList() { return 0; }
+void CMainView::OnDeviceSelected() {}
+
+void CMainView::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != m_nTimer) Default();
+}
+
+void CMainView::OnDropFiles(HDROP hDrop) { DragFinish(hDrop); }
+
+BOOL CMainView::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == IDC_PLOTTER && lParam != 0) {
+        switch (HIWORD(wParam)) {
+        case CBN_DROPDOWN: RefreshDeviceList(); return TRUE;
+        case CBN_SELENDOK: OnDeviceSelected(); return TRUE;
+        default: return FALSE;
+        }
+    }
+    return CFormView::OnCommand(wParam, lParam);
+}

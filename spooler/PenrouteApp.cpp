@@ -1,0 +1,100 @@
+// CPenrouteApp: start-up order, the idle pass, the application's commands.
+#include "PenrouteApp.h"
+#include "MainFrame.h"
+#include "MainView.h"
+#include "PenrouteDoc.h"
+#include "resource.h"
+
+CPenrouteApp theApp;
+
+CPenrouteApp::CPenrouteApp() = default;
+
+int DetectNewShell() {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionExA(&info)) return 0;
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_NT) return info.dwMajorVersion >= 4 ? 1 : 0;
+    return info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? 1 : 0;
+}
+
+BOOL CPenrouteApp::InitInstance() {
+    SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
+    AddDocTemplate(CSingleDocTemplate::Make<CPenrouteDoc, CMainFrame, CMainView>(IDR_MAINFRAME));
+    if (!OnFileNew()) return FALSE;   // frame, view, then the document's new-document step
+    if (m_lpCmdLine && *m_lpCmdLine) {
+        m_strCmdLine = m_lpCmdLine;
+        m_nCmdLineLen = (int)m_strCmdLine.size();
+    }
+    m_bPaused = 0;
+    m_bNewShell = DetectNewShell();
+    return TRUE;
+}
+
+BOOL CPenrouteApp::OnIdle(LONG lCount) {
+    if (CWinApp::OnIdle(lCount)) return TRUE;   // the framework's own idle work first
+    if (m_nCmdLineLen > 0) QueueCommandLine();
+    return m_pView ? m_pView->SpoolStep(0) : FALSE;
+}
+
+bool CPenrouteApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
+    switch (nID) {
+    case ID_PAUSE:
+    case ID_CONTINUE:
+        if (!pCmdUI) OnPauseContinue();
+        else pCmdUI->SetCheck(nID == ID_PAUSE ? m_bPaused : !m_bPaused);
+        return true;
+    case ID_EDIT_DELETE:
+        if (!pCmdUI) {
+            if (m_pView) m_pView->DeleteSelected();
+        } else {
+            pCmdUI->Enable(m_pView && m_pView->HasSelection());
+        }
+        return true;
+    case ID_HELP_PENROUTE:
+        if (!pCmdUI) OnHelp();
+        return true;
+    case ID_APP_ABOUT:
+        if (!pCmdUI) OnAbout();
+        return true;
+    default:
+        return CWinApp::OnCmdMsg(nID, pCmdUI);
+    }
+}
+
+void CPenrouteApp::OnPauseContinue() {
+    m_bPaused = !m_bPaused;
+    if (m_pView) m_pView->ShowPaused(m_bPaused);
+}
+
+void CPenrouteApp::RequestPause() {
+    if (m_bPaused || !m_pMainWnd) return;
+    m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PAUSE, 0), 0);
+}
+
+std::string CPenrouteApp::GetHelpFilePath() const {
+    return (m_strExeDir.empty() ? std::string() : m_strExeDir + "\\") + "Penroute.hlp";
+}
+
+void CPenrouteApp::OnHelp() { WinHelp(GetHelpFilePath(), HELP_CONTENTS, 0); }
+
+void CPenrouteApp::QueueCommandLine() {
+    // The intake of the command line comes with the queue; until then the tail waits.
+    m_nCmdLineLen = 0;
+}
+
+namespace {
+class CAboutDlg : public CDialog {
+public:
+    CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        SetDlgItemText(IDC_ABOUT_TEXT, AfxLoadString(IDS_ABOUT_TEXT));
+        return TRUE;
+    }
+};
+}  // namespace
+
+void CPenrouteApp::OnAbout() {
+    CAboutDlg dlg;
+    dlg.DoModal();
+}

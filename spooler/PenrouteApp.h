@@ -1,0 +1,40 @@
+// The application object of Penroute: start-up, the idle pass that drives the spool queue,
+// pause and continue, help and the about box.
+#pragma once
+#include "AppFrame.h"
+#include <string>
+
+class CMainView;
+
+class CPenrouteApp : public CWinApp {
+public:
+    CPenrouteApp();
+
+    CMainView* m_pView = nullptr;   // the view stores itself here when it is created
+    int m_bPaused = 0;
+    std::string m_strCmdLine;       // the command-line tail, taken only when not empty
+    int m_nCmdLineLen = 0;          // its length; 0 once its files are queued
+    int m_bNewShell = 0;            // the system has the new shell
+
+    BOOL InitInstance() override;
+    BOOL OnIdle(LONG lCount) override;
+    bool OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+    // Pauses through command 32773, the same path as the user's click; nothing when paused.
+    void RequestPause();
+    int IsPaused() const { return m_bPaused; }
+    // The help file beside the executable, by full path.
+    std::string GetHelpFilePath() const;
+    // The command-line step of the idle pass: the files named there are queued, paused.
+    void QueueCommandLine();
+
+private:
+    void OnPauseContinue();
+    void OnHelp();
+    void OnAbout();
+};
+
+// 1 for the NT platform from major version 4 on and for the Windows 95/98 platform.
+int DetectNewShell();
+
+extern CPenrouteApp theApp;

@@ -1,6 +1,7 @@
 // Hot-spot layout. Conventions:
 // - Angles are doubles; products are formed left to right as written, with 1/360 as the double
-//   nearest to it, so the pixel edges match the host's to the last bit.
+//   nearest to it, and every step is rounded to a double (the library is built for SSE2, not
+//   the x87's wider registers), so the pixel edges are fixed to the last bit.
 // - Columns and rows are 16-bit: every computed edge keeps the low 16 bits, sign-extended;
 //   comparisons and sums of edges happen in int after promotion.
 // - trunc() cuts toward zero like the processor's truncating conversion, including its answer

@@ -10,7 +10,10 @@ void* g_context = nullptr;
 }  // namespace
 
 void RunModalScript(ModalDialog& dialog) {
-    if (g_script) g_script(dialog, g_context);
+    if (!g_script) return;
+    // The dialog loop shows the dialog only once it is idle; a script acts on it as shown.
+    if (dialog.GetWindow() && !IsWindowVisible(dialog.GetWindow())) ShowWindow(dialog.GetWindow(), SW_SHOWNORMAL);
+    g_script(dialog, g_context);
 }
 
 namespace Testing {

@@ -1,0 +1,44 @@
+#!/bin/bash
+# Tintport: a few colours of the bundled RAL Classic file imported as materials into a bundled
+# project (one of them replaces a material of the same name), and a screenshot of the colour
+# dialog with its swatches, taken on a virtual display with Wine's X11 driver.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+project="$here/../platform/host/projects/ral_studio.json"
+result="$OUT_DIR/ral_studio.result.json"
+cd "$BUILD_DIR/bin"
+
+echo "RAL_Classic.pal as palwrite prints it (first lines):"
+wine palwrite.exe print RAL_Classic.pal | head -5 | sed 's/^/  /'
+
+# Sorted by brightness, rows 1-3 are the darkest colours; RAL 3000 is in the project already.
+wine modhost.exe command Tintport.dll "$(winepath -w "$project")" --pick RAL_Classic.pal \
+  --sort code --select 1-2,44,58 --out "$(winepath -w "$result")"
+echo "result: $result"
+
+shot="$OUT_DIR/tintport_dialog.png"
+if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v convert >/dev/null; then
+  echo "no Xvfb, xwd or convert: screenshot skipped"
+  exit 0
+fi
+# A prefix of its own with the X11 driver; the build's prefix keeps the null driver for tests.
+x11_prefix="$BUILD_DIR/wine-x11"
+if [ ! -f "$x11_prefix/.ready" ]; then
+  rm -rf "$x11_prefix"
+  cp -a "$WINEPREFIX" "$x11_prefix"
+  WINEPREFIX="$x11_prefix" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
+  WINEPREFIX="$x11_prefix" wineserver -w
+  touch "$x11_prefix/.ready"
+fi
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; WINEPREFIX="$x11_prefix" wineserver -k 2>/dev/null || true' EXIT
+sleep 1
+DISPLAY=$display WINEPREFIX="$x11_prefix" wine explorer /desktop=Tintport,800x600 modhost.exe command Tintport.dll \
+  "$(winepath -w "$project")" --pick RAL_Classic.pal --sort code --select 2,5-7,12 --hold 8000 >/dev/null 2>&1 &
+run=$!
+sleep 6
+xwd -root -display "$display" | convert xwd:- "$shot"
+wait $run || true
+echo "screenshot: $shot"

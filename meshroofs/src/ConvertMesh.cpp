@@ -78,12 +78,12 @@ void ReadBodyVertices(int32_t body, BlockArray<Point3>& vertices, int32_t& polyg
 void ReadPolygonLoop(int32_t polygon, BodyLoops& loops) {
     Component3D p = ReadComponent(kComponentPolygon, polygon);
     LoopSpan span{loops.entries.Count(), 0};
-    for (int32_t e = p.polygon.firstEdge; e <= p.polygon.lastEdge; ++e) {
-        int32_t ref = ReadComponent(kComponentPolygonEdge, e).edgeOfPolygon;
+    for (int64_t e = p.polygon.firstEdge; e <= p.polygon.lastEdge; ++e) {
+        int32_t ref = ReadComponent(kComponentPolygonEdge, int32_t(e)).edgeOfPolygon;
         if (ref == 0) {
             loops.entries.Append(0);
         } else {
-            Component3D edge = ReadComponent(kComponentEdge, std::abs(ref));
+            Component3D edge = ReadComponent(kComponentEdge, ref == INT32_MIN ? ref : std::abs(ref));
             loops.entries.Append(ref > 0 ? edge.edge.firstVertex : edge.edge.secondVertex);
         }
         ++span.count;

@@ -56,7 +56,8 @@ public:
     AddOnSession& operator=(const AddOnSession&) = delete;
 
     // The slot `slot` fails with `result` on its calls after the first `skip` ones, `times`
-    // times (-1: always). A result of 0 empties the slot instead.
+    // times (-1: always). A result of 0 empties the slot instead, which the module sees only
+    // when asked before Load (it copies the table there).
     void FailSlot(HostSlot slot, int32_t result, int32_t skip = 0, int32_t times = -1);
     int32_t CallCount(HostSlot slot) const;
 
@@ -78,6 +79,7 @@ public:
     bool menuRegistered = false;
     MenuRegistration menu{};
     MenuHandlerProc handler = nullptr;
+    int32_t currentBody = 0;  // the body read last: polygons, edges and vertices count within it
 
     static AddOnSession* Current();
     // For slot functions: 0 to go on, else the result to return.

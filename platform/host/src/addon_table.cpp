@@ -160,9 +160,6 @@ int32_t GetSelection(int32_t token, SelectionInfo* info, void** list, int32_t wi
     return 0;
 }
 
-// Polygons, edges and vertices count within the body read last.
-int32_t currentBody = 0;
-
 int32_t Get3DComponent(int32_t token, Component3D* c) {
     ENTER(kSlotGet3DComponent);
     if (!c) return int32_t(kHostErrBadParameters);
@@ -174,10 +171,11 @@ int32_t Get3DComponent(int32_t token, Component3D* c) {
         c->polygonCount = int32_t(body.polygons.size());
         c->vertexCount = int32_t(body.vertices.size());
         std::memcpy(c->transform, body.transform, sizeof c->transform);
-        currentBody = index;
+        session.currentBody = index;
     } else {
-        if (currentBody < 1 || currentBody > int32_t(project.bodies.size())) return int32_t(kHostErrBadIndex);
-        const Body3D& body = project.bodies[currentBody - 1];
+        int32_t current = session.currentBody;
+        if (current < 1 || current > int32_t(project.bodies.size())) return int32_t(kHostErrBadIndex);
+        const Body3D& body = project.bodies[current - 1];
         auto inRange = [index](size_t count) { return index >= 1 && index <= int32_t(count); };
         if (kind == kComponentPolygon && inRange(body.polygons.size())) {
             std::memset(c, 0, sizeof *c);

@@ -1,8 +1,9 @@
 // modhost command MODULE.dll PROJECT.json [--out RESULT.json] [--fail SLOT=RESULT[@SKIP]]...
-//                [--answer N[,N...]]
+//                [--answer N[,N...]] [--fail-block N]
 // Loads a command add-on as the host does, runs its menu command against the project and
 // writes the resulting project. With --answer the alerts are recorded, printed and answered
-// with the given button numbers (the last one repeats) instead of being shown.
+// with the given button numbers (the last one repeats) instead of being shown. --fail-block N
+// refuses the N-th memory block requested once the add-on is loaded.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,13 +51,17 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     std::vector<std::string> plain;
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--out" || a == "--fail" || a == "--answer") && i + 1 >= argc) return false;
+        if ((a == "--out" || a == "--fail" || a == "--answer" || a == "--fail-block") && i + 1 >= argc) return false;
         if (a == "--out") {
             o.out = argv[++i];
         } else if (a == "--fail") {
             Options::Fail f;
             if (!ParseFail(argv[++i], f)) return false;
             o.failures.push_back(f);
+        } else if (a == "--fail-block") {
+            long long n;
+            if (!ParseNumber(argv[++i], n) || n < 1 || n > INT32_MAX) return false;
+            o.failBlock = int32_t(n);
         } else if (a == "--answer") {
             o.recordAlerts = true;
             std::string list = argv[++i];
@@ -116,11 +121,14 @@ int Run(const Options& o) {
     {
         AddOnSession session(project);
         for (const Options::Fail& f : o.failures) session.FailSlot(HostSlot(f.slot), f.result, f.skip);
-        if (session.Load(o.module, error) && session.Start(error)) {
+        bool started = session.Load(o.module, error) && session.Start(error);
+        if (started && o.failBlock) bmManager::FailNthAllocation(o.failBlock);
+        if (started) {
             std::printf("%s: %s\n", Cp1251ToUtf8(session.Description().name).c_str(),
                         Cp1251ToUtf8(session.Description().description).c_str());
             ran = session.RunMenuCommand(error);
         }
+        bmManager::ClearFailures();
     }
     RemoveDialogAnswers();
     if (recordAlerts) PrintAlerts();
@@ -152,7 +160,7 @@ int RunCommand(int argc, char** argv) {
 
 }  // namespace
 
-HOST_COMMAND("command", "command MODULE.dll PROJECT.json [--out RESULT.json] [--fail SLOT=RESULT[@SKIP]]... [--answer N[,N...]]",
+HOST_COMMAND("command", "command MODULE.dll PROJECT.json [--out RESULT.json] [--fail SLOT=RESULT[@SKIP]]... [--answer N[,N...]] [--fail-block N]",
              RunCommand);
 
 }  // namespace host

@@ -26,6 +26,7 @@ struct Options {
     std::vector<Fail> failures;
     bool recordAlerts = false;
     std::vector<int32_t> answers;
+    int32_t failBlock = 0;
     std::string dialogError;
 };
 
@@ -151,7 +152,7 @@ int RunCommand(int argc, char** argv) {
     if (!ParseOptions(argc, argv, o)) {
         if (!o.dialogError.empty()) std::fprintf(stderr, "modhost: %s\n", o.dialogError.c_str());
         std::fprintf(stderr, "usage: modhost command MODULE.dll PROJECT.json [--out RESULT.json] "
-                             "[--fail SLOT=RESULT[@SKIP]]... [--answer N[,N...]]\n"
+                             "[--fail SLOT=RESULT[@SKIP]]... [--answer N[,N...]] [--fail-block N]\n"
                              "       [--pick FILE] [--select ROWS|all] [--sort code|brightness] [--hold MS]\n");
         return 2;
     }

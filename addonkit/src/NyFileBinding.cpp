@@ -9,9 +9,11 @@ NyFileFactory* factory = nullptr;
 int32_t registration = 0;
 int32_t useCount = 0;
 
-// The linked library among the loaded modules, else the one beside the host program.
+// The linked library among the loaded modules (pinned: it stays for the process), else the
+// one beside the host program.
 HMODULE FindFileLibrary() {
-    if (HMODULE loaded = GetModuleHandleA("NyFile.dll")) return loaded;
+    HMODULE loaded = nullptr;
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, "NyFile.dll", &loaded) && loaded) return loaded;
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return nullptr;

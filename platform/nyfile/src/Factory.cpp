@@ -25,7 +25,9 @@ private:
 
 }  // namespace
 
+// Never destroyed: clients hand their registrations back from their own unload, which at
+// process exit may come after this library's.
 extern "C" NYFILE_API NyFileFactory* GetFactory() {
-    static Factory factory;
-    return &factory;
+    static Factory* factory = new Factory;
+    return factory;
 }

@@ -91,6 +91,14 @@ TEST_F(Canopia, DescribesItselfAndRegistersItsCommand) {
     EXPECT_EQ(session->menu.promptList, 32520);
     EXPECT_EQ(session->menu.position, 5);
     EXPECT_NE(session->handler, nullptr);
+
+    HMODULE module = GetModuleHandleA("Canopia.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(rsManager::IsOpen(module));  // registered at attach ...
+    EXPECT_NE(rsManager::GetCurrentResourceModule(), module);  // ... current only around look-ups
+    session.reset();
+    EXPECT_EQ(GetModuleHandleA("Canopia.dll"), nullptr);
+    EXPECT_FALSE(rsManager::IsOpen(module));  // closed at detach
 }
 
 TEST_F(Canopia, FlatTriangleGivesAFlatRoof) {

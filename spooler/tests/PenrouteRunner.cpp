@@ -167,12 +167,22 @@ HWND PenrouteRunner::FormControl(int id) const { return GetDlgItem(View(), id); 
 void PenrouteRunner::Settle() const {
     if (!m_process.hProcess) return;
     WaitForInputIdle(m_process.hProcess, 2000);
-    // A sent message is handled only between other messages; a few rounds let posted work and
-    // the idle pass that follows it run.
+    // A message sent from here is handled inside the program's wait for messages and starts no
+    // idle pass; a posted one does. Post, then wait for a sent one to come back, a few rounds.
     for (int i = 0; i < 3; ++i) {
+        PostMessageA(m_hFrame, WM_NULL, 0, 0);
         DWORD_PTR result;
         SendMessageTimeoutA(m_hFrame, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
         Sleep(30);
+    }
+}
+
+bool PenrouteRunner::WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) const {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        Settle();
     }
 }
 

@@ -3,6 +3,7 @@
 // its windows: commands to the frame, control texts, window rectangles, its profile file.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 
 class PenrouteRunner {
@@ -28,6 +29,8 @@ public:
     HWND FormControl(int id) const;
     // Waits until the program has handled everything sent so far and had its idle pass.
     void Settle() const;
+    // Settles until the condition holds; false when it still fails after the timeout.
+    bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 3000) const;
     // A visible top-level dialog window of the program with this caption, waiting for it.
     HWND FindDialog(const std::string& caption, DWORD timeoutMs = 5000) const;
     // WM_COMMAND as the menu (0) or an accelerator (1) sends it.

@@ -238,10 +238,9 @@ TEST_F(RenderJobTest, RefusedBandBufferHalvesTheBandsAndRetries) {
     EXPECT_EQ(bmManager::LiveBlockCount(), blocks);
 }
 
-TEST_F(RenderJobTest, BudgetIsCappedForA32BitProcess) {
-    // 64 GiB of physical memory must not ask for a 16 GiB band buffer: the image still renders.
-    SetPhysicalMemory(64ull << 30);
-    host.MakeImage(8, 6);
+TEST_F(RenderJobTest, PhysicalMemoryAbove4GiBIsNotTruncated) {
+    // Taken in 32 bits, 4 GiB + 640 bytes would leave a budget of 160 bytes: not one row.
+    SetPhysicalMemory((4ull << 30) + 640);
     EXPECT_EQ(RenderImage(), 0);
     EXPECT_EQ(RowsDoneText(host.rowsDone), "[0,6) ");
 }

@@ -1,6 +1,8 @@
-// modhost info MODULE.dll: the module's resource records and exports, read without calling it.
+// modhost info MODULE.dll: the module's resource records and exports, read without calling it;
+// for an engine module also its name and description, read through its interface as the host does.
 #include <cstdio>
 #include "ModuleImage.h"
+#include "engine/EngineModuleSession.h"
 #include "modhost_commands.h"
 
 namespace host {
@@ -32,6 +34,8 @@ int RunInfo(int argc, char** argv) {
     for (const ResourceRecord& r : records) PrintRecord(r);
     std::printf("exports:\n");
     for (const std::string& name : exports) std::printf("  %s\n", name.c_str());
+    for (const std::string& name : exports)
+        if (name == "GetNyModelerInterface") PrintEngineIdentity(argv[0]);
     return 0;
 }
 

@@ -1,0 +1,154 @@
+// The host stand-in's side of the render engine: the 107-slot engine host table served over a
+// scene, the host image the engine draws into, and what the engine reports back (RowsDone
+// rectangles, the visibility callback, element visibility). Tests and modhost build a scene,
+// make an EngineHost, start a job (which lays the model out and projects it for the job's
+// view) and call the engine with Table() and ImageHandle().
+//
+// One EngineHost serves the table at a time (the table's functions are free functions): the
+// last one constructed, until it is destroyed.
+//
+// Failure seams: FailSlot makes an operation answer a code without doing its work (fetches then
+// hand out no record); memory failures come from bmManager::FailNthAllocation.
+//
+// Classes in this file: HostImageBuffer, VisibilityReport, EngineHost
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "EngineHostTable.h"
+#include "EngineJobRecords.h"
+#include "EngineSceneRecords.h"
+#include "engine/EngineModel.h"
+#include "engine/EngineProjection.h"
+#include "engine/EngineScene.h"
+
+namespace host {
+
+// A host image: header, then rows of 4-byte pixels (extension byte, red, green, blue). The
+// stride field carries host bits above its low 14 bits, which readers must mask off.
+class HostImageBuffer {
+public:
+    static constexpr uint32_t kPixelOffset = 16;
+    static constexpr uint16_t kStrideHostBits = 0xC000;
+
+    HostImageBuffer(int width, int height);
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    int Stride() const { return m_stride; }
+    HostImageHeader* Header() { return reinterpret_cast<HostImageHeader*>(m_bytes.data()); }
+    uint8_t* Pixel(int x, int y) { return m_bytes.data() + kPixelOffset + y * m_stride + 4 * x; }
+    const uint8_t* Pixel(int x, int y) const { return m_bytes.data() + kPixelOffset + y * m_stride + 4 * x; }
+    // Fills every pixel with the background: a vertical blend from top to bottom.
+    void FillBackground(Vec3 top, Vec3 bottom);
+    // Red, green, blue of every pixel row by row (for PNG files and comparisons).
+    std::vector<uint8_t> Rgb() const;
+
+private:
+    int m_width, m_height, m_stride;
+    std::vector<uint8_t> m_bytes;
+};
+
+// Writes RGB rows as a PNG file; false when the file can't be written.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+
+struct VisibilityReport {
+    int element;
+    bool visible, overdrawn;
+};
+
+class EngineHost {
+public:
+    explicit EngineHost(const Scene& scene);
+    ~EngineHost();
+    EngineHost(const EngineHost&) = delete;
+    EngineHost& operator=(const EngineHost&) = delete;
+
+    const EngineHostTable& Table() const { return m_table; }
+    const Scene& GetScene() const { return m_scene; }
+    EngineModel& Model() { return m_model; }
+    const Projection& View() const { return m_view; }
+
+    // Starts a job: the image is filled with the background, the rows log and the reports are
+    // cleared, the model is laid out for the view. An image job uses the scene's camera; a
+    // strip job the panorama about the camera's eye.
+    void BeginImageJob();
+    void BeginStripJob();
+    HostImage* ImageHandle() { return &m_imagePointer; }
+    HostImageBuffer& Image() { return m_image; }
+    // The depth range a host hands to RenderStrip: the farthest model point from the eye (1 for
+    // a model without points).
+    double StripDepthRange() const { return m_model.FarthestDistance() > 0 ? m_model.FarthestDistance() : 1; }
+
+    // What the engine reported.
+    const std::vector<RowsRect>& RowsDoneLog() const { return m_rowsDone; }
+    const std::vector<int32_t>& RowsDoneContexts() const { return m_rowsDoneContexts; }
+    VisibilityCallback RegisteredCallback() const { return m_callback; }
+    int RegisteredLightCount() const { return m_callbackLights; }
+    const std::vector<VisibilityReport>& Reports() const { return m_reports; }
+
+    // Failure seams and answers.
+    void FailSlot(int slot, int32_t result) { m_failures[slot] = result; }
+    void ClearFailures() { m_failures.clear(); }
+    bool SlotFails(int slot, int32_t& result) const;
+    void EmptySlot(int slot) { m_table.slots[slot] = nullptr; }
+
+    // Used by the table's functions.
+    static EngineHost* Current();
+    const SceneTexture* TextureSource(int t) const;
+    TextureRecord* Texture(int t);
+    bool LoadTexturePixels(int t);
+    void OnRowsDone(int32_t context, const RowsRect& rows) {
+        m_rowsDone.push_back(rows);
+        m_rowsDoneContexts.push_back(context);
+    }
+    int32_t OnRegisterCallback(int32_t lightCount, VisibilityCallback cb);
+    void OnReport(int32_t element, bool visible, bool overdrawn) { m_reports.push_back({element, visible, overdrawn}); }
+    int CurrentElement() const { return m_currentElement; }
+    void SetCurrentElement(int e) { m_currentElement = e; }
+    const ViewWindow& Window() const { return m_window; }
+    const LightRecord* Light(int k) const;
+    const LightParams* LightParamsOf(int k) const;
+    const MaterialRecord* Material(int m) const;
+
+    // Surface-shader identifiers name the material (whose texture the shader reads) and the kind.
+    static int32_t ShaderId(int material, int kind) { return material << 4 | kind; }
+
+private:
+    void AddLight(const SceneLight& light);
+    void BeginJob(const Projection& view, bool strip);
+
+    Scene m_scene;
+    EngineModel m_model;
+    EngineHostTable m_table{};
+    Projection m_view;
+    ViewWindow m_window{};
+    HostImageBuffer m_image;
+    HostImage m_imagePointer = nullptr;
+    std::vector<LightRecord> m_lights;
+    std::vector<LightParams> m_lightParams;
+    std::vector<MaterialRecord> m_materials;
+    std::vector<TextureRecord> m_textures;
+    std::vector<std::vector<uint8_t>> m_texturePixels;
+    std::vector<RowsRect> m_rowsDone;
+    std::vector<int32_t> m_rowsDoneContexts;
+    std::vector<VisibilityReport> m_reports;
+    VisibilityCallback m_callback = nullptr;
+    int m_callbackLights = 0;
+    std::map<int, int32_t> m_failures;
+    int m_currentElement = 0;
+    EngineHost* m_previous = nullptr;
+};
+
+// The host's procedural textures and surface shaders (engine_textures.cpp).
+// Pixels of a texture as RGBA rows, top row first; false with `error` when a file can't be read.
+bool MakeTexturePixels(const SceneTexture& texture, const std::string& folder, std::vector<uint8_t>& rgba,
+                       int& width, int& height, std::string& error);
+// Colour at (u, v) in 0..1 (v upwards) into rgb; answers alpha 0..255.
+int SampleTexturePixels(const TextureRecord& texture, float* rgb, double u, double v);
+// The host's surface shader `shader` at model point p: may change the colour block and the
+// normal; answers alpha 0..255.
+int EvaluateHostShader(int shader, const TextureRecord* texture, Vec3 p, Vec3& normal, ShaderColourBlock& colour);
+
+}  // namespace host

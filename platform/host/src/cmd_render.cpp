@@ -1,0 +1,125 @@
+// modhost render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--engine MODULE.dll]:
+// renders a scene through the render engine into a PNG file. --memory sets the physical memory
+// the engine is told (to force banding); --rows renders rows A..B of the panorama strip
+// through the strip entry, as does a panorama camera (all rows then).
+#include <windows.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "engine/EngineHost.h"
+#include "engine/EngineModuleSession.h"
+#include "engine/EngineSceneFile.h"
+#include "modhost_commands.h"
+
+namespace host {
+
+namespace {
+
+const char kUsage[] = "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--engine MODULE.dll]";
+
+struct RenderOptions {
+    std::string scene, output, engine, memory;
+    bool strip = false;
+    int firstRow = 0, lastRow = -1;
+};
+
+bool IsDecimal(const std::string& s) { return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string::npos; }
+
+bool ParseRows(const std::string& text, RenderOptions& o) {
+    size_t dash = text.find('-');
+    if (dash == std::string::npos) return false;
+    std::string a = text.substr(0, dash), b = text.substr(dash + 1);
+    if (!IsDecimal(a) || !IsDecimal(b) || a.size() > 5 || b.size() > 5) return false;
+    o.firstRow = std::atoi(a.c_str());
+    o.lastRow = std::atoi(b.c_str());
+    o.strip = true;
+    return o.firstRow <= o.lastRow;
+}
+
+bool ParseOptions(int argc, char** argv, RenderOptions& o) {
+    std::vector<std::string> plain;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (a == "--memory" && hasValue && IsDecimal(argv[i + 1])) o.memory = argv[++i];
+        else if (a == "--rows" && hasValue && ParseRows(argv[i + 1], o)) ++i;
+        else if (a == "--engine" && hasValue) o.engine = argv[++i];
+        else if (a.rfind("--", 0) == 0) return false;
+        else plain.push_back(a);
+    }
+    if (plain.size() != 2) return false;
+    o.scene = plain[0];
+    o.output = plain[1];
+    if (o.engine.empty()) o.engine = ProgramFolderPath() + "Depthpaint.dll";
+    return true;
+}
+
+// The strip runs round the eye in its rows; the panorama shows it upright, left to right.
+std::vector<uint8_t> StripToPanorama(const HostImageBuffer& strip) {
+    const int w = strip.Height(), h = strip.Width();
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int v = 0; v < h; ++v)
+        for (int u = 0; u < w; ++u) std::memcpy(&rgb[(static_cast<size_t>(v) * w + u) * 3], strip.Pixel(v, w - 1 - u) + 1, 3);
+    return rgb;
+}
+
+int16_t RunJob(EngineHost& host, const EngineModuleSession& engine, RenderOptions& o) {
+    const int32_t kJobContext = 0x5A17;
+    if (!o.strip) {
+        host.BeginImageJob();
+        return engine.RenderImage(kJobContext, host.ImageHandle());
+    }
+    host.BeginStripJob();
+    if (o.lastRow < 0) o.lastRow = host.Image().Height() - 1;
+    return engine.RenderStrip(kJobContext, host.ImageHandle(), host.Image().Width(), host.Image().Height(), o.firstRow,
+                              o.lastRow, host.StripDepthRange());
+}
+
+int RunRender(int argc, char** argv) {
+    RenderOptions o;
+    if (!ParseOptions(argc, argv, o)) {
+        std::fprintf(stderr, "usage: modhost %s\n", kUsage);
+        return 2;
+    }
+    Scene scene;
+    std::string error;
+    if (!ReadSceneFile(o.scene, scene, error)) {
+        std::fprintf(stderr, "modhost: %s\n", error.c_str());
+        return 1;
+    }
+    if (scene.camera.kind == ViewKind::Panorama) o.strip = true;
+    if (o.strip && o.lastRow >= scene.width) {
+        std::fprintf(stderr, "modhost: --rows must lie within 0-%d (the panorama's width)\n", scene.width - 1);
+        return 1;
+    }
+    if (!o.memory.empty()) SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, o.memory.c_str());
+    EngineHost host(scene);
+    EngineModuleSession engine;
+    if (!engine.Load(o.engine, error) || !engine.Bind(host.Table(), error)) {
+        std::fprintf(stderr, "modhost: %s\n", error.c_str());
+        return 1;
+    }
+    int16_t result = RunJob(host, engine, o);
+    if (result != 0) {
+        std::fprintf(stderr, "modhost: the engine failed (result %d); no image written\n", result);
+        return 1;
+    }
+    bool written = o.strip ? WritePng(o.output, host.Image().Height(), host.Image().Width(), StripToPanorama(host.Image()))
+                           : WritePng(o.output, host.Image().Width(), host.Image().Height(), host.Image().Rgb());
+    if (!written) {
+        std::fprintf(stderr, "modhost: cannot write %s\n", o.output.c_str());
+        DeleteFileA(o.output.c_str());
+        return 1;
+    }
+    std::printf("%s: %d x %d, %zu band%s, %d shadow bodies -> %s\n", o.scene.c_str(), scene.width, scene.height,
+                host.RowsDoneLog().size(), host.RowsDoneLog().size() == 1 ? "" : "s", host.Model().ShadowBodyCount(),
+                o.output.c_str());
+    return 0;
+}
+
+}  // namespace
+
+HOST_COMMAND("render", kUsage, RunRender);
+
+}  // namespace host

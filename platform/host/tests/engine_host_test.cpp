@@ -1,0 +1,375 @@
+// The host stand-in's engine side: projections and their inverses, the laid-out model as the
+// engine walks it, the table's fetches and failure seams, shadow volumes, scene files.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <fstream>
+#include "engine/EngineHost.h"
+#include "engine/EngineSceneFile.h"
+
+namespace host {
+namespace {
+
+Scene BoxOnGround() {
+    Scene s;
+    s.width = 64, s.height = 48;
+    s.camera.eye = {3, -12, 5};
+    s.camera.target = {0, 0, 1};
+    s.materials.push_back(SceneMaterial{});
+    SceneBody ground;
+    ground.vertices = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
+    ground.faces = {{0, 1, 2, 3}};
+    ground.closed = false;
+    ground.castsShadows = false;
+    s.bodies.push_back(ground);
+    SceneBody box = MakeBox({-1, -1, 1}, {1, 1, 3});
+    SetBodyTransform(box, {0, 0, 1}, 30, 1.5, {0.5, 0.2, 0});
+    s.bodies.push_back(box);
+    s.sunDirection = Normalised({0.2, 0.1, -1});
+    s.settings.shadows = s.settings.shadowPass = true;
+    return s;
+}
+
+SceneCamera CameraOf(ViewKind kind) {
+    SceneCamera c;
+    c.kind = kind;
+    c.eye = {2, -9, 4};
+    c.target = {0, 0, 1};
+    return c;
+}
+
+void ExpectNear(Vec3 a, Vec3 b, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, 1e-9) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-9) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-9) << what;
+}
+
+// Project, then unproject, gives the point back, directly and through the table's in-place
+// operations on the view record the engine fetches.
+TEST(EngineProjection, RoundTripsForEveryViewKind) {
+    const Vec3 points[] = {{0, 0, 1}, {1.5, -2, 0.3}, {-3, 4, 2.5}, {0.2, 7, -1}, {-4, -3, 6}};
+    const struct {
+        ViewKind kind;
+        const char* name;
+    } kinds[] = {{ViewKind::Perspective, "perspective"}, {ViewKind::Parallel, "parallel"}, {ViewKind::Panorama, "panorama"}};
+    Scene scene = BoxOnGround();
+    for (const auto& k : kinds) {
+        scene.camera = CameraOf(k.kind);
+        EngineHost host(scene);
+        host.BeginImageJob();
+        ViewRecord view;
+        ASSERT_EQ(0, HostFunction<kFetchView>(host.Table())(&view)) << k.name;
+        Projection p = Projection::FromView(view);
+        for (const Vec3& m : points) {
+            std::string what = std::string(k.name) + " point " + std::to_string(m.x);
+            ExpectNear(p.Unproject(p.Project(m)), m, what);
+            double x = m.x, y = m.y, z = m.z;
+            HostFunction<kModelToEye>(host.Table())(&view, &x, &y, &z);
+            Vec3 eye{x, y, z};
+            auto forward = k.kind == ViewKind::Panorama ? HostFunction<kViewTransformPanorama>(host.Table())
+                                                        : HostFunction<kViewTransformPerspective>(host.Table());
+            forward(&view, &x, &y, &z);
+            ExpectNear({x, y, z}, p.Project(m), what + " projected by the table");
+            if (k.kind == ViewKind::Parallel) {
+                HostFunction<kUnprojectParallel>(host.Table())(&view.lightPointX, &x, &y, &z);
+                ExpectNear({x, y, z}, m, what + " UnprojectParallel gives model coordinates");
+                continue;
+            }
+            auto back = k.kind == ViewKind::Panorama ? HostFunction<kUnprojectPanorama>(host.Table())
+                                                     : HostFunction<kUnprojectPerspective>(host.Table());
+            back(&view, &x, &y, &z);
+            ExpectNear({x, y, z}, eye, what + " unprojected to the eye frame");
+            HostFunction<kEyeToModel>(host.Table())(&view, &x, &y, &z);
+            ExpectNear({x, y, z}, m, what + " back in the model");
+        }
+    }
+}
+
+// Right of the target is right in the image, up is up, nearer has the larger depth; the
+// perspective eye sits at (0, 0, -d) of its eye frame, the panorama eye at the origin.
+TEST(EngineProjection, OrientationAndEyeFrames) {
+    for (ViewKind kind : {ViewKind::Perspective, ViewKind::Parallel, ViewKind::Panorama}) {
+        SceneCamera c;
+        c.kind = kind;
+        c.eye = {0, -10, 0};
+        c.target = {0, 0, 0};
+        Projection p(c, 100, 100);
+        EXPECT_GT(p.Project({1, 0, 0}).x, 0) << int(kind);
+        EXPECT_GT(p.Project({0, 0, 1}).y, 0) << int(kind);
+        EXPECT_GT(p.Project({0, -1, 0}).z, p.Project({0, 1, 0}).z) << int(kind);
+        ExpectNear(p.EyePoint(), c.eye, "eye point");
+    }
+    SceneCamera c;
+    Projection perspective(c, 100, 100);
+    ExpectNear(perspective.ModelToEye(c.eye), {0, 0, -perspective.EyeDistance()}, "perspective eye");
+    c.kind = ViewKind::Panorama;
+    Projection panorama(c, 100, 100);
+    ExpectNear(panorama.ModelToEye(c.eye), {0, 0, 0}, "panorama eye");
+    // A quarter turn to the right is a quarter of the strip: x' = d * pi / 2.
+    Vec3 right = c.eye + Cross(Normalised(c.target - c.eye), c.up) * 3;
+    EXPECT_NEAR(panorama.Project(right).x, panorama.EyeDistance() * 3.14159265358979 / 2, 1e-9);
+}
+
+// Walking an element as the engine does (edge references through the element's offset, edges
+// by |ref|, begin or end by sign) gives every polygon's vertex loop, closed, with normals whose
+// stored sign and reference sign together point out of the body.
+TEST(EngineModel, ElementsWalkAsTheEngineWalksThem) {
+    Scene scene = BoxOnGround();
+    EngineHost host(scene);
+    host.BeginImageJob();
+    const EngineModel& m = host.Model();
+    ASSERT_EQ(2, m.SelectableCount());
+    const ElementRecord* box = m.Element(2);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(6, box->lastPolygon - box->firstPolygon + 1);
+    EXPECT_EQ(12, box->lastEdge - box->firstEdge + 1);
+    EXPECT_EQ(kElementClosed, box->flags & kElementClosed);
+    const ElementTransform* t = m.Transform(2);
+    ASSERT_NE(nullptr, t);
+    const ElementBounds* bounds = m.Bounds(2);
+    for (int p = box->firstPolygon; p <= box->lastPolygon; ++p) {
+        const PolygonRecord* poly = m.Polygon(p);
+        std::vector<int> loop;
+        int previousEnd = 0;
+        for (int j = poly->firstEdgeRef; j <= poly->lastEdgeRef; ++j) {
+            int ref = *m.EdgeRef(j + box->edgeRefOffset);
+            const EdgeRecord* e = m.Edge(box->firstEdge + std::abs(ref) - 1);
+            int begin = ref > 0 ? e->beginVertex : e->endVertex, end = ref > 0 ? e->endVertex : e->beginVertex;
+            if (previousEnd) EXPECT_EQ(previousEnd, begin) << "polygon " << p << " loop is connected";
+            previousEnd = end;
+            loop.push_back(begin);
+        }
+        EXPECT_EQ(loop.front(), previousEnd) << "polygon " << p << " loop closes";
+        const Point3D* stored = m.Normal(box->firstNormal + std::abs(poly->normalRef) - 1);
+        Vec3 n = Vec3{stored->x, stored->y, stored->z} * (poly->normalRef < 0 ? -1 : 1);
+        Vec3 centre, faceCentre;
+        for (int v = box->firstVertex; v <= box->lastVertex; ++v) centre = centre + Vec3{m.Vertex(v)->x, m.Vertex(v)->y, m.Vertex(v)->z} * 0.125;
+        for (int v : loop) {
+            const Point3D* q = m.Vertex(v + box->firstVertex - 1);
+            faceCentre = faceCentre + Vec3{q->x, q->y, q->z} * 0.25;
+        }
+        EXPECT_GT(Dot(n, faceCentre - centre), 0) << "polygon " << p << " normal points out";
+        // The projected vertex is the transformed local vertex, projected.
+        const Point3D* local = m.Vertex(loop[0] + box->firstVertex - 1);
+        double x = local->x, y = local->y, z = local->z;
+        HostFunction<kTransformPoint>(host.Table())(t, &x, &y, &z);
+        Vec3 expected = host.View().Project({x, y, z});
+        const Point3D* projected = m.Projected(loop[0] + bounds->vertexOffset);
+        ExpectNear({projected->x, projected->y, projected->z}, expected, "projected vertex");
+    }
+}
+
+// The facing-away bit: seen from the front, low and to the right, a box shows its front, right
+// and top faces and hides the other three.
+TEST(EngineModel, FacingAwayBitFollowsTheView) {
+    for (ViewKind kind : {ViewKind::Perspective, ViewKind::Parallel, ViewKind::Panorama}) {
+        Scene scene;
+        scene.materials.push_back(SceneMaterial{});
+        scene.bodies.push_back(MakeBox({-1, -1, -1}, {1, 1, 1}));
+        scene.camera.kind = kind;
+        scene.camera.eye = {4, -10, 6};
+        scene.camera.target = {0, 0, 0};
+        EngineHost host(scene);
+        host.BeginImageJob();
+        const char* faces[] = {"bottom", "top", "front", "back", "left", "right"};
+        const bool away[] = {true, false, false, true, true, false};
+        for (int p = 1; p <= 6; ++p) {
+            const PolygonBounds* b = host.Model().PolygonBoundsOf(p + host.Model().Bounds(1)->polygonOffset);
+            ASSERT_NE(nullptr, b);
+            EXPECT_EQ(away[p - 1], (b->flags & kPolygonFacesAway) != 0) << faces[p - 1] << " view " << int(kind);
+        }
+    }
+}
+
+// Fetches answer 0 with the record, -1 with null beyond the lists; a failing slot answers its
+// code and hands out nothing; an emptied slot stays empty.
+TEST(EngineHostTable, FetchesAndFailureSeams) {
+    Scene scene = BoxOnGround();
+    EngineHost host(scene);
+    host.BeginImageJob();
+    const EngineHostTable& t = host.Table();
+    const ElementRecord* e = nullptr;
+    EXPECT_EQ(0, HostFunction<kFetchElement>(t)(&e, 1));
+    EXPECT_NE(nullptr, e);
+    const ElementTransform* tr = reinterpret_cast<const ElementTransform*>(1);
+    EXPECT_NE(0, HostFunction<kFetchElementTransform>(t)(&tr)) << "the ground has no transform";
+    EXPECT_EQ(nullptr, tr);
+    EXPECT_EQ(0, HostFunction<kFetchElement>(t)(&e, 2));
+    EXPECT_EQ(0, HostFunction<kFetchElementTransform>(t)(&tr));
+    EXPECT_FLOAT_EQ(1.5f, tr->hostScale);
+    int render = HostFunction<kCountRenderElements>(t)();
+    EXPECT_EQ(-1, HostFunction<kFetchElement>(t)(&e, render + 1));
+    EXPECT_EQ(nullptr, e);
+    EXPECT_EQ(-1, HostFunction<kFetchElement>(t)(&e, 0));
+    EXPECT_EQ(2, HostFunction<kCountSelectableElements>(t)());
+    EXPECT_EQ(3, render) << "the box's shadow body follows the elements";
+    EXPECT_EQ(kElementShadowBody, host.Model().Element(3)->typeCode);
+    EXPECT_EQ(0, HostFunction<kCountLights>(t)(372));
+
+    host.FailSlot(kFetchPolygon, -77);
+    const PolygonRecord* p = reinterpret_cast<const PolygonRecord*>(1);
+    EXPECT_EQ(-77, HostFunction<kFetchPolygon>(t)(&p, 1));
+    EXPECT_EQ(nullptr, p);
+    host.FailSlot(kCountMaterials, 0);
+    EXPECT_EQ(0, HostFunction<kCountMaterials>(t)());
+    host.ClearFailures();
+    EXPECT_EQ(1, HostFunction<kCountMaterials>(t)());
+    MaterialRecord mat{};
+    EXPECT_EQ(-1, HostFunction<kFetchMaterial>(t)(2, &mat));
+    EXPECT_EQ(nullptr, t.slots[0]);
+    EXPECT_EQ(nullptr, t.slots[4]) << "a slot no engine uses";
+    host.EmptySlot(kRowsDone);
+    EXPECT_EQ(nullptr, HostFunction<kRowsDone>(t));
+}
+
+// The image: pixel offset from the header, a stride with host bits above its 14 counted
+// ones, every pixel the background; RowsDone is recorded for the image it was given only.
+TEST(EngineHostTable, ImageAndRowsDone) {
+    Scene scene = BoxOnGround();
+    scene.backgroundTop = {1, 0, 0};
+    scene.backgroundBottom = {0, 0, 1};
+    EngineHost host(scene);
+    host.BeginImageJob();
+    HostImage image = *host.ImageHandle();
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(image);
+    int stride = image->rowStride & kRowStrideMask;
+    EXPECT_NE(image->rowStride, stride) << "host bits above the stride";
+    EXPECT_GE(stride, 4 * scene.width);
+    const uint8_t* top = base + image->pixelOffset;
+    const uint8_t* bottom = top + (scene.height - 1) * stride + 4 * (scene.width - 1);
+    EXPECT_EQ(0, top[0]);
+    EXPECT_EQ(255, top[1]);
+    EXPECT_EQ(0, top[3]);
+    EXPECT_EQ(0, bottom[1]);
+    EXPECT_EQ(255, bottom[3]);
+    RowsRect rows{0, 0, 10, 64};
+    EXPECT_EQ(0, HostFunction<kRowsDone>(host.Table())(7, host.ImageHandle(), &rows));
+    HostImage other = nullptr;
+    EXPECT_NE(0, HostFunction<kRowsDone>(host.Table())(7, &other, &rows));
+    ASSERT_EQ(1u, host.RowsDoneLog().size());
+    EXPECT_EQ(10, host.RowsDoneLog()[0].bottom);
+    EXPECT_EQ(7, host.RowsDoneContexts()[0]);
+}
+
+// Textures come without pixels until LoadTexture; then SampleTexture reads them (v upwards).
+TEST(EngineHostTable, TexturesLoadOnDemand) {
+    Scene scene = BoxOnGround();
+    SceneTexture checker;
+    checker.procedural = "checker";
+    checker.pixelSize = 16;
+    scene.textures.push_back(checker);
+    EngineHost host(scene);
+    host.BeginImageJob();
+    const TextureRecord* t = nullptr;
+    ASSERT_EQ(0, HostFunction<kFetchTexture>(host.Table())(&t, 1));
+    EXPECT_EQ(nullptr, t->pixels);
+    EXPECT_EQ(0, HostFunction<kLoadTexture>(host.Table())(1, 0, 0));
+    EXPECT_EQ(-1, HostFunction<kLoadTexture>(host.Table())(2, 0, 0)) << "texture 2 does not exist";
+    HostFunction<kFetchTexture>(host.Table())(&t, 1);
+    ASSERT_NE(nullptr, t->pixels);
+    float light[3], dark[3];
+    EXPECT_EQ(255, HostFunction<kSampleTexture>(host.Table())(t, light, 0.01, 0.99));
+    HostFunction<kSampleTexture>(host.Table())(t, dark, 0.14, 0.99);
+    EXPECT_GT(light[0], 0.7f);
+    EXPECT_LT(dark[0], 0.3f);
+}
+
+// Winding sum of light `light`'s shadow-body faces crossed between the eye and a point,
+// counted as the engine counts them: +1 for a face turned to the eye, -1 for one turned away.
+int ShadowCount(const EngineModel& m, int light, Vec3 eye, Vec3 point) {
+    int sum = 0;
+    for (int e = m.SelectableCount() + 1; e <= m.RenderCount(); ++e) {
+        const ElementRecord* r = m.Element(e);
+        if (r->material != light) continue;
+        for (int p = r->firstPolygon; p <= r->lastPolygon; ++p) {
+            const PolygonRecord* poly = m.Polygon(p);
+            std::vector<Vec3> loop;
+            for (int j = poly->firstEdgeRef; j <= poly->lastEdgeRef; ++j) {
+                int ref = *m.EdgeRef(j + r->edgeRefOffset);
+                const EdgeRecord* edge = m.Edge(r->firstEdge + std::abs(ref) - 1);
+                const Point3D* v = m.Vertex((ref > 0 ? edge->beginVertex : edge->endVertex) + r->firstVertex - 1);
+                loop.push_back({v->x, v->y, v->z});
+            }
+            std::vector<int> face;
+            for (size_t i = 0; i < loop.size(); ++i) face.push_back(static_cast<int>(i));
+            Vec3 n = FaceNormal(loop, face), d = point - eye;
+            double den = Dot(n, d);
+            if (std::fabs(den) < 1e-12) continue;
+            double s = Dot(n, loop[0] - eye) / den;
+            if (s <= 0 || s >= 1) continue;
+            Vec3 hit = eye + d * s;
+            bool inside = true;  // convex faces: the hit lies left of every edge
+            for (size_t i = 0; i < loop.size() && inside; ++i)
+                inside = Dot(Cross(loop[(i + 1) % loop.size()] - loop[i], hit - loop[i]), n) >= 0;
+            if (inside) sum += den < 0 ? 1 : -1;
+        }
+    }
+    return sum;
+}
+
+TEST(EngineShadowBodies, CountShadowedPointsOnly) {
+    Scene scene = BoxOnGround();
+    scene.sunDirection = Normalised({0, 0.5, -1});  // from the front, high
+    scene.bodies[1].hasTransform = false;  // the box spans -1..1 x -1..1 x 1..3
+    SceneLight lamp;
+    lamp.position = {0, 0, 8};
+    scene.lights.push_back(lamp);
+    scene.settings.perLightShadows = true;
+    EngineHost host(scene);
+    host.BeginImageJob();
+    const EngineModel& m = host.Model();
+    ASSERT_EQ(2, m.ShadowBodyCount()) << "the sun's and the lamp's";
+    Vec3 eye = host.View().EyePoint();
+    const struct {
+        Vec3 point;
+        int sun, lamp;
+        const char* name;
+    } cases[] = {
+        {{0.3, 1.5, 0}, 1, 1, "ground behind the box"},
+        {{0.3, -0.8, 0}, 0, 1, "ground under the box's front edge, lamp only"},
+        {{4, 0.5, 0}, 0, 0, "ground beside the box"},
+        {{0.2, -1, 2}, 0, 1, "the box's front: lit by the sun, turned from the lamp"},
+        {{0.3, 0.2, 3}, 0, 0, "the box's top"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.sun, ShadowCount(m, 0, eye, c.point) > 0) << c.name << ", sun";
+        EXPECT_EQ(c.lamp, ShadowCount(m, 1, eye, c.point) > 0) << c.name << ", lamp";
+        EXPECT_GE(ShadowCount(m, 0, eye, c.point), 0) << c.name;
+    }
+}
+
+// Scene files: every bundled scene reads; faults are reported with their place.
+TEST(EngineSceneFile, BundledScenesRead) {
+    for (const char* name : {"courtyard.json", "glasshouse.json", "lamps.json", "elevation.json", "panorama.json"}) {
+        Scene s;
+        std::string error;
+        EXPECT_TRUE(ReadSceneFile(std::string(HOST_SCENES_DIR) + "/" + name, s, error)) << name << ": " << error;
+    }
+}
+
+TEST(EngineSceneFile, FaultsNameTheirPlace) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"{", "parse"},
+        {R"({"elements": [{"box": {"min": [0,0,0], "max": [1,1,1]}}]})", "materials"},
+        {R"({"materials": [{"name": "a"}], "elements": [{"box": {"min": [0,0,0], "max": [1,1,1]}, "material": "b"}]})", "elements[0].material"},
+        {R"({"materials": [{}], "elements": [{"cone": {}}]})", "no shape"},
+        {R"({"materials": [{}], "elements": [{"mesh": {"vertices": [[0,0,0],[1,0,0]], "faces": [[0,1,2]]}}]})", "missing vertex"},
+        {R"({"materials": [{}], "camera": {"eye": [0,0,0], "target": [0,0,0]}})", "coincide"},
+        {R"({"materials": [{}], "camera": {"kind": "fisheye"}})", "kind"},
+        {R"({"materials": [{}], "image": {"width": 0}})", "width"},
+        {R"({"materials": [{"texture": "none"}]})", "no entry named"},
+        {R"({"materials": [{}], "settings": {"supersampling": "two"}})", "supersampling"},
+        {R"({"materials": [{}], "lights": [{"kind": "spot", "inner": 50, "outer": 20}]})", "cone"},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        std::string error;
+        EXPECT_FALSE(ParseScene(c.text, "", s, error)) << c.text;
+        EXPECT_NE(std::string::npos, error.find(c.expected)) << c.text << " gave: " << error;
+    }
+}
+
+}  // namespace
+}  // namespace host

@@ -35,10 +35,15 @@ Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; WINEPREFIX="$x11_prefix" wineserver -k 2>/dev/null || true' EXIT
 sleep 1
+log="$OUT_DIR/tintport_dialog.log"
 DISPLAY=$display WINEPREFIX="$x11_prefix" wine explorer /desktop=Tintport,800x600 modhost.exe command Tintport.dll \
-  "$(winepath -w "$project")" --pick RAL_Classic.pal --sort code --select 2,5-7,12 --hold 8000 >/dev/null 2>&1 &
+  "$(winepath -w "$project")" --pick RAL_Classic.pal --sort code --select 2,5-7,12 --hold 10000 >"$log" 2>&1 &
 run=$!
-sleep 6
+for _ in $(seq 120); do  # the scripted dialog says when it is up
+  grep -q '^dialog ' "$log" 2>/dev/null && break
+  sleep 0.5
+done
+sleep 2
 xwd -root -display "$display" | convert xwd:- "$shot"
 wait $run || true
 echo "screenshot: $shot"

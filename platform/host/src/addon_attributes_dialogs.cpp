@@ -73,6 +73,7 @@ void AnswerListDialog(UI::ModalDialog& dialog, void*) {
     }
     std::printf("dialog \"%s\": %d rows, %d selected\n", Cp1251ToUtf8(dialog.GetTitle()).c_str(), list->GetItemCount(),
                 list->GetSelectedCount());
+    std::fflush(stdout);  // tells a waiting screenshot that the dialog is up
     if (a.hold > 0) Hold(dialog, a.hold);
     UI::Testing::ClickItem(dialog, kOkItem);
 }

@@ -1,12 +1,17 @@
 // Times the spine of a render: band buffers, background fill and resolve into a 1920 x 1080
-// host image, for l = 1..4, with no element drawn. Prints the best of a few runs.
+// host image, for l = 1..4, with no element drawn. Prints the best of a few runs of the whole
+// job (which allocates and first touches its buffers every time, as every job does), and of
+// the fill and resolve alone over buffers that are already in place.
 //   build/wine-run.sh build/bin/zbuffer_spine_bench.exe [runs]
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
+#include "BandDriver.h"
 #include "ElementPass.h"
+#include "JobSetup.h"
 #include "FakeHost.h"
 #include "RenderJob.h"
+#include "bmManager.h"
 
 void RenderElement(RenderJob&, int32_t) {}
 
@@ -16,6 +21,29 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     return 1000.0 * (to.QuadPart - from.QuadPart) / frequency.QuadPart;
+}
+
+// Fill and resolve of every band of a job whose buffers are allocated once.
+double WarmSpine(FakeHost& host, int runs) {
+    RenderJob job;
+    job.host = &host.table;
+    job.request.image = job.image = &host.image;
+    if (!ReadSettings(job) || !LoadMaterials(job) || !ReadView(job) || !SetUpProjection(job) || !AllocateBands(job))
+        return -1;
+    double best = 1e30;
+    for (int run = 0; run <= runs; ++run) {  // run 0 touches the pages
+        LARGE_INTEGER start, stop;
+        QueryPerformanceCounter(&start);
+        for (int r = job.firstRow; r <= job.lastRow; r += job.bandRows) {
+            BeginBand(job, r);
+            ResolveBand(job);
+        }
+        QueryPerformanceCounter(&stop);
+        if (run > 0 && Milliseconds(start, stop) < best) best = Milliseconds(start, stop);
+    }
+    job.buffers.Free();
+    bmManager::Free(&job.materials);
+    return best;
 }
 
 }  // namespace
@@ -48,9 +76,11 @@ int main(int argc, char** argv) {
             if (ms < best) best = ms;
             bands = host.rowsDone.size();
         }
+        double warm = WarmSpine(host, runs);
         double subPixels = double(width) * height * l * l;
-        std::printf("l = %d  %9.1f ms  %8.1f M sub-pixels/s  (%zu band%s)\n", l, best,
-                    subPixels / (best / 1000) / 1e6, bands, bands == 1 ? "" : "s");
+        std::printf("l = %d  job %7.1f ms %6.1f M sub-pixels/s   fill+resolve %7.1f ms %6.1f M sub-pixels/s  (%zu band%s)\n",
+                    l, best, subPixels / (best / 1000) / 1e6, warm, subPixels / (warm / 1000) / 1e6, bands,
+                    bands == 1 ? "" : "s");
     }
     return 0;
 }

@@ -1,7 +1,9 @@
-// modhost render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--engine MODULE.dll]:
+// modhost render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--engine DLL]:
 // renders a scene through the render engine into a PNG file. --memory sets the physical memory
 // the engine is told (to force banding); --rows renders rows A..B of the panorama strip
-// through the strip entry, as does a panorama camera (all rows then).
+// through the strip entry, as does a panorama camera (all rows then); rows 0-0 only ask the
+// engine to register its visibility callback. --visibility calls that callback after the
+// render and lists what the engine reports per element.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +18,11 @@ namespace host {
 
 namespace {
 
-const char kUsage[] = "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--engine MODULE.dll]";
+const char kUsage[] = "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--engine MODULE.dll]";
 
 struct RenderOptions {
     std::string scene, output, engine, memory;
-    bool strip = false;
+    bool strip = false, visibility = false;
     int firstRow = 0, lastRow = -1;
 };
 
@@ -45,6 +47,7 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o) {
         if (a == "--memory" && hasValue && IsDecimal(argv[i + 1])) o.memory = argv[++i];
         else if (a == "--rows" && hasValue && ParseRows(argv[i + 1], o)) ++i;
         else if (a == "--engine" && hasValue) o.engine = argv[++i];
+        else if (a == "--visibility") o.visibility = true;
         else if (a.rfind("--", 0) == 0) return false;
         else plain.push_back(a);
     }
@@ -76,6 +79,24 @@ int16_t RunJob(EngineHost& host, const EngineModuleSession& engine, RenderOption
                               o.lastRow, host.StripDepthRange());
 }
 
+// Calls the engine's visibility callback the way the host does and lists the reports.
+int ReportVisibility(EngineHost& host) {
+    VisibilityCallback query = host.RegisteredCallback();
+    if (!query) {
+        std::printf("visibility: the engine registered no callback\n");
+        return 0;
+    }
+    int16_t result = query(host.Image().Width(), host.Image().Height(), 0);
+    std::printf("visibility (result %d):\n", result);
+    const std::vector<SceneBody>& bodies = host.GetScene().bodies;
+    for (const VisibilityReport& r : host.Reports()) {
+        bool known = r.element >= 1 && r.element <= static_cast<int>(bodies.size());
+        std::printf("  %3d %-24s %s%s\n", r.element, known ? bodies[r.element - 1].name.c_str() : "(no such element)",
+                    r.visible ? "visible" : "not visible", r.overdrawn ? ", overdrawn" : "");
+    }
+    return result == 0 ? 0 : 1;
+}
+
 int RunRender(int argc, char** argv) {
     RenderOptions o;
     if (!ParseOptions(argc, argv, o)) {
@@ -101,6 +122,10 @@ int RunRender(int argc, char** argv) {
         return 1;
     }
     int16_t result = RunJob(host, engine, o);
+    if (o.strip && o.firstRow == 0 && o.lastRow == 0) {
+        std::printf("rows 0-0: the engine registered its visibility callback (answer %d); no image written\n", result);
+        return result == 0 && o.visibility ? ReportVisibility(host) : result == 0 ? 0 : 1;
+    }
     if (result != 0) {
         std::fprintf(stderr, "modhost: the engine failed (result %d); no image written\n", result);
         return 1;
@@ -115,7 +140,7 @@ int RunRender(int argc, char** argv) {
     std::printf("%s: %d x %d, %zu band%s, %d shadow bodies -> %s\n", o.scene.c_str(), scene.width, scene.height,
                 host.RowsDoneLog().size(), host.RowsDoneLog().size() == 1 ? "" : "s", host.Model().ShadowBodyCount(),
                 o.output.c_str());
-    return 0;
+    return o.visibility ? ReportVisibility(host) : 0;
 }
 
 }  // namespace

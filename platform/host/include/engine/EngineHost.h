@@ -77,6 +77,7 @@ public:
     void BeginStripJob();
     HostImage* ImageHandle() { return &m_imagePointer; }
     HostImageBuffer& Image() { return m_image; }
+    const HostImageBuffer& Image() const { return m_image; }
     // The depth range a host hands to RenderStrip: the farthest model point from the eye (1 for
     // a model without points).
     double StripDepthRange() const { return m_model.FarthestDistance() > 0 ? m_model.FarthestDistance() : 1; }

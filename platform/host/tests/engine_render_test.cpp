@@ -1,0 +1,144 @@
+// The host stand-in driving the real render engine module (Depthpaint.dll beside the tests):
+// whole images, forced bands, strips, refusals, and the visibility callback.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <vector>
+#include "NyRoot.h"
+#include "engine/EngineHost.h"
+#include "engine/EngineModuleSession.h"
+
+namespace host {
+namespace {
+
+Scene EmptyCourt(int width, int height) {
+    Scene s;
+    s.width = width, s.height = height;
+    s.backgroundTop = {0.9, 0.2, 0.1};
+    s.backgroundBottom = {0.1, 0.3, 0.8};
+    s.settings.supersampling = 2;
+    s.materials.push_back(SceneMaterial{});
+    return s;
+}
+
+class EngineRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(m_engine.Load("Depthpaint.dll", error)) << error;
+    }
+    void TearDown() override { SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, nullptr); }
+
+    // Every row of first..last is announced exactly once, and nothing else.
+    static void ExpectRowsOnce(const EngineHost& host, int first, int last, int width) {
+        std::vector<int> seen(host.Image().Height(), 0);
+        for (const RowsRect& r : host.RowsDoneLog()) {
+            EXPECT_EQ(0, r.left);
+            EXPECT_EQ(width, r.right);
+            for (int y = r.top; y < r.bottom; ++y)
+                if (y >= 0 && y < static_cast<int>(seen.size())) ++seen[y];
+        }
+        for (int y = 0; y < static_cast<int>(seen.size()); ++y)
+            EXPECT_EQ(y >= first && y <= last ? 1 : 0, seen[y]) << "row " << y;
+    }
+
+    EngineModuleSession m_engine;
+};
+
+TEST_F(EngineRender, WholeImageKeepsTheBackgroundOfAnEmptyScene) {
+    Scene scene = EmptyCourt(40, 30);
+    EngineHost host(scene);
+    std::string error;
+    ASSERT_TRUE(m_engine.Bind(host.Table(), error)) << error;
+    host.BeginImageJob();
+    std::vector<uint8_t> before = host.Image().Rgb();
+    int blocks = bmManager::LiveBlockCount();
+    ASSERT_EQ(0, m_engine.RenderImage(42, host.ImageHandle()));
+    EXPECT_EQ(blocks, bmManager::LiveBlockCount());
+    EXPECT_EQ(before, host.Image().Rgb());
+    ExpectRowsOnce(host, 0, 29, 40);
+    for (int32_t context : host.RowsDoneContexts()) EXPECT_EQ(42, context);
+}
+
+// A small physical-memory figure splits the image into balanced bands.
+TEST_F(EngineRender, MemoryFigureForcesBands) {
+    Scene scene = EmptyCourt(64, 48);
+    EngineHost host(scene);
+    std::string error;
+    ASSERT_TRUE(m_engine.Bind(host.Table(), error)) << error;
+    SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, "400000");
+    host.BeginImageJob();
+    ASSERT_EQ(0, m_engine.RenderImage(1, host.ImageHandle()));
+    EXPECT_GT(host.RowsDoneLog().size(), 1u);
+    ExpectRowsOnce(host, 0, 47, 64);
+    SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, "100");
+    host.BeginImageJob();
+    EXPECT_EQ(-1111, m_engine.RenderImage(1, host.ImageHandle())) << "not one row fits";
+    EXPECT_TRUE(host.RowsDoneLog().empty());
+}
+
+// A strip job touches only its rows; rows 0..0 only register the visibility callback.
+TEST_F(EngineRender, StripRowsAndRegistration) {
+    Scene scene = EmptyCourt(90, 20);
+    EngineHost host(scene);
+    std::string error;
+    ASSERT_TRUE(m_engine.Bind(host.Table(), error)) << error;
+    host.BeginStripJob();
+    ASSERT_EQ(20, host.Image().Width());
+    ASSERT_EQ(90, host.Image().Height());
+    ASSERT_EQ(0, m_engine.RenderStrip(3, host.ImageHandle(), 20, 90, 10, 49, host.StripDepthRange()));
+    ExpectRowsOnce(host, 10, 49, 20);
+    EXPECT_EQ(-1111, m_engine.RenderStrip(3, host.ImageHandle(), 20, 90, 10, 90, 1.0)) << "row 90 is past the image";
+    host.BeginStripJob();
+    EXPECT_EQ(0, m_engine.RenderStrip(3, host.ImageHandle(), 20, 90, 0, 0, 1.0));
+    EXPECT_TRUE(host.RowsDoneLog().empty());
+    EXPECT_NE(nullptr, host.RegisteredCallback());
+}
+
+// Refusals of the host reach the caller as -1111 with every block given back.
+TEST_F(EngineRender, HostRefusalsFailTheJob) {
+    Scene scene = EmptyCourt(32, 24);
+    EngineHost host(scene);
+    std::string error;
+    ASSERT_TRUE(m_engine.Bind(host.Table(), error)) << error;
+    int blocks = bmManager::LiveBlockCount();
+    host.FailSlot(kCountMaterials, 0);
+    host.BeginImageJob();
+    EXPECT_EQ(-1111, m_engine.RenderImage(1, host.ImageHandle()));
+    host.ClearFailures();
+    bmManager::FailNthAllocation(1);  // the material table
+    EXPECT_EQ(-1111, m_engine.RenderImage(1, host.ImageHandle()));
+    bmManager::ClearFailures();
+    EXPECT_EQ(blocks, bmManager::LiveBlockCount());
+    EXPECT_TRUE(host.RowsDoneLog().empty());
+}
+
+// With shadows the engine registers its visibility query; called back, it reports every
+// selectable element once, in order, or fails and reports none.
+TEST_F(EngineRender, VisibilityCallbackReportsAllElementsOrNone) {
+    Scene scene = EmptyCourt(48, 32);
+    scene.camera.eye = {0, -10, 3};
+    scene.camera.target = {0, 0, 1};
+    scene.settings.shadows = scene.settings.shadowPass = true;
+    scene.bodies.push_back(MakeBox({-1, -1, 0}, {1, 1, 2}));
+    scene.bodies.push_back(MakeBox({-1, 4, 0}, {1, 5, 1}));  // behind the first, low
+    EngineHost host(scene);
+    std::string error;
+    ASSERT_TRUE(m_engine.Bind(host.Table(), error)) << error;
+    host.BeginImageJob();
+    ASSERT_EQ(0, m_engine.RenderImage(1, host.ImageHandle()));
+    VisibilityCallback query = host.RegisteredCallback();
+    ASSERT_NE(nullptr, query);
+    int16_t answer = query(48, 32, 0);
+    if (answer != 0) {
+        EXPECT_EQ(-1111, answer);
+        EXPECT_TRUE(host.Reports().empty());
+        return;
+    }
+    ASSERT_EQ(2u, host.Reports().size());
+    EXPECT_EQ(1, host.Reports()[0].element);
+    EXPECT_EQ(2, host.Reports()[1].element);
+    EXPECT_TRUE(host.Reports()[0].visible);
+}
+
+}  // namespace
+}  // namespace host

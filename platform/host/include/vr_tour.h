@@ -9,7 +9,9 @@
 //     "images": "hall_#.jpg",          image names; '#' stands for the node number (from 1)
 //     "nodes": [{"position": [x, y, z], "description": "Hall"}, ...],
 //     "links": [[1, 2], {"from": 2, "to": 3}]   a pair links both ways, an object one way
-//       or "links": "in sight", with "sight": 12.5 as the farthest distance (none: any)
+//       or "links": "in sight", with "sight": 12.5 as the farthest distance (none: any);
+//       nodes straight above one another are not linked "in sight", and a listed link between
+//       them is refused (a hot spot has a direction in plan only)
 //   }
 // Directions are plan angles: degrees counter-clockwise from the x axis, -180..180.
 #pragma once

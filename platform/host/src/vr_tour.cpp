@@ -117,7 +117,9 @@ void ReadLinks(const json& j, Tour& tour) {
             for (size_t b = 0; b < tour.nodes.size(); ++b) {
                 const TourNode &p = tour.nodes[a], &q = tour.nodes[b];
                 double d = std::hypot(double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z);
-                if (a != b && d <= sight) links.insert({int(a) + 1, int(b) + 1});
+                // Nodes above one another have no direction in plan: no hot spot can point there.
+                const bool samePlace = p.x == q.x && p.y == q.y;
+                if (a != b && d <= sight && !samePlace) links.insert({int(a) + 1, int(b) + 1});
             }
     } else if (l.is_array()) {
         int number = 0;

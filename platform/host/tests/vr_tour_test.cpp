@@ -138,9 +138,10 @@ TEST(VrTour, LinkedNodesAtOnePlaceHaveNoDirection) {
     EXPECT_FALSE(ParseTour(R"({"nodes": [{"position": [1,1,0]}, {"position": [1,1,3]}], "links": [[1,2]]})", tour,
                            error));
     EXPECT_NE(error.find("one place"), std::string::npos) << error;
-    // "in sight" links them too, so the same refusal holds.
-    EXPECT_FALSE(ParseTour(R"({"nodes": [{"position": [1,1,0]}, {"position": [1,1,3]}], "links": "in sight"})", tour,
-                           error));
+    // "In sight" leaves such a pair unlinked.
+    ASSERT_TRUE(ParseTour(R"({"nodes": [{"position": [1,1,0]}, {"position": [1,1,3]}, {"position": [2,1,0]}],
+                              "links": "in sight"})", tour, error)) << error;
+    EXPECT_EQ(tour.links.size(), 4u);
 
     tour = Tour();  // a tour assembled in code is checked again when its records are built
     tour.nodes.resize(2);

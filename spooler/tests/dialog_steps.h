@@ -28,7 +28,15 @@ inline void SetChecked(HWND hDlg, int id, int bOn) {
 inline void SetText(HWND hDlg, int id, const std::string& text) {
     SendMessageA(GetDlgItem(hDlg, id), WM_SETTEXT, 0, (LPARAM)text.c_str());
 }
-inline std::string TextOf(HWND hDlg, int id) { return WindowText(GetDlgItem(hDlg, id)); }
+// WM_GETTEXT itself: GetWindowText does not ask a control of another process for its text.
+inline std::string TextOf(HWND hDlg, int id) {
+    HWND hCtrl = GetDlgItem(hDlg, id);
+    int n = (int)SendMessageA(hCtrl, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(n + 1, '\0');
+    n = (int)SendMessageA(hCtrl, WM_GETTEXT, (WPARAM)(n + 1), (LPARAM)&text[0]);
+    text.resize(n > 0 ? n : 0);
+    return text;
+}
 
 // Presses a button without waiting for what it starts (a nested dialog or message box).
 inline void PressLater(HWND hDlg, int id) {

@@ -138,4 +138,20 @@ TEST_F(PanoweaveModule, SlotFourWritesTheSceneFromItsOwnTemplate) {
     EXPECT_NE(sphere.Text().find("\t\t\ttype\t\"SPHERE\"\r\n"), std::string::npos);
 }
 
+// The host fills whole 32-bit slots; the writer reads only the low bits of its 16-bit and
+// 8-bit arguments.
+TEST_F(PanoweaveModule, SlotFourReadsTheLowBitsOfNarrowArguments) {
+    using WideSlots = int16_t (*)(int32_t, IO::EngineOutputFile*, int32_t, uint32_t, const char*, int32_t, int32_t,
+                                  const NodeDescription*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, float,
+                                  int32_t, const LinkRecord*, float, float, int32_t, int32_t);
+    EngineEntry table[6];
+    Table(table);
+    auto write = reinterpret_cast<WideSlots>(table[4]);
+    TwoNodeTour tour;
+    RecordingFile file;
+    write(0, &file, 0, TwoNodeTour::kPatternArgument, TwoNodeTour::kPattern, 0, 0x7FFF0002, tour.descriptions, 0, 0,
+          0x55550E10, 0xAAAA0708, 0, 0, 45.0f, 2, tour.links, 30.0f, 60.0f, 0, 0x7FFFFF00);
+    EXPECT_EQ(file.Text(), TwoNodeSceneText());  // 2 nodes, 3600 x 1800, cylinders
+}
+
 }  // namespace

@@ -128,11 +128,10 @@ void EngineHost::BeginJob(const Projection& view, bool strip) {
     m_model.PrepareJob(view, s.shadows && s.shadowPass && s.sun, s.shadows && s.perLightShadows && s.lights);
 }
 
-bool EngineHost::SlotFails(int slot, int32_t& result) const {
-    auto f = m_failures.find(slot);
-    if (f == m_failures.end()) return false;
-    result = f->second;
-    return true;
+void EngineHost::FailSlot(int slot, int32_t result) {
+    if (slot < 0 || slot >= kEngineHostSlotCount) return;
+    m_failing[slot] = true;
+    m_failureResult[slot] = result;
 }
 
 const SceneTexture* EngineHost::TextureSource(int t) const {

@@ -13,7 +13,7 @@
 // Classes in this file: HostImageBuffer, VisibilityReport, EngineHost
 #pragma once
 #include <cstdint>
-#include <map>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,9 +90,13 @@ public:
     const std::vector<VisibilityReport>& Reports() const { return m_reports; }
 
     // Failure seams and answers.
-    void FailSlot(int slot, int32_t result) { m_failures[slot] = result; }
-    void ClearFailures() { m_failures.clear(); }
-    bool SlotFails(int slot, int32_t& result) const;
+    void FailSlot(int slot, int32_t result);
+    void ClearFailures() { m_failing.fill(false); }
+    bool SlotFails(int slot, int32_t& result) const {
+        if (!m_failing[slot]) return false;
+        result = m_failureResult[slot];
+        return true;
+    }
     void EmptySlot(int slot) { m_table.slots[slot] = nullptr; }
 
     // Used by the table's functions.
@@ -137,7 +141,8 @@ private:
     std::vector<VisibilityReport> m_reports;
     VisibilityCallback m_callback = nullptr;
     int m_callbackLights = 0;
-    std::map<int, int32_t> m_failures;
+    std::array<bool, kEngineHostSlotCount> m_failing{};
+    std::array<int32_t, kEngineHostSlotCount> m_failureResult{};
     int m_currentElement = 0;
     EngineHost* m_previous = nullptr;
 };

@@ -15,7 +15,6 @@ rm -rf "$shots"; mkdir -p "$shots/run"
 cp "$bin"/Penroute.exe "$bin"/penroute_poke.exe "$bin"/*.dll "$shots/run/"
 export WINEPREFIX="$shots/wine"
 cp -a "$BUILD_DIR/wine" "$WINEPREFIX"
-rm -f "$WINEPREFIX"/.update-timestamp
 display=:$((90 + RANDOM % 9))
 Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -23,20 +22,25 @@ export DISPLAY=$display
 cleanup() { wineserver -k >/dev/null 2>&1 || true; kill "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
 sleep 1
+# The normal driver, and a virtual desktop (it draws the window frames) for every process.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 800x600 /f >/dev/null 2>&1
+wineserver -k >/dev/null 2>&1 || true
 cd "$shots/run"
 shot() { sleep 1.5; xwd -root -display "$display" | convert xwd:- -crop 460x420+80+80 +repage "$OUT_DIR/penroute-$1.png"; echo "  $OUT_DIR/penroute-$1.png"; }
-wine explorer /desktop=Penroute,800x600 Penroute.exe >/dev/null 2>&1 &
-wine penroute_poke.exe wait
+poke() { wine penroute_poke.exe "$@" >/dev/null 2>&1; }
+wine Penroute.exe >/dev/null 2>&1 &
+poke wait
 echo "Screenshots:"
 shot window
-wine penroute_poke.exe command 32773; shot paused
-wine penroute_poke.exe command 32773
-wine penroute_poke.exe command 59393; shot no-status-bar
-wine penroute_poke.exe command 59393
-wine penroute_poke.exe command 32772; shot settings
-wine penroute_poke.exe close-dialog || true
-wine penroute_poke.exe command 57664; shot about
-wine penroute_poke.exe close-dialog || true
-wine penroute_poke.exe command 57665
+poke command 32773; shot paused
+poke command 32773
+poke command 59393; shot no-status-bar
+poke command 59393
+poke command 32772; shot settings
+poke close-dialog || true
+poke command 57664; shot about
+poke close-dialog || true
+poke command 57665
 sleep 1

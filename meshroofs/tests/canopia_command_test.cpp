@@ -208,32 +208,40 @@ TEST_F(Canopia, FailedUndoStepSkipsTheMeshSilently) {
 }
 
 TEST_F(Canopia, WarningTexts) {
+    const int32_t kFailed = int32_t(0x81060123);
     struct Case {
         const char* what;
         HostSlot slot;     // failed, or 0
+        int32_t result, skip;
         bool selectMesh;
         int16_t story;
-        std::string text;  // UTF-8
+        std::string text;  // UTF-8; empty: no warning
     } cases[] = {
-        {"nothing selected", HostSlot(0), false, 0, "Select meshes to create roofs from them"},
-        {"defaults", kSlotGetElementDefaults, true, 0,
+        {"nothing selected", HostSlot(0), 0, 0, false, 0, "Select meshes to create roofs from them"},
+        {"defaults", kSlotGetElementDefaults, kFailed, 0, true, 0,
          kPrefix + "Не могу получить настройки типа элемента по умолчанию Тип элемета: Крыша"},
-        {"story list", kSlotEnvironmentRequest, true, 0, kPrefix + "Не могу манипулировать Tectora окружением"},
-        {"3D information of mesh 17", kSlotGet3DInfo, true, 0,
+        {"story list", kSlotEnvironmentRequest, kFailed, 0, true, 0, kPrefix + "Не могу манипулировать Tectora окружением"},
+        {"3D information of mesh 17", kSlotGet3DInfo, kFailed, 0, true, 0,
          kPrefix + "Не могу получить 3D информацию об элементе Тип элемета: Сцепление Индекс: 17"},
-        {"selection", kSlotGetSelection, true, 0, kPrefix + "Не могу получить выделение"},
-        {"3D component", kSlotGet3DComponent, true, 0, kPrefix + "Не могу получить 3D компонент"},
-        {"element type", kSlotUtilityRequest, true, 0, kPrefix + "Не могу получить образцы из Tectora"},
-        {"mesh record", kSlotGetElement, true, 0,
+        {"selection", kSlotGetSelection, kFailed, 0, true, 0, kPrefix + "Не могу получить выделение"},
+        {"selection list", kSlotGetSelection, kFailed, 1, true, 0, kPrefix + "Не могу получить следующее выделение"},
+        {"selection list: nothing selected", kSlotGetSelection, int32_t(0x810600CE), 1, true, 0,
+         "Select meshes to create roofs from them"},
+        {"3D component", kSlotGet3DComponent, kFailed, 0, true, 0, kPrefix + "Не могу получить 3D компонент"},
+        {"element type", kSlotUtilityRequest, kFailed, 0, true, 0, kPrefix + "Не могу получить образцы из Tectora"},
+        {"mesh record", kSlotGetElement, kFailed, 0, true, 0,
          kPrefix + "Не могу получить данные из элемента Тип элемета: Сцепление Индекс: 17"},
-        {"story outside the list", HostSlot(0), true, 5,
+        {"mesh record of a deleted element goes on", kSlotGetElement, int32_t(0x8106012E), 0, true, 0, ""},
+        {"story outside the list", HostSlot(0), 0, 0, true, 5,
          kPrefix + "Не могу получить данные из элемента Тип элемета: Сцепление Индекс: 17"},
-        {"host result of the table itself", kSlotCloseUndoStep, true, 0, ""},
+        {"closing the undo step is not checked", kSlotCloseUndoStep, kFailed, 0, true, 0, ""},
+        {"empty slot", kSlotGet3DInfo, 0, 0, true, 0,
+         kPrefix + "Не могу получить 3D информацию об элементе Тип элемета: Сцепление Индекс: 17"},
     };
     for (const Case& c : cases) {
         SetUp();
         if (c.selectMesh) Mesh(c.story, {MakeBody({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{1, 2, 3}})}, 17);
-        if (c.slot) session->FailSlot(c.slot, int32_t(0x81060123));
+        if (c.slot) session->FailSlot(c.slot, c.result, c.skip);
         Run();
         if (c.text.empty()) EXPECT_TRUE(Warnings().empty()) << c.what;
         else EXPECT_EQ(Warnings(), (std::vector<std::string>{Ansi(c.text)})) << c.what;

@@ -122,6 +122,12 @@ int RunRender(int argc, char** argv) {
         return 1;
     }
     int16_t result = RunJob(host, engine, o);
+    if (host.Model().UnprojectableVertices() > 0)
+        std::fprintf(stderr, "modhost: warning: %d vertices lie at or behind the eye and can't be drawn right\n",
+                     host.Model().UnprojectableVertices());
+    if (host.Model().PolygonsAcrossSeam() > 0)
+        std::fprintf(stderr, "modhost: warning: %d polygons cross the panorama's ends behind the eye; split them there\n",
+                     host.Model().PolygonsAcrossSeam());
     if (o.strip && o.firstRow == 0 && o.lastRow == 0) {
         std::printf("rows 0-0: the engine registered its visibility callback (answer %d); no image written\n", result);
         return result == 0 && o.visibility ? ReportVisibility(host) : result == 0 ? 0 : 1;

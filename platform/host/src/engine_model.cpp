@@ -166,10 +166,16 @@ void EngineModel::Project(const Projection& view) {
     std::vector<Vec3> model(nv);
     m_depths = {DBL_MAX, -DBL_MAX};
     m_farthest = 0;
+    m_unprojectable = m_acrossSeam = 0;
     Vec3 eye = view.EyePoint();
     for (size_t v = 0; v < nv; ++v) {
         model[v] = ModelVertex(static_cast<int>(v) + 1);
         m_projected[v] = ToPoint(view.Project(model[v]));
+        Vec3 e = view.ModelToEye(model[v]);
+        if ((view.Kind() == ViewKind::Perspective && e.z + view.EyeDistance() <= 1e-9 * view.EyeDistance()) ||
+            (view.Kind() == ViewKind::Panorama && e.x * e.x + e.z * e.z <= 1e-18) || !std::isfinite(m_projected[v].x) ||
+            !std::isfinite(m_projected[v].y))
+            ++m_unprojectable;
         if (static_cast<int>(v) < static_cast<int>(m_sceneSizes[4])) {  // shadow bodies reach beyond the model
             m_depths.farDepth = std::min(m_depths.farDepth, m_projected[v].z);
             m_depths.nearDepth = std::max(m_depths.nearDepth, m_projected[v].z);
@@ -204,6 +210,7 @@ void EngineModel::Project(const Projection& view) {
             PolygonBounds& pb = m_polygonBounds[p - 1];
             pb.x0 = static_cast<float>(pbox.x0), pb.y0 = static_cast<float>(pbox.y0);
             pb.x1 = static_cast<float>(pbox.x1), pb.y1 = static_cast<float>(pbox.y1);
+            if (view.Kind() == ViewKind::Panorama && pbox.x1 - pbox.x0 > 3.14159265358979 * view.EyeDistance()) ++m_acrossSeam;
             Vec3 centroid;
             for (const Vec3& q : loop) centroid = centroid + q * (1.0 / loop.size());
             if (view.FacesAway(centroid, FaceNormal(loop, face))) pb.flags |= kPolygonFacesAway;

@@ -61,13 +61,13 @@ Vec3 Projection::EyeToProjected(Vec3 e) const {
     switch (m_kind) {
     case ViewKind::Perspective: {
         double w = e.z + m_d;
-        return {e.x * m_d / w, e.y * m_d / w, -w};
+        return {e.x * m_d / w, e.y * m_d / w, m_d * m_d / w};
     }
     case ViewKind::Parallel:
         return {e.x, e.y, -e.z};
     case ViewKind::Panorama: {
         double r = std::sqrt(e.x * e.x + e.z * e.z);
-        return {m_d * std::atan2(e.x, -e.z), m_d * e.y / r, -r};
+        return {m_d * std::atan2(e.x, -e.z), m_d * e.y / r, m_d * m_d / r};
     }
     }
     return e;
@@ -76,13 +76,13 @@ Vec3 Projection::EyeToProjected(Vec3 e) const {
 Vec3 Projection::ProjectedToEye(Vec3 p) const {
     switch (m_kind) {
     case ViewKind::Perspective: {
-        double w = -p.z;
+        double w = m_d * m_d / p.z;
         return {p.x * w / m_d, p.y * w / m_d, w - m_d};
     }
     case ViewKind::Parallel:
         return {p.x, p.y, -p.z};
     case ViewKind::Panorama: {
-        double r = -p.z, a = p.x / m_d;
+        double r = m_d * m_d / p.z, a = p.x / m_d;
         return {r * std::sin(a), p.y * r / m_d, -r * std::cos(a)};
     }
     }

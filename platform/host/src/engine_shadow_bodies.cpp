@@ -18,19 +18,29 @@ bool CastsShadows(const Scene& scene, const SceneBody& body) {
     return !(m >= 1 && m <= static_cast<int>(scene.materials.size()) && scene.materials[m - 1].transparency > 0);
 }
 
-double SceneDiameter(const Scene& scene) {
+// How far volumes reach: `length` at most, and downwards only a little below the lowest point
+// of the model (nothing lies lower to be shadowed).
+struct Reach {
+    double length = 1, floor = 0;
+};
+
+Reach ReachOf(const Scene& scene) {
     Vec3 lo{DBL_MAX, DBL_MAX, DBL_MAX}, hi{-DBL_MAX, -DBL_MAX, -DBL_MAX};
     for (const SceneBody& b : scene.bodies)
         for (const Vec3& v : ModelVertices(b)) {
             lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
             hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
         }
-    return lo.x > hi.x ? 1 : std::max(Length(hi - lo), 1e-6);
+    if (lo.x > hi.x) return {};
+    double diameter = std::max(Length(hi - lo), 1e-6);
+    return {diameter * 3, lo.z - diameter * 0.01};
 }
 
-// Where the sweep of vertex p along unit dir ends: `length` away, but in a perspective view
+// Where the sweep of vertex p along unit dir ends: within reach, and in a perspective view
 // never closer to the eye plane than a tenth of the eye distance.
-Vec3 SweepEnd(const Projection& view, Vec3 p, Vec3 dir, double length) {
+Vec3 SweepEnd(const Projection& view, Vec3 p, Vec3 dir, const Reach& reach) {
+    double length = reach.length;
+    if (dir.z < -1e-9) length = std::min(length, std::max(0.0, (p.z - reach.floor) / -dir.z));
     if (view.Kind() == ViewKind::Perspective) {
         Vec3 e = view.ModelToEye(p), step = view.ModelToEye(p + dir) - e;
         double room = e.z + view.EyeDistance() * 0.9;
@@ -40,7 +50,7 @@ Vec3 SweepEnd(const Projection& view, Vec3 p, Vec3 dir, double length) {
     return p + dir * length;
 }
 
-SceneBody VolumeOf(const Scene& scene, const Projection& view, const SceneBody& body, int light, double length) {
+SceneBody VolumeOf(const Scene& scene, const Projection& view, const SceneBody& body, int light, const Reach& reach) {
     std::vector<Vec3> v = ModelVertices(body);
     const SceneLight* source = light > 0 ? &scene.lights[light - 1] : nullptr;
     auto direction = [&](Vec3 p) {
@@ -61,7 +71,7 @@ SceneBody VolumeOf(const Scene& scene, const Projection& view, const SceneBody& 
     volume.closed = false;
     volume.material = body.material;
     volume.vertices = v;
-    for (const Vec3& p : v) volume.vertices.push_back(SweepEnd(view, p, direction(p), length));
+    for (const Vec3& p : v) volume.vertices.push_back(SweepEnd(view, p, direction(p), reach));
     const int n = static_cast<int>(v.size());
     for (size_t f = 0; f < body.faces.size(); ++f) {
         if (!lit[f]) continue;
@@ -86,10 +96,10 @@ std::vector<SceneBody> BuildShadowBodies(const Scene& scene, const Projection& v
         const SceneLight& l = scene.lights[light - 1];
         if (!l.castsShadows || l.typeCode / 100 * 100 == kLightCamera) return volumes;
     }
-    double length = SceneDiameter(scene) * 3;
+    Reach reach = ReachOf(scene);
     for (const SceneBody& body : scene.bodies)
         if (CastsShadows(scene, body)) {
-            SceneBody volume = VolumeOf(scene, view, body, light, length);
+            SceneBody volume = VolumeOf(scene, view, body, light, reach);
             if (!volume.faces.empty()) volumes.push_back(std::move(volume));
         }
     return volumes;

@@ -180,6 +180,24 @@ TEST(EngineModel, FacingAwayBitFollowsTheView) {
     }
 }
 
+// What no projection can show is counted, so that the host can warn about it.
+TEST(EngineModel, CountsWhatTheViewCannotShow) {
+    Scene scene;
+    scene.materials.push_back(SceneMaterial{});
+    SceneBody ground;
+    ground.vertices = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
+    ground.faces = {{0, 1, 2, 3}};
+    scene.bodies.push_back(ground);
+    scene.camera.eye = {0, 0, 2};
+    scene.camera.target = {0, 5, 1};
+    EngineHost host(scene);
+    host.BeginImageJob();
+    EXPECT_EQ(2, host.Model().UnprojectableVertices()) << "the two corners behind the eye";
+    host.BeginStripJob();
+    EXPECT_EQ(0, host.Model().UnprojectableVertices());
+    EXPECT_EQ(1, host.Model().PolygonsAcrossSeam()) << "the ground surrounds the eye";
+}
+
 // Fetches answer 0 with the record, -1 with null beyond the lists; a failing slot answers its
 // code and hands out nothing; an emptied slot stays empty.
 TEST(EngineHostTable, FetchesAndFailureSeams) {

@@ -45,6 +45,10 @@ public:
     const Point3D* Normal(int n) const { return At(m_normals, n); }
     const Point3D* Projected(int v) const { return At(m_projected, v); }
     DepthRange Depths() const { return m_depths; }       // far and near projected depth
+    // Faults of the view the projection can't mend: vertices at or behind a perspective eye,
+    // and panorama polygons across the strip's ends (behind the eye) or over its axis.
+    int UnprojectableVertices() const { return m_unprojectable; }
+    int PolygonsAcrossSeam() const { return m_acrossSeam; }
     double FarthestDistance() const { return m_farthest; }  // from the eye, model units
 
 private:
@@ -72,11 +76,12 @@ private:
     std::vector<PolygonBounds> m_polygonBounds;
     DepthRange m_depths{};
     double m_farthest = 0;
+    int m_unprojectable = 0, m_acrossSeam = 0;
 };
 
 // Shadow volumes of the scene's opaque bodies for one light (model coordinates): the silhouette
-// edges of the faces lit from `light` swept away from it, and the lit faces swept to the far end
-// and turned round. Faces run counter-clockwise seen from outside the volume; sweeps stop short
+// edges of the faces lit from `light` swept away from it (to just below the model), and the lit
+// faces swept to the far end and turned round. Faces run counter-clockwise seen from outside the volume; sweeps stop short
 // of the eye plane of a perspective view. light 0 is the sun.
 std::vector<SceneBody> BuildShadowBodies(const Scene& scene, const Projection& view, int light);
 

@@ -3,11 +3,16 @@
 // a larger depth is nearer (the engine negates it):
 //
 //   perspective  eye frame: origin at the target, x right, y up, z forward; the eye sits at
-//                (0, 0, -d), d = eye distance. x' = x d / w, y' = y d / w, depth = -w, w = z + d.
+//                (0, 0, -d), d = eye distance. w = z + d; x' = x d / w, y' = y d / w,
+//                depth = d d / w.
 //   parallel     eye frame as perspective; x' = x, y' = y, depth = -z.
 //   panorama     eye frame: origin at the eye, y along the camera's up, x right, z backward;
 //                angle a = atan2(x, -z) grows to the right, r = |(x, z)|; x' = d a,
-//                y' = d y / r, depth = -r (a cylinder of radius d about the up axis).
+//                y' = d y / r, depth = d d / r (a cylinder of radius d about the up axis).
+//
+// Perspective and panorama depths go with 1 / distance: the engine interpolates depth linearly
+// across the image, which is exact for a plane only in that form (linear distance would put
+// long polygons in front of what lies before them).
 //
 // The parameters live in the host's bytes of the view record (from kViewParamsOffset), so the
 // transform operations work from whatever copy of the record the engine hands back.

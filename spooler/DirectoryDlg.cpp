@@ -9,6 +9,9 @@ namespace {
 const int kRowSlack = 5;         // pixels within which controls count as one row or column
 const int kOutOfSight = 1000;    // how far hidden controls are moved up
 const int kFolderListId = 0x461; // the dialog's folder list (shell view)
+const int kFolderBoxId = 0x471;  // the folder box beside the folder label
+const int kLabelMargin = 4;      // pixels the folder label keeps from the dialog's left edge
+const int kLabelGap = 3;         // and from the folder box
 
 // The largest top of the children that lie kRowSlack pixels above limit, not above floor.
 bool LargestTopBelow(const std::vector<RECT>& children, int floor, int limit, int* pTop) {
@@ -65,7 +68,37 @@ void CDirectoryDlg::OnInitDone() {
     if (!hDialog) return;
     HideBottomRows(hDialog);
     ::SetWindowTextA(hDialog, AfxLoadString(IDS_SET_DIRECTORY).c_str());
-    ::SetDlgItemTextA(hDialog, IDC_FILEDLG_FOLDER_LABEL, AfxLoadString(IDS_SET_IN).c_str());
+    HWND hLabel = ::GetDlgItem(hDialog, IDC_FILEDLG_FOLDER_LABEL);
+    if (!hLabel) return;
+    const std::string label = AfxLoadString(IDS_SET_IN);
+    ::SetWindowTextA(hLabel, label.c_str());
+    WidenToText(hDialog, hLabel, label);
+}
+
+// The system's label was sized for its own, shorter text and reaches under the folder box: it
+// is put to end just before the box and grows to the left, where the dialog has room.
+void CDirectoryDlg::WidenToText(HWND hDialog, HWND hLabel, const std::string& text) {
+    HDC hDC = ::GetDC(hLabel);
+    if (!hDC) return;
+    HGDIOBJ hOld = ::SelectObject(hDC, (HFONT)::SendMessageA(hLabel, WM_GETFONT, 0, 0));
+    SIZE extent{};
+    BOOL measured = ::GetTextExtentPoint32A(hDC, text.c_str(), (int)text.size(), &extent);
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(hLabel, hDC);
+    if (!measured) return;
+    RECT rc{};
+    ::GetWindowRect(hLabel, &rc);
+    ::MapWindowPoints(nullptr, hDialog, (POINT*)&rc, 2);
+    if (HWND hBox = ::GetDlgItem(hDialog, kFolderBoxId)) {
+        RECT box{};
+        ::GetWindowRect(hBox, &box);
+        ::MapWindowPoints(nullptr, hDialog, (POINT*)&box, 2);
+        if (box.left > rc.left && box.left - kLabelGap < rc.right) rc.right = box.left - kLabelGap;
+    }
+    const int needed = extent.cx + 2;
+    const int left = std::max(kLabelMargin, std::min((int)rc.left, (int)rc.right - needed));
+    ::SetWindowPos(hLabel, nullptr, left, rc.top, rc.right - left, rc.bottom - rc.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CDirectoryDlg::HideBottomRows(HWND hDialog) {

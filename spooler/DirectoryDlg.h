@@ -29,4 +29,5 @@ public:
 
 private:
     void HideBottomRows(HWND hDialog);
+    static void WidenToText(HWND hDialog, HWND hLabel, const std::string& text);
 };

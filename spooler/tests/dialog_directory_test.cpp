@@ -133,6 +133,10 @@ TEST(DirectoryChooser, ShowsOnlyTheFoldersUnderItsOwnCaptionAndLabel) {
         {1090, "Static", false},
         {1089, "Static", false},
     };
+    const ChildInfo* label = find(1091, "Static");
+    const ChildInfo* folderBox = find(1137, "ComboBox");
+    ASSERT_TRUE(label && folderBox);
+    EXPECT_LE(label->rc.right, folderBox->rc.left) << "the label's text runs under the folder box";
     for (const auto& e : expected) {
         const ChildInfo* c = find(e.id, e.cls);
         ASSERT_NE(c, nullptr) << e.id;

@@ -84,6 +84,26 @@ TEST(EngineProjection, RoundTripsForEveryViewKind) {
     }
 }
 
+// The engine interpolates depth linearly over the image, so on a plane the projected depth must
+// be an affine function of projected x and y: three points of a plane fix it, a fourth agrees.
+TEST(EngineProjection, DepthOfAPlaneIsAffineInTheImage) {
+    const Vec3 corner{-3, 2, 0}, u{4, 1, 0.5}, v{0.5, 3, 2};  // a tilted plane in front of the eye
+    for (ViewKind kind : {ViewKind::Perspective, ViewKind::Parallel}) {
+        Projection p(CameraOf(kind), 100, 100);
+        Vec3 a = p.Project(corner), b = p.Project(corner + u), c = p.Project(corner + v);
+        for (double s : {0.3, 0.8})
+            for (double t : {0.2, 0.9}) {
+                Vec3 q = p.Project(corner + u * s + v * t);
+                // Solve q.xy = a.xy + i (b - a).xy + j (c - a).xy, then compare depths.
+                double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+                double i = ((q.x - a.x) * (c.y - a.y) - (c.x - a.x) * (q.y - a.y)) / det;
+                double j = ((b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y)) / det;
+                EXPECT_NEAR(a.z + i * (b.z - a.z) + j * (c.z - a.z), q.z, 1e-9 * std::fabs(q.z) + 1e-12)
+                    << "view " << int(kind) << " at " << s << ", " << t;
+            }
+    }
+}
+
 // Right of the target is right in the image, up is up, nearer has the larger depth; the
 // perspective eye sits at (0, 0, -d) of its eye frame, the panorama eye at the origin.
 TEST(EngineProjection, OrientationAndEyeFrames) {

@@ -3,12 +3,16 @@
 // the engine is told (to force banding); --rows renders rows A..B of the panorama strip
 // through the strip entry, as does a panorama camera (all rows then); rows 0-0 only ask the
 // engine to register its visibility callback. --visibility calls that callback after the
-// render and lists what the engine reports per element.
+// render and lists what the engine reports per element. --fail SLOT=RESULT makes a slot of
+// the host table answer RESULT without doing its work (RESULT "empty" empties the slot), and
+// --fail-block N refuses the N-th memory block asked for during the render.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+#include "NyRoot.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineModuleSession.h"
 #include "engine/EngineSceneFile.h"
@@ -18,15 +22,40 @@ namespace host {
 
 namespace {
 
-const char kUsage[] = "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--engine MODULE.dll]";
+const char kUsage[] =
+    "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--fail SLOT=RESULT|empty]... "
+    "[--fail-block N] [--engine MODULE.dll]";
+
+struct SlotFailure {
+    int slot;
+    bool empty;
+    int32_t result;
+};
+
+bool IsDecimal(const std::string& s) { return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string::npos; }
 
 struct RenderOptions {
     std::string scene, output, engine, memory;
     bool strip = false, visibility = false;
     int firstRow = 0, lastRow = -1;
+    std::vector<SlotFailure> failures;
+    int failBlock = 0;
 };
 
-bool IsDecimal(const std::string& s) { return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string::npos; }
+bool IsInteger(const std::string& s) {
+    return IsDecimal(s[0] == '-' ? s.substr(1) : s) && s.size() <= 11;
+}
+
+bool ParseFailure(const std::string& text, RenderOptions& o) {
+    size_t eq = text.find('=');
+    if (eq == std::string::npos) return false;
+    std::string slot = text.substr(0, eq), result = text.substr(eq + 1);
+    if (!IsDecimal(slot) || slot.size() > 3 || std::atoi(slot.c_str()) >= kEngineHostSlotCount) return false;
+    if (result != "empty" && !IsInteger(result)) return false;
+    o.failures.push_back({std::atoi(slot.c_str()), result == "empty", result == "empty" ? 0 : std::atoi(result.c_str())});
+    return true;
+}
+
 
 bool ParseRows(const std::string& text, RenderOptions& o) {
     size_t dash = text.find('-');
@@ -48,6 +77,8 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o) {
         else if (a == "--rows" && hasValue && ParseRows(argv[i + 1], o)) ++i;
         else if (a == "--engine" && hasValue) o.engine = argv[++i];
         else if (a == "--visibility") o.visibility = true;
+        else if (a == "--fail" && hasValue && ParseFailure(argv[i + 1], o)) ++i;
+        else if (a == "--fail-block" && hasValue && IsDecimal(argv[i + 1]) && std::strlen(argv[i + 1]) <= 9) o.failBlock = std::atoi(argv[++i]);
         else if (a.rfind("--", 0) == 0) return false;
         else plain.push_back(a);
     }
@@ -69,14 +100,15 @@ std::vector<uint8_t> StripToPanorama(const HostImageBuffer& strip) {
 
 int16_t RunJob(EngineHost& host, const EngineModuleSession& engine, RenderOptions& o) {
     const int32_t kJobContext = 0x5A17;
-    if (!o.strip) {
-        host.BeginImageJob();
-        return engine.RenderImage(kJobContext, host.ImageHandle());
-    }
-    host.BeginStripJob();
+    if (o.strip) host.BeginStripJob();
+    else host.BeginImageJob();
     if (o.lastRow < 0) o.lastRow = host.Image().Height() - 1;
-    return engine.RenderStrip(kJobContext, host.ImageHandle(), host.Image().Width(), host.Image().Height(), o.firstRow,
-                              o.lastRow, host.StripDepthRange());
+    if (o.failBlock > 0) bmManager::FailNthAllocation(o.failBlock);
+    int16_t result = o.strip ? engine.RenderStrip(kJobContext, host.ImageHandle(), host.Image().Width(),
+                                                  host.Image().Height(), o.firstRow, o.lastRow, host.StripDepthRange())
+                             : engine.RenderImage(kJobContext, host.ImageHandle());
+    bmManager::ClearFailures();
+    return result;
 }
 
 // Calls the engine's visibility callback the way the host does and lists the reports.
@@ -116,6 +148,10 @@ int RunRender(int argc, char** argv) {
     }
     if (!o.memory.empty()) SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, o.memory.c_str());
     EngineHost host(scene);
+    for (const SlotFailure& f : o.failures) {  // before the engine copies the table
+        if (f.empty) host.EmptySlot(f.slot);
+        else host.FailSlot(f.slot, f.result);
+    }
     EngineModuleSession engine;
     if (!engine.Load(o.engine, error) || !engine.Bind(host.Table(), error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());

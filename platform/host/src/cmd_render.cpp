@@ -118,7 +118,8 @@ int ReportVisibility(EngineHost& host) {
         std::printf("visibility: the engine registered no callback\n");
         return 0;
     }
-    int16_t result = query(host.Image().Width(), host.Image().Height(), 0);
+    host.BeginImageJob();  // the query sees the scene through its camera, whatever the render was
+    int16_t result = query(host.GetScene().width, host.GetScene().height, 0);
     std::printf("visibility (result %d):\n", result);
     const std::vector<SceneBody>& bodies = host.GetScene().bodies;
     for (const VisibilityReport& r : host.Reports()) {

@@ -13,6 +13,19 @@ enum {
 };
 const char kLoggingOn[] = "[Options]\r\nDisable log=1\r\n";
 
+// The focus of the dialog's thread. Other programs' windows (tests run side by side) may take
+// the activation away; the dialog gives its focus back to the same control when reactivated.
+HWND FocusOf(HWND hDlg) {
+    GUITHREADINFO gui{sizeof gui};
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(hDlg, nullptr), &gui) && gui.hwndFocus)
+            return gui.hwndFocus;
+        SetForegroundWindow(hDlg);
+        Sleep(50);
+    }
+    return nullptr;
+}
+
 class SettingsDialogTest : public ::testing::Test {
 protected:
     PenrouteRunner run;
@@ -91,9 +104,7 @@ TEST_F(SettingsDialogTest, InvalidSourceDirectoryKeepsTheDialogOpen) {
         run.Settle();
         ASSERT_TRUE(IsWindowVisible(dlg)) << "the dialog closed";
         EXPECT_EQ(TextOf(dlg, kSourcePath), c.path) << "the path was changed";
-        GUITHREADINFO gui{sizeof gui};
-        ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dlg, nullptr), &gui));
-        EXPECT_EQ(gui.hwndFocus, GetDlgItem(dlg, kSourcePath)) << "the edit has no focus";
+        EXPECT_EQ(FocusOf(dlg), GetDlgItem(dlg, kSourcePath)) << "the edit has no focus";
         DWORD start = 0, end = 0;
         SendMessageA(GetDlgItem(dlg, kSourcePath), EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
         EXPECT_EQ(start, 0u);

@@ -193,9 +193,9 @@ SceneMaterial ReadMaterial(const json& j, size_t index, const std::vector<std::s
     if (j.contains("texture")) m.texture = IndexByName(textureNames, j["texture"], where + ".texture");
     std::string shader;
     Take(j, "shader", shader);
-    if (shader == "checker") m.shader = 1;
+    if (shader == "planar" || (shader.empty() && m.texture != 0)) m.shader = 1;
     else if (shader == "ripples") m.shader = 2;
-    else if (!shader.empty()) Fail(where, "shader must be checker or ripples");
+    else if (!shader.empty()) Fail(where, "shader must be planar or ripples");
     if (m.shader != 0 && m.texture == 0) Fail(where, "a shader needs the material's texture");
     if (m.transparency < 0 || m.transparency > 1) Fail(where, "transparency must be 0..1");
     return m;

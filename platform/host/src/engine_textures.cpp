@@ -91,7 +91,7 @@ int SampleTexturePixels(const TextureRecord& t, float* rgb, double u, double v) 
 
 int EvaluateHostShader(int kind, const TextureRecord* texture, Vec3 p, Vec3& normal, ShaderColourBlock& colour) {
     float tint[3] = {1, 1, 1};
-    if (kind == 1) {  // checker: the material's texture laid flat on the ground plane
+    if (kind == 1) {  // planar: the material's texture laid flat in plan
         if (texture) {
             float rgb[3];
             SampleTexturePixels(*texture, rgb, p.x / texture->repeatWidth, p.y / texture->repeatHeight);

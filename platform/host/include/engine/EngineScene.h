@@ -68,7 +68,7 @@ struct SceneMaterial {
     Vec3 emission{0, 0, 0};
     bool emissive = false, unlit = false;
     int texture = 0;           // 1-based texture of the host's surface shader, 0 none
-    int shader = 0;            // host surface shader: 0 none, 1 checker, 2 ripples
+    int shader = 0;            // host surface shader: 0 none, 1 planar (the default with a texture), 2 ripples
 };
 
 struct SceneBody {

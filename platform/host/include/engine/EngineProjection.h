@@ -14,6 +14,12 @@
 // across the image, which is exact for a plane only in that form (linear distance would put
 // long polygons in front of what lies before them).
 //
+// Frames the engine meets: UnprojectPerspective and UnprojectPanorama give eye coordinates,
+// UnprojectParallel gives model coordinates; directions taken through ModelToEye (normals, the
+// sun) are eye-frame directions, while lights (FetchLight) and EyeToModel's points are in model
+// coordinates. In the view record, 0x50..0x60 of a perspective view is the viewing direction
+// (model), and 0x60/0x78/0x90 of the other views the direction towards the viewer (model).
+//
 // The parameters live in the host's bytes of the view record (from kViewParamsOffset), so the
 // transform operations work from whatever copy of the record the engine hands back.
 //

@@ -40,8 +40,8 @@ void CSettingsDlg::OnDefaultDirectoryClicked() {
 }
 
 void CSettingsDlg::OnBrowse() {
-    std::string start = ResolveSourcePath(m_strSourcePath, m_strStartDir);
-    CDirectoryDlg dlg(start.empty() ? m_strSourcePath : start, this);
+    // An unusable path (too long) leaves the start folder to the system.
+    CDirectoryDlg dlg(ResolveSourcePath(m_strSourcePath, m_strStartDir), this);
     if (dlg.DoModal() != IDOK) return;
     m_strSourcePath = dlg.m_strPath;
     SetDlgItemText(IDC_SOURCE_PATH, m_strSourcePath);   // only the path: the switches keep what

@@ -44,6 +44,16 @@ protected:
     EngineModuleSession m_engine;
 };
 
+// The name and description as the host reads them through interface 204, version 1.
+TEST_F(EngineRender, IdentityThroughTheAddOnManagerInterface) {
+    EngineIdentity identity;
+    std::string error;
+    ASSERT_TRUE(m_engine.ReadIdentity(identity, error)) << error;
+    EXPECT_EQ("\xE4\xE2\xE8\xE6\xEE\xEA Z-\xE1\xF3\xF4\xE5\xF0\xE0", identity.name);  // Windows-1251
+    EXPECT_EQ(0, identity.nameResult);
+    EXPECT_EQ(0u, identity.description.find("Rendering Engine that creates images with a Z-buffer algorithm."));
+}
+
 TEST_F(EngineRender, WholeImageKeepsTheBackgroundOfAnEmptyScene) {
     Scene scene = EmptyCourt(40, 30);
     EngineHost host(scene);

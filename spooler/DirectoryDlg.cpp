@@ -13,7 +13,7 @@ const int kFolderBoxId = 0x471;  // the folder box beside the folder label
 const int kLabelMargin = 4;      // pixels the folder label keeps from the dialog's left edge
 const int kLabelGap = 3;         // and from the folder box
 
-// The largest top of the children that lie kRowSlack pixels above limit, not above floor.
+// The largest top from floor to limit (screen pixels); false when no child has one there.
 bool LargestTopBelow(const std::vector<RECT>& children, int floor, int limit, int* pTop) {
     bool found = false;
     for (const RECT& rc : children) {

@@ -41,7 +41,11 @@ LRESULT CALLBACK CreateHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
     if (nCode == HCBT_CREATEWND && g_pWndPending && !IsImeWindow((HWND)wParam)) {
         CWnd* pWnd = g_pWndPending;
         g_pWndPending = nullptr;
-        WndMap::Tie((HWND)wParam, pWnd, true);
+        try {
+            WndMap::Tie((HWND)wParam, pWnd, true);
+        } catch (...) {
+            return 1;   // no memory to tie it: the creation fails
+        }
     }
     return CallNextHookEx(g_hCreateHook, nCode, wParam, lParam);
 }

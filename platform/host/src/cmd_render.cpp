@@ -143,6 +143,10 @@ int RunRender(int argc, char** argv) {
         return 1;
     }
     if (scene.camera.kind == ViewKind::Panorama) o.strip = true;
+    if (o.strip && scene.height > HostImageBuffer::kMaxWidth) {
+        std::fprintf(stderr, "modhost: a panorama strip is at most %d pixels high\n", HostImageBuffer::kMaxWidth);
+        return 1;
+    }
     if (o.strip && o.lastRow >= scene.width) {
         std::fprintf(stderr, "modhost: --rows must lie within 0-%d (the panorama's width)\n", scene.width - 1);
         return 1;

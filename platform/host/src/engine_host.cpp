@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include "engine/EngineHost.h"
 
 namespace host {
@@ -43,6 +44,7 @@ void FillEngineHostTable(EngineHostTable& table);  // engine_host_table.cpp
 
 HostImageBuffer::HostImageBuffer(int width, int height)
     : m_width(width), m_height(height), m_stride((width * 4 + 15) / 16 * 16 + 16) {
+    if (width < 1 || height < 1 || width > kMaxWidth) throw std::length_error("host image size out of range");
     m_bytes.assign(kPixelOffset + static_cast<size_t>(m_stride) * height, 0);
     HostImageHeader* h = Header();
     h->pixelOffset = kPixelOffset;

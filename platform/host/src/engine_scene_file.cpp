@@ -58,8 +58,8 @@ int IndexByName(const std::vector<std::string>& names, const json& value, const 
 void ReadImage(const json& j, Scene& s) {
     Take(j, "width", s.width);
     Take(j, "height", s.height);
-    if (s.width < 1 || s.height < 1 || s.width > 4095 || s.height > 32767)
-        Fail("image", "width must be 1..4095 and height 1..32767");
+    if (s.width < 1 || s.height < 1 || s.width > 4088 || s.height > 32767)
+        Fail("image", "width must be 1..4088 and height 1..32767");
     if (j.contains("background")) {
         const json& b = j["background"];
         if (b.is_object()) {

@@ -286,6 +286,9 @@ TEST(EngineHostTable, ImageAndRowsDone) {
     ASSERT_EQ(1u, host.RowsDoneLog().size());
     EXPECT_EQ(10, host.RowsDoneLog()[0].bottom);
     EXPECT_EQ(7, host.RowsDoneContexts()[0]);
+    HostImageBuffer widest(HostImageBuffer::kMaxWidth, 1);
+    EXPECT_EQ(widest.Stride(), widest.Header()->rowStride & kRowStrideMask) << "the widest row still fits the stride";
+    EXPECT_THROW(HostImageBuffer(HostImageBuffer::kMaxWidth + 1, 1), std::length_error);
 }
 
 // Textures come without pixels until LoadTexture; then SampleTexture reads them (v upwards).

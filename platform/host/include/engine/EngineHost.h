@@ -32,7 +32,9 @@ class HostImageBuffer {
 public:
     static constexpr uint32_t kPixelOffset = 16;
     static constexpr uint16_t kStrideHostBits = 0xC000;
+    static constexpr int kMaxWidth = 4088;  // a row with its padding must fit the 14-bit stride
 
+    // Throws std::length_error beyond kMaxWidth.
     HostImageBuffer(int width, int height);
     int Width() const { return m_width; }
     int Height() const { return m_height; }

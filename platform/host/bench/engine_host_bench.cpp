@@ -28,7 +28,7 @@ double Now() {
 }
 
 // One walk over every element as a pass does; returns the number of host calls made.
-long long Walk(const EngineHostTable& t, double& sink) {
+long long Walk(const EngineHostTable& t, volatile double& sink) {
     long long calls = 1;
     int n = HostFunction<kCountRenderElements>(t)();
     for (int e = 1; e <= n; ++e) {
@@ -50,7 +50,7 @@ long long Walk(const EngineHostTable& t, double& sink) {
                 HostFunction<kFetchEdgeRef>(t)(&ref, j + r->edgeRefOffset);
                 HostFunction<kFetchEdge>(t)(&edge, r->firstEdge + std::abs(*ref) - 1);
                 HostFunction<kFetchProjectedVertex>(t)(&v, edge->beginVertex + b->vertexOffset, nullptr);
-                sink += v->x;
+                sink = sink + v->x;  // keeps the fetches from being optimised away
                 calls += 3;
             }
         }
@@ -66,7 +66,8 @@ int main() {
         Scene scene = GridOfSpheres(count);
         EngineHost host(scene);
         host.BeginImageJob();
-        double sink = 0, start = Now();
+        volatile double sink = 0;
+        double start = Now();
         long long calls = 0;
         int walks = 0;
         do {
@@ -74,8 +75,7 @@ int main() {
             ++walks;
         } while (Now() - start < 0.5);
         double ns = (Now() - start) * 1e9 / calls;
-        std::printf("%10d %12d %14lld %12.1f%s\n", count, host.Model().Polygon(1) ? host.Model().Element(count)->lastPolygon : 0,
-                    calls / walks, ns, sink == 12345.678 ? " " : "");
+        std::printf("%10d %12d %14lld %12.1f\n", count, host.Model().Element(count)->lastPolygon, calls / walks, ns);
     }
     return 0;
 }

@@ -14,7 +14,8 @@
 // Windows are tied to their objects when the system creates them (a creation hook), so the
 // object sees every message from the first one on, dialogs and form views included. The
 // window procedure catches every C++ exception: none ever leaves a callback of the system.
-// Texts are 8-bit strings in the system's ANSI code page.
+// Texts are 8-bit strings in the system's ANSI code page. The wrappers carry the names of the
+// system's functions: inside a class derived from CWnd, call the system's own with "::".
 #pragma once
 #include <windows.h>
 #include <string>

@@ -50,6 +50,33 @@ TEST(FrameTest, CommandsRouteViewDocumentFrameApplication) {
     }
 }
 
+// A key pressed in the view, through the message loop: the frame's accelerators come first.
+TEST(FrameTest, AcceleratorsRunEnabledCommandsOnly) {
+    TestFrame* pFrame = OpenTestWindow();
+    ASSERT_NE(pFrame, nullptr);
+    PumpPending();
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE saved = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    struct { char key; const char* event; } presses[] = {{'A', "app 1004"}, {'D', nullptr}};
+    for (auto& press : presses) {
+        Events().clear();
+        HWND hTarget = ActiveTestView()->GetDlgItem(IDC_NAME);
+        PostMessageA(hTarget, WM_KEYDOWN, press.key, 1);
+        App().PumpMessage();
+        if (press.event) {
+            ASSERT_EQ(Events().size(), 1u) << press.key;
+            EXPECT_EQ(Events()[0], press.event);
+        } else {
+            EXPECT_TRUE(Events().empty()) << press.key << " runs a grey command";
+        }
+    }
+    keys[VK_CONTROL] = saved;
+    SetKeyboardState(keys);
+}
+
 TEST(FrameTest, MenuItemsTakeTheirStateWhenThePopupOpens) {
     TestFrame* pFrame = OpenTestWindow();
     ASSERT_NE(pFrame, nullptr);

@@ -113,12 +113,16 @@ PenrouteRunner::~PenrouteRunner() {
     if (!m_dir.empty()) RemoveTree(m_dir);
 }
 
-bool PenrouteRunner::Start(const std::string& tail, const std::string& workDir) {
+bool PenrouteRunner::Start(const std::string& tail, const std::string& workDir, int nShow) {
     std::string commandLine = "\"" + ExePath() + "\"" + (tail.empty() ? "" : " " + tail);
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    if (nShow != -1) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = (WORD)nShow;
+    }
     if (m_process.hProcess) CloseHandle(m_process.hProcess);
     if (m_process.hThread) CloseHandle(m_process.hThread);
     m_process = PROCESS_INFORMATION{};

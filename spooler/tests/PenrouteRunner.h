@@ -18,7 +18,8 @@ public:
 
     // Starts the program (command-line tail, working directory; empty: the program's folder)
     // and waits until its frame is shown and its queue is idle.
-    bool Start(const std::string& tail = "", const std::string& workDir = "");
+    // nShow, when not -1, is the way of showing the start-up information asks for.
+    bool Start(const std::string& tail = "", const std::string& workDir = "", int nShow = -1);
     // Closes the frame as the close box does and waits for the process to end.
     bool Close(DWORD timeoutMs = 15000);
     bool IsRunning() const;

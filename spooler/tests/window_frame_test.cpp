@@ -117,6 +117,16 @@ TEST(WindowFrameTest, BorderCannotResizeOrMaximize) {
     }
 }
 
+TEST(WindowFrameTest, StartedMaximizedStillFitsTheForm) {
+    PenrouteRunner run;
+    ASSERT_TRUE(run.Start("", "", SW_SHOWMAXIMIZED));
+    EXPECT_FALSE(IsZoomed(run.Frame()));
+    RECT rc = WindowRect(run.Frame());
+    EXPECT_EQ(rc.left, 100);
+    EXPECT_EQ(rc.top, 100);
+    ExpectFitted(run, "started maximized");
+}
+
 TEST(WindowFrameTest, PlacementAndBarsSurviveARestart) {
     PenrouteRunner run;
     ASSERT_TRUE(run.Start());

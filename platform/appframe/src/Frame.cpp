@@ -202,7 +202,10 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
     if (!bMakeVisible) return;
     CWinApp* pApp = AfxGetApp();
     int nCmdShow = pApp ? pApp->m_nCmdShow : SW_SHOWNORMAL;
-    ShowWindow(nCmdShow == SW_HIDE ? SW_SHOWNORMAL : nCmdShow);
+    if (nCmdShow == SW_HIDE) nCmdShow = SW_SHOWNORMAL;
+    // A frame without a maximize box is not maximized by the way it was started either.
+    if ((nCmdShow == SW_SHOWMAXIMIZED) && !(GetStyle() & WS_MAXIMIZEBOX)) nCmdShow = SW_SHOWNORMAL;
+    ShowWindow(nCmdShow);
     UpdateWindow();
     if (pFirst) pFirst->SetFocus();
 }

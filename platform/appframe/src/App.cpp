@@ -208,6 +208,7 @@ int AfxWinMain(HINSTANCE hInstance, const char* pszCmdLine, int nCmdShow) {
     if (!pApp || !pApp->InitApplication(hInstance, pszCmdLine, nCmdShow)) return -1;
     if (!pApp->InitInstance()) {
         if (pApp->m_pMainWnd && pApp->m_pMainWnd->m_hWnd) pApp->m_pMainWnd->DestroyWindow();
+        pApp->m_nExitCode = 1;   // a program that could not start does not end with success
         return pApp->ExitInstance();
     }
     return pApp->Run();

@@ -98,9 +98,25 @@ void CMainFrame::RecalcLayout(BOOL bNotify) {
     CFrameWnd::RecalcLayout(bNotify);
 }
 
-void CMainFrame::SavePlacement() {
+// The window's rectangle; for a minimized window the one it has when restored, so that the next
+// start does not put the window where a minimized one parks (far off the screen).
+RECT CMainFrame::PlacementRect() const {
     RECT rc;
     GetWindowRect(&rc);
+    if (!IsIconic(m_hWnd)) return rc;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(m_hWnd, &placement)) return rc;
+    rc = placement.rcNormalPosition;   // workspace coordinates: from the work area's corner
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoA(MonitorFromRect(&rc, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        OffsetRect(&rc, monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top);
+    return rc;
+}
+
+void CMainFrame::SavePlacement() {
+    RECT rc = PlacementRect();
     theApp.WriteProfileInt(kPosition, "X", rc.left);
     theApp.WriteProfileInt(kPosition, "Y", rc.top);
     theApp.WriteProfileInt(kPosition, "SizeX", rc.right - rc.left);

@@ -30,5 +30,6 @@ public:
 private:
     void LoadPlacement();
     void SavePlacement();
+    RECT PlacementRect() const;
     int CreateBars();
 };

@@ -152,6 +152,22 @@ TEST(WindowFrameTest, PlacementAndBarsSurviveARestart) {
     ASSERT_TRUE(run.Close());
 }
 
+TEST(WindowFrameTest, ClosedWhileMinimizedSavesTheRestoredPlacement) {
+    PenrouteRunner run;
+    ASSERT_TRUE(run.Start());
+    SetWindowPos(run.Frame(), nullptr, 150, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    run.Settle();
+    RECT normal = WindowRect(run.Frame());
+    ShowWindow(run.Frame(), SW_MINIMIZE);
+    run.Settle();
+    ASSERT_TRUE(IsIconic(run.Frame()));
+    ASSERT_TRUE(run.Close());
+    EXPECT_EQ(ProfileInt(run, "Position", "X", -1), 150);
+    EXPECT_EQ(ProfileInt(run, "Position", "Y", -1), 140);
+    EXPECT_EQ(ProfileInt(run, "Position", "SizeX", -1), Width(normal));
+    EXPECT_EQ(ProfileInt(run, "Position", "SizeY", -1), Height(normal));
+}
+
 TEST(WindowFrameTest, SavedPositionOffTheDesktopIsPulledBackOnThatAxisOnly) {
     RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);

@@ -78,7 +78,7 @@ std::string CPenrouteApp::GetHelpFilePath() const {
 void CPenrouteApp::OnHelp() { WinHelp(GetHelpFilePath(), HELP_CONTENTS, 0); }
 
 void CPenrouteApp::QueueCommandLine() {
-    // The intake of the command line comes with the queue; until then the tail waits.
+    // The intake of the command line comes with the queue; until then its files are not queued.
     m_nCmdLineLen = 0;
 }
 

@@ -3,19 +3,33 @@
 #include <vector>
 
 namespace {
-const char* const kRuntime[] = {"Penroute.exe", "libstdc++-6.dll", "libgcc_s_dw2-1.dll",
-                                "libwinpthread-1.dll"};
+const char* const kRuntime[] = {"libstdc++-6.dll", "libgcc_s_dw2-1.dll", "libwinpthread-1.dll"};
 
-std::string UniqueTempDir() {
+// "Penroute-<process>-<serial>": the name of the copy's folder and executable.
+std::string UniqueTempDir(std::string* stem) {
     char base[MAX_PATH] = "";
     GetTempPathA(MAX_PATH, base);
     static int serial = 0;
     for (;;) {
-        std::string dir = std::string(base) + "penroute-" + std::to_string(GetCurrentProcessId()) + "-" +
-                          std::to_string(++serial);
+        *stem = "Penroute-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+        std::string dir = std::string(base) + *stem;
         if (CreateDirectoryA(dir.c_str(), nullptr)) return dir;
         if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
     }
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD n = 0;
+    WriteFile(h, text.data(), (DWORD)text.size(), &n, nullptr);
+    CloseHandle(h);
+}
+
+std::string WindowsDirectoryPath(const std::string& name) {
+    char dir[MAX_PATH] = "";
+    GetWindowsDirectoryA(dir, MAX_PATH);
+    return std::string(dir) + "\\" + name;
 }
 
 void RemoveTree(const std::string& dir) {
@@ -97,11 +111,16 @@ std::string TestBinDir() {
     return dir.substr(0, dir.find_last_of('\\'));
 }
 
-PenrouteRunner::PenrouteRunner() : m_dir(UniqueTempDir()) {
+PenrouteRunner::PenrouteRunner() : m_dir(UniqueTempDir(&m_exeStem)) {
+    m_iniPath = WindowsDirectoryPath(m_exeStem + ".INI");
+    DeleteFileA(m_iniPath.c_str());
     std::string from = TestBinDir();
+    CopyFileA((from + "\\Penroute.exe").c_str(), ExePath().c_str(), FALSE);
     for (const char* name : kRuntime)
         CopyFileA((from + "\\" + name).c_str(), PathOf(name).c_str(), FALSE);
 }
+
+void PenrouteRunner::WriteProfile(const std::string& text) const { WriteFileText(m_iniPath, text); }
 
 PenrouteRunner::~PenrouteRunner() {
     if (IsRunning()) {
@@ -111,6 +130,7 @@ PenrouteRunner::~PenrouteRunner() {
     if (m_process.hProcess) CloseHandle(m_process.hProcess);
     if (m_process.hThread) CloseHandle(m_process.hThread);
     if (!m_dir.empty()) RemoveTree(m_dir);
+    DeleteFileA(m_iniPath.c_str());
 }
 
 bool PenrouteRunner::Start(const std::string& tail, const std::string& workDir, int nShow) {
@@ -218,9 +238,5 @@ std::string PenrouteRunner::ReadText(const std::string& name) const {
 }
 
 void PenrouteRunner::WriteText(const std::string& name, const std::string& text) const {
-    HANDLE h = CreateFileA(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    DWORD n = 0;
-    WriteFile(h, text.data(), (DWORD)text.size(), &n, nullptr);
-    CloseHandle(h);
+    WriteFileText(PathOf(name), text);
 }

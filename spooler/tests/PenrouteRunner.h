@@ -1,5 +1,6 @@
 // Runs a copy of Penroute.exe as a process of its own, in a fresh directory with the runtime
-// beside it, so that each test has its own profile file and log. Tests then drive it through
+// beside it, so that each test has its own log. The copy has an executable name of its own, so
+// its profile file (named after the executable, in the Windows directory) is its own too. Tests then drive it through
 // its windows: commands to the frame, control texts, window rectangles, its profile file.
 #pragma once
 #include <windows.h>
@@ -13,8 +14,9 @@ public:
 
     const std::string& Dir() const { return m_dir; }
     std::string PathOf(const std::string& name) const { return m_dir + "\\" + name; }
-    std::string IniPath() const { return PathOf("Penroute.INI"); }
-    std::string ExePath() const { return PathOf("Penroute.exe"); }
+    std::string IniPath() const { return m_iniPath; }
+    std::string ExePath() const { return PathOf(m_exeStem + ".exe"); }
+    void WriteProfile(const std::string& text) const;
 
     // Starts the program (command-line tail, working directory; empty: the program's folder)
     // and waits until its frame is shown and its queue is idle.
@@ -41,7 +43,9 @@ public:
     void WriteText(const std::string& name, const std::string& text) const;
 
 private:
+    std::string m_exeStem;  // before m_dir: the folder's name is made with it
     std::string m_dir;
+    std::string m_iniPath;
     PROCESS_INFORMATION m_process{};
     HWND m_hFrame = nullptr;
     HWND FindFrame(DWORD timeoutMs) const;

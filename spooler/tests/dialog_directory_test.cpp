@@ -84,7 +84,7 @@ BOOL CALLBACK Collect(HWND hWnd, LPARAM lParam) {
 // Browse from the settings dialog that starts at the given source path; answers the chooser,
 // or null.
 HWND Browse(PenrouteRunner& run, const std::string& sourcePath, HWND* pSettings) {
-    run.WriteText("Penroute.INI", "[Options]\r\nSource path=" + sourcePath + "\r\n");
+    run.WriteProfile("[Options]\r\nSource path=" + sourcePath + "\r\n");
     if (!run.Start()) return nullptr;
     *pSettings = OpenSettings(run);
     if (!*pSettings) return nullptr;

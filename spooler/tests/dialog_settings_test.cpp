@@ -148,7 +148,7 @@ TEST_F(SettingsDialogTest, NothingIsCheckedWhileTheDefaultDirectoryIsOff) {
 // Switching logging off still logs the new settings, ending with "Off", then nothing more;
 // the options reach the profile at the end and the dialog shows them at the next start.
 TEST_F(SettingsDialogTest, SwitchingLoggingOffWritesTheBlockLastAndOptionsSurviveARestart) {
-    run.WriteText("Penroute.INI", kLoggingOn);
+    run.WriteProfile(kLoggingOn);
     ASSERT_TRUE(run.Start());
     Open();
     EXPECT_EQ(IsChecked(dlg, kDisableLog), 0) << "logging on shows the box cleared";

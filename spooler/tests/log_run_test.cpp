@@ -15,7 +15,7 @@ std::vector<std::string> RunLines() {
 
 TEST(LogRun, StartAndEndAddExactlyThreeLinesAndLaterRunsAppend) {
     PenrouteRunner run;
-    run.WriteText("Penroute.INI", kLoggingOn);
+    run.WriteProfile(kLoggingOn);
     run.WriteText("Penroute.log", "earlier run\r\n");
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.Close());
@@ -33,7 +33,7 @@ TEST(LogRun, StartAndEndAddExactlyThreeLinesAndLaterRunsAppend) {
 
 TEST(LogRun, LinesStartWithTheLocaleShortDateAndTime) {
     PenrouteRunner run;
-    run.WriteText("Penroute.INI", kLoggingOn);
+    run.WriteProfile(kLoggingOn);
     SYSTEMTIME before;
     GetLocalTime(&before);
     ASSERT_TRUE(run.Start());
@@ -47,7 +47,7 @@ TEST(LogRun, LinesStartWithTheLocaleShortDateAndTime) {
 
 TEST(LogRun, LogIsWrittenInTheDirectoryTheProgramStartsIn) {
     PenrouteRunner run;
-    run.WriteText("Penroute.INI", kLoggingOn);
+    run.WriteProfile(kLoggingOn);
     std::string other = run.PathOf("elsewhere");
     ASSERT_TRUE(CreateDirectoryA(other.c_str(), nullptr));
     ASSERT_TRUE(run.Start("", other));
@@ -67,7 +67,7 @@ TEST(LogRun, NoLogWithoutTheSetting) {
 // once, and logging stays off in the profile.
 TEST(LogRun, LogThatCannotBeOpenedSwitchesLoggingOffAndIsReportedOnce) {
     PenrouteRunner run;
-    run.WriteText("Penroute.INI", kLoggingOn);
+    run.WriteProfile(kLoggingOn);
     ASSERT_TRUE(CreateDirectoryA(run.PathOf("Penroute.log").c_str(), nullptr));
     ASSERT_TRUE(run.Start());
     HWND box = run.FindDialog("Penroute");
@@ -84,7 +84,7 @@ TEST(LogRun, LogThatCannotBeOpenedSwitchesLoggingOffAndIsReportedOnce) {
 // While the program runs, others may read its log but not write it (a second copy runs without).
 TEST(LogRun, OpenLogIsSharedForReadingOnly) {
     PenrouteRunner run;
-    run.WriteText("Penroute.INI", kLoggingOn);
+    run.WriteProfile(kLoggingOn);
     ASSERT_TRUE(run.Start());
     std::string path = run.PathOf("Penroute.log");
     HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,

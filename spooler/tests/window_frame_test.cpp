@@ -181,7 +181,7 @@ TEST(WindowFrameTest, SavedPositionOffTheDesktopIsPulledBackOnThatAxisOnly) {
     };
     for (const Case& c : cases) {
         PenrouteRunner run;
-        run.WriteText("Penroute.INI", "[Position]\r\nX=" + std::to_string(c.x) + "\r\nY=" + std::to_string(c.y) +
+        run.WriteProfile("[Position]\r\nX=" + std::to_string(c.x) + "\r\nY=" + std::to_string(c.y) +
                                           "\r\n[Options]\r\nTool Bar=0\r\n");
         ASSERT_TRUE(run.Start()) << c.name;
         RECT rc = WindowRect(run.Frame());

@@ -34,8 +34,9 @@ public:
     std::string m_strAppName;     // string 57344, else the executable's name
     std::string m_strExeName;     // the executable's file name without extension
     std::string m_strExeDir;      // the executable's folder, without a trailing backslash
-    // The private profile file: the executable's name with ".INI", in the executable's folder
-    // (a full path, so the current directory never decides where it is).
+    // The private profile file: the executable's name with ".INI", given without a folder, so
+    // the system keeps it in the Windows directory (never the current one), where existing
+    // installations have theirs.
     std::string m_strProfileName;
 
     virtual BOOL InitInstance() { return TRUE; }

@@ -83,7 +83,7 @@ BOOL CWinApp::InitApplication(HINSTANCE hInstance, const char* pszCmdLine, int n
     std::string file = slash == std::string::npos ? exe : exe.substr(slash + 1);
     size_t dot = file.find_last_of('.');
     m_strExeName = dot == std::string::npos ? file : file.substr(0, dot);
-    m_strProfileName = (m_strExeDir.empty() ? std::string() : m_strExeDir + "\\") + m_strExeName + ".INI";
+    m_strProfileName = m_strExeName + ".INI";
     if (!AfxLoadString(AFX_IDS_APP_TITLE, &m_strAppName)) m_strAppName = m_strExeName;
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include "TextCodec.h"
 #include "AddOnFrame.h"
 #include "AddOnMessages.h"
 #include "MessageBuilder.h"
@@ -13,16 +14,8 @@ namespace {
 
 const std::string kPrefix = "Внутренныяя Add-On ошибка\r\nДетали: ";
 
-// Texts of the test lists are Windows-1251; the tests write them in UTF-8.
-std::string Ansi(const std::string& utf8) {
-    int wide = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring w(wide, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &w[0], wide);
-    int n = WideCharToMultiByte(1251, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string out(n, '\0');
-    WideCharToMultiByte(1251, 0, w.data(), wide, &out[0], n, nullptr, nullptr);
-    return out;
-}
+// Texts of the modules are Windows-1251; the tests write them in UTF-8.
+std::string Ansi(const std::string& utf8) { return host::Utf8ToCp1251(utf8); }
 
 TCerror Error(int16_t code, int32_t host = 0, int32_t group = 0, int32_t item = 0, int32_t index = 0,
               const char* name = "") {

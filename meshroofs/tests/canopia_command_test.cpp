@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include "TextCodec.h"
 #include "NyRoot.h"
 #include "UIAlert.h"
 #include "addon_host.h"
@@ -12,15 +13,8 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const std::string kPrefix = "Внутренныяя Add-On ошибка\r\nДетали: ";
 
-std::string Ansi(const std::string& utf8) {
-    int wide = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring w(wide, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &w[0], wide);
-    int n = WideCharToMultiByte(1251, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string out(n, '\0');
-    WideCharToMultiByte(1251, 0, w.data(), wide, &out[0], n, nullptr, nullptr);
-    return out;
-}
+// Texts of the modules are Windows-1251; the tests write them in UTF-8.
+std::string Ansi(const std::string& utf8) { return host::Utf8ToCp1251(utf8); }
 
 host::Body3D MakeBody(const std::vector<host::Vertex3D>& vertices, const std::vector<std::vector<int32_t>>& polygons) {
     host::Body3D body;

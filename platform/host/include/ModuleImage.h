@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "TextCodec.h"
 
 namespace host {
 
@@ -24,8 +25,5 @@ bool ReadModuleExports(const std::string& path, std::vector<std::string>& names,
 
 // Items of a STRS or STRF record (byte count, then NUL-terminated strings), still in Windows-1251.
 std::vector<std::string> DecodeStringList(const std::vector<uint8_t>& bytes);
-
-// Windows-1251 to UTF-8, for printing.
-std::string Cp1251ToUtf8(const std::string& text);
 
 }  // namespace host

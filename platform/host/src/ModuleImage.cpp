@@ -123,15 +123,4 @@ std::vector<std::string> DecodeStringList(const std::vector<uint8_t>& bytes) {
     return items;
 }
 
-std::string Cp1251ToUtf8(const std::string& text) {
-    if (text.empty()) return text;
-    int wide = MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring w(wide, L'\0');
-    MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), &w[0], wide);
-    int utf8 = WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string out(utf8, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, &out[0], utf8, nullptr, nullptr);
-    return out;
-}
-
 }  // namespace host

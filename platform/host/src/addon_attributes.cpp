@@ -9,6 +9,7 @@
 // Colours are reals 0..1; "colour2", "fill" and "surface" may be left out. An attribute's
 // index is its position + 1. Names are unique within a type, compared case-insensitively.
 #include <cstring>
+#include "TextCodec.h"
 #include "ModuleImage.h"
 #include "NyRoot.h"
 #include "addon_host.h"
@@ -87,20 +88,6 @@ int32_t SearchAttribute(int32_t token, AttributeRecord* attribute) {
     if (!found) return int32_t(kHostErrBadName);
     attribute->index = int16_t(found);
     return 0;
-}
-
-std::string Utf8ToCp1251(const std::string& text) {
-    if (text.empty()) return text;
-    const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), nullptr, 0);
-    if (wide <= 0) throw std::invalid_argument("attribute name " + text + " is not UTF-8");
-    std::wstring w(wide, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &w[0], wide);
-    BOOL lossy = FALSE;
-    const int narrow = WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, w.data(), wide, nullptr, 0, nullptr, &lossy);
-    if (narrow <= 0 || lossy) throw std::invalid_argument("attribute name " + text + " has characters beyond Windows-1251");
-    std::string out(narrow, '\0');
-    WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, w.data(), wide, &out[0], narrow, nullptr, nullptr);
-    return out;
 }
 
 AttributeRecord ReadNamed(const json& text, int32_t type, size_t position) {

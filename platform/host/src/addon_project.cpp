@@ -17,6 +17,7 @@
 //
 // Polygons list 1-based vertex indexes of their body, 0 between contours. Element types may
 // be given by name or number; "index" may be left out (next free index of the type).
+#include "TextCodec.h"
 #include "addon_project.h"
 #include <windows.h>
 #include <cstring>
@@ -44,17 +45,6 @@ json TypeToJson(int32_t type) {
     for (const TypeName& t : kTypeNames)
         if (t.type == type) return t.name;
     return type;
-}
-
-std::string Utf8ToCp1251(const std::string& text) {
-    if (text.empty()) return text;
-    int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring w(wide, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &w[0], wide);
-    int narrow = WideCharToMultiByte(1251, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string out(narrow, '\0');
-    WideCharToMultiByte(1251, 0, w.data(), wide, &out[0], narrow, nullptr, nullptr);
-    return out;
 }
 
 Body3D ReadBody(const json& text) {

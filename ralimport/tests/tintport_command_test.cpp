@@ -135,23 +135,11 @@ TEST(ColourDialog, OpensSortedByCodeWithTheFirstRowSelectedAndTheWholeCopyright)
 
 // The swatch at the centre of column 1 of `row`, drawn the way the window paints it.
 COLORREF SwatchPixel(UI::ListBox& list, Ny::Int16 row, COLORREF* edge) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 240;
-    info.bmiHeader.biHeight = -20;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    UI::Testing::MemoryCanvas canvas(240, 20);
     const RECT bounds = {0, 0, 240, 20};
-    list.DrawRow(dc, bounds, row, false, false);
-    const COLORREF centre = GetPixel(dc, 26, 10);
-    if (edge) *edge = GetPixel(dc, 11, 2);  // the sunken frame's outer line
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    list.DrawRow(canvas.DC(), bounds, row, false, false);
+    if (edge) *edge = canvas.Pixel(11, 2);  // the sunken frame's outer line
+    const COLORREF centre = canvas.Pixel(26, 10);
     return centre;
 }
 

@@ -30,5 +30,36 @@ NYDIALOG_API void ClearFileDialogAnswers();
 NYDIALOG_API const char* LastFileDialogFilter();
 NYDIALOG_API Ny::Int32 FileDialogCount();
 
+// A 32-bit bitmap in a memory device context, for reading back what an owner-draw handler drew.
+class MemoryCanvas {
+public:
+    MemoryCanvas(int width, int height) : m_dc(CreateCompatibleDC(nullptr)) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_old = SelectObject(m_dc, m_bitmap);
+    }
+    ~MemoryCanvas() {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    MemoryCanvas(const MemoryCanvas&) = delete;
+    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
+
+    HDC DC() const { return m_dc; }
+    COLORREF Pixel(int x, int y) const { return GetPixel(m_dc, x, y); }
+
+private:
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+};
+
 }  // namespace Testing
 }  // namespace UI

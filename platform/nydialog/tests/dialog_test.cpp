@@ -151,16 +151,8 @@ TEST(MultiSelListBox, OwnerDrawnFieldGetsItsOwnOriginAndClip) {
     TestDialog dialog;
     Recorder recorder(dialog);
     InvokeWith(dialog, [&](UI::ModalDialog& d) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = 200;
-        info.bmiHeader.biHeight = -18;  // top-down rows
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(dc, bitmap);
+        UI::Testing::MemoryCanvas canvas(200, 18);
+        HDC dc = canvas.DC();
         const RECT row = {0, 0, 200, 18};
         for (Ny::Int16 r : {2, 3}) {
             dialog.list.DrawRow(dc, row, r, false, false);
@@ -168,9 +160,6 @@ TEST(MultiSelListBox, OwnerDrawnFieldGetsItsOwnOriginAndClip) {
             EXPECT_EQ(GetPixel(dc, 0, 0), RGB(r * 40, 0, 0)) << "row " << r;
             EXPECT_NE(GetPixel(dc, 40, 9), RGB(r * 40, 0, 0)) << "clipped to the field, row " << r;
         }
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
         UI::Testing::ClickItem(d, 2);
     });
     ASSERT_GE(recorder.updates.size(), 2u);

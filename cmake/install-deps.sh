@@ -22,7 +22,7 @@ if [ ${#missing[@]} -ne 0 ]; then
   echo "Installing: ${missing[*]}"
   dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
   $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
 if [ $need_locale -eq 1 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q locales >/dev/null

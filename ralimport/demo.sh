@@ -43,7 +43,10 @@ for _ in $(seq 120); do  # the scripted dialog says when it is up
   grep -q '^dialog ' "$log" 2>/dev/null && break
   sleep 0.5
 done
-sleep 2
-xwd -root -display "$display" | convert xwd:- "$shot"
+for _ in $(seq 8); do  # until the desktop and the dialog are drawn (a blank shot has few colours)
+  sleep 1
+  xwd -root -display "$display" | convert xwd:- "$shot"
+  [ "$(convert "$shot" -format %k info:)" -gt 50 ] && break
+done
 wait $run || true
 echo "screenshot: $shot"

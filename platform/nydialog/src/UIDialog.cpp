@@ -111,7 +111,7 @@ void Panel::WindowCreated(HWND window) {
 void Panel::CreateTooltips() {
     INITCOMMONCONTROLSEX init = {sizeof init, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&init);
-    m_tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+    m_tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_NOFADE | TTS_NOANIMATE,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr, nullptr,
                                 nullptr);
     if (!m_tooltip) return;

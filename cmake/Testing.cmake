@@ -4,10 +4,15 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 enable_testing()
 
-# ny_test(NAME SOURCES... [LIBS libs...]): one test executable, one ctest test, run under Wine.
+# ny_test(NAME [DESKTOP] SOURCES... [LIBS libs...]): one test executable, one ctest test, run
+# under Wine. DESKTOP marks a test that shows windows and relies on focus or the foreground:
+# such tests take the desktop one at a time.
 function(ny_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${BIN_DIR})
+  if(T_DESKTOP)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
 endfunction()

@@ -74,6 +74,8 @@ void ZeroShadowCounters(RenderJob& job) {
 
 void RunPasses(RenderJob& job) {
     bool masks = job.buffers.mask != nullptr;
+    // Counted here, after the set-up: the host may add shadow bodies while it prepares them.
+    job.elementCount = std::max(0, HostFunction<kCountRenderElements>(*job.host)());
     RunPass(job, PassKind::kDepth, 0);
     if (job.shadowPass && !job.aborted) RunPass(job, PassKind::kShadow, 0);
     if (masks)

@@ -73,8 +73,6 @@ bool ReadSettings(RenderJob& job) {
     if (job.shadowBodyLights < 0) job.shadowBodyLights = 0;
     job.lightCount = (job.settings.flags & kSettingLights) ? job.shadowBodyLights : 0;
     job.maskBytes = job.lightCount / 8 + 1;
-    job.elementCount = Host<kCountRenderElements>(job)();
-    if (job.elementCount < 0) job.elementCount = 0;
     return true;
 }
 

@@ -41,7 +41,7 @@ struct RenderJob {
     int subWidth = 0, subHeight = 0, subFirstRow = 0, subLastRow = 0;
     int16_t method = 372;
     int lightCount = 0, shadowBodyLights = 0;
-    int elementCount = 0;                         // N, elements 1..N in every pass
+    int elementCount = 0;                         // N, elements 1..N in every pass of a band
 
     RenderSettings settings{};
     bool sunOn = false, shadowPass = false, perLightShadows = false, fragmentStore = false;

@@ -21,7 +21,7 @@ int32_t FetchMaterial(int32_t i, MaterialRecord* m) {
     m->surfaceColour[0] = static_cast<float>(i);
     return 0;
 }
-int32_t QueryShadowBodies(int32_t) { return H().queryShadowAnswer; }
+int32_t QueryShadowBodies(int32_t) { return H().elementCount += H().shadowBodiesAdded, H().queryShadowAnswer; }
 int32_t RegisterVisibilityCallback(int32_t lights, int32_t, VisibilityCallback callback) {
     ++H().registerCalls;
     H().registeredLightCount = lights;

@@ -15,6 +15,7 @@ struct FakeHost {
     int lightCount = 0;
     int elementCount = 0;
     int queryShadowAnswer = 0;
+    int shadowBodiesAdded = 0;        // elements QueryShadowBodies adds to the model
     int registerAnswer = 0;
 
     std::vector<RowsRect> rowsDone;

@@ -286,6 +286,15 @@ TEST_F(RenderJobTest, EveryBandRunsEveryPass) {
     EXPECT_EQ(host.rowsDone.size(), 2u);
 }
 
+TEST_F(RenderJobTest, PassesCoverShadowBodiesTheHostAddsDuringSetUp) {
+    host.elementCount = 1;
+    host.shadowBodiesAdded = 2;  // the model has 3 elements once the bodies are prepared
+    host.settings.shadowsAllowed = 1;
+    host.settings.flags = kSettingShadowPass;
+    ASSERT_EQ(RenderImage(), 0);
+    EXPECT_EQ(PassSequence(3), "D0 S0 C0");
+}
+
 TEST_F(RenderJobTest, ShadowBitsOfEachLightLandInTheMask) {
     // Light k's shadow pass marks sub-pixel k; the colour pass then finds bit 0x80 >> (k % 8)
     // of byte k / 8 there, and nothing else. Counters start at 0 for every light.

@@ -48,7 +48,8 @@ void DeriveSwitches(RenderJob& job) {
     job.overflowMode = s.overflowAndBrightness & 3;
     job.brightness = BrightnessFromField(s.overflowAndBrightness);
     for (int c = 0; c < 3; ++c) job.overflowColour[c] = Unit16(s.overflowColour[c]);
-    job.l = s.supersampling < 1 ? 1 : s.supersampling;
+    const int16_t l = static_cast<int16_t>(s.supersampling);  // a signed 16-bit factor
+    job.l = l < 1 ? 1 : l;
 }
 
 bool ReadSettings(RenderJob& job) {

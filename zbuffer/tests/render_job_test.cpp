@@ -450,12 +450,15 @@ TEST_F(RenderJobTest, SupersampledBackgroundResolvesToItself) {
 }
 
 TEST_F(RenderJobTest, SupersamplingBelowOneIsOne) {
-    host.settings.supersampling = 0;
     host.elementCount = 1;
-    int l = -1;
-    g_elementProbe = [&](RenderJob& job, int32_t) { l = job.l; };
-    ASSERT_EQ(RenderImage(), 0);
-    EXPECT_EQ(l, 1);
+    for (uint16_t field : {0, 0xFFFF, 0x8000}) {  // 0, -1, -32768
+        SCOPED_TRACE(field);
+        host.settings.supersampling = field;
+        int l = -1;
+        g_elementProbe = [&](RenderJob& job, int32_t) { l = job.l; };
+        ASSERT_EQ(RenderImage(), 0);
+        EXPECT_EQ(l, 1);
+    }
 }
 
 TEST_F(RenderJobTest, BrightnessAndOverflowRulesOnThePixel) {

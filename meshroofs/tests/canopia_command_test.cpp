@@ -221,6 +221,8 @@ TEST_F(Canopia, WarningTexts) {
         {"selection list", kSlotGetSelection, kFailed, 1, true, 0, kPrefix + "Не могу получить следующее выделение"},
         {"selection list: nothing selected", kSlotGetSelection, int32_t(0x810600CE), 1, true, 0,
          "Select meshes to create roofs from them"},
+        {"roof: its memo is released all the same", kSlotCreateElement, kFailed, 1, true, 0,
+         kPrefix + "Не могу создать элемент Тип элемета: Крыша"},
         {"3D component", kSlotGet3DComponent, kFailed, 0, true, 0, kPrefix + "Не могу получить 3D компонент"},
         {"element type", kSlotUtilityRequest, kFailed, 0, true, 0, kPrefix + "Не могу получить образцы из Tectora"},
         {"mesh record", kSlotGetElement, kFailed, 0, true, 0,

@@ -23,6 +23,7 @@ struct WndMap {
             SetWindowLongPtrA(pWnd->m_hWnd, GWLP_WNDPROC, (LONG_PTR)pWnd->m_pfnSuper);
         pWnd->m_bSubclassed = false;
         pWnd->m_hWnd = nullptr;
+        pWnd->m_pCurrentMsg = nullptr;
     }
 };
 
@@ -129,8 +130,10 @@ LRESULT CALLBACK CWnd::StandardWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPAR
 }
 
 // One message for this object: current message kept for Default(), no exception passes, the
-// object let go of its window at WM_NCDESTROY.
+// object let go of its window at WM_NCDESTROY. A handler may end the window and with it the
+// object (a frame closed from one of its own messages): then the object is not touched again.
 LRESULT CWnd::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    const HWND hSelf = m_hWnd;
     MSG msg{m_hWnd, nMsg, wParam, lParam, 0, {0, 0}};
     const MSG* pPrevious = m_pCurrentMsg;
     m_pCurrentMsg = &msg;
@@ -141,6 +144,7 @@ LRESULT CWnd::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         OutputDebugStringA("appframe: exception stopped in a window procedure\n");
         result = (nMsg == WM_CREATE) ? -1 : 0;
     }
+    if (FromHandlePermanent(hSelf) != this) return result;   // window gone: maybe the object too
     m_pCurrentMsg = pPrevious;
     if (nMsg == WM_NCDESTROY) {
         WNDPROC super = m_pfnSuper;

@@ -177,6 +177,10 @@ TEST(FrameTest, CloseRunsDocumentCloseThenDestroysFrameThenViewThenDeletesAll) {
     EXPECT_TRUE(HasEvent("view deleted"));
     EXPECT_TRUE(HasEvent("frame deleted"));
     EXPECT_TRUE(HasEvent("doc deleted"));
+    // The frame went inside its own WM_CLOSE: nothing was written into it afterwards.
+    ASSERT_EQ((const void*)TestFrame::s_pDeleted, (const void*)pFrame);
+    for (std::size_t i = 0; i < TestFrame::s_nDeleted; ++i)
+        ASSERT_EQ(TestFrame::s_pDeleted[i], TestFrame::kDeadByte) << "written at byte " << i;
     EXPECT_EQ(App().m_pMainWnd, nullptr);
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));   // the loop would end

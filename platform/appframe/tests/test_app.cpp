@@ -1,6 +1,7 @@
 // The tiny application of the framework's tests.
 #include "test_app.h"
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 std::string Ansi(const char* utf8) {
@@ -99,6 +100,16 @@ bool TestView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
 }
 
 // Frame ------------------------------------------------------------------------------------
+
+const unsigned char* TestFrame::s_pDeleted = nullptr;
+std::size_t TestFrame::s_nDeleted = 0;
+
+void TestFrame::operator delete(void* p, std::size_t n) {
+    ::operator delete(const_cast<unsigned char*>(s_pDeleted));
+    std::memset(p, kDeadByte, n);
+    s_pDeleted = (const unsigned char*)p;
+    s_nDeleted = n;
+}
 
 TestFrame::~TestFrame() {
     Note("frame deleted");

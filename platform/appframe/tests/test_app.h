@@ -3,6 +3,7 @@
 #pragma once
 #include "AppFrame.h"
 #include "test_resource.h"
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ public:
     int OnCreate(LPCREATESTRUCTA lpcs) override;
     void OnDestroy() override;
     bool OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+    // A deleted frame's memory is filled with kDeadByte and kept until the next one is deleted,
+    // so that a test sees whether anything is written into the object after its deletion.
+    static void operator delete(void* p, std::size_t n);
+    static const unsigned char kDeadByte = 0xDD;
+    static const unsigned char* s_pDeleted;
+    static std::size_t s_nDeleted;
 };
 
 class TestApp : public CWinApp {

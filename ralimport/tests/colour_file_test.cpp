@@ -175,6 +175,7 @@ TEST(PalWriter, RefusesWhatTheReaderWouldMisread) {
     const WriterRefusal cases[] = {
         {"would scramble to a CR", {"#x\x88" "b."}, true, "line 1: scrambles"},
         {"would scramble to a NUL", {"#ok", "#x\x81&."}, true, "line 2: scrambles"},
+        {"would start with a LF taken for the line end before it", {"#ok", "\xA9" "design."}, true, "line 2: scrambles"},
         {"colour line without a TAB", {"RAL 1000 1 2 3"}, false, "TABs"},
         {"number above 255", {"RAL 1000\t1\t256\t3"}, false, "above 255"},
         {"two numbers", {"RAL 1000\t1\t2"}, false, "three numbers"},

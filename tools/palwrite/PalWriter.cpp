@@ -75,6 +75,11 @@ bool EncodeLines(const std::vector<std::string>& lines, const Options& options, 
             error = LineName(i) + ": scrambles to a NUL or carriage return byte; change a character beyond ASCII";
             return false;
         }
+        // After a line end, a leading LF would be read as part of that line end.
+        if (i > 0 && !stored.empty() && stored[0] == '\n') {
+            error = LineName(i) + ": scrambles to a line feed at its start; change a character beyond ASCII";
+            return false;
+        }
         file += stored;
         if (i + 1 < lines.size() || options.finalLineEnd) file += options.lineEnd;
     }

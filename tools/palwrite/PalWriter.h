@@ -17,7 +17,8 @@ struct Options {
 };
 
 // Scrambles `lines` (Windows-1251) into the bytes of a file. Refuses, with `error` naming the
-// line, a line that breaks the checked form or whose stored bytes would hold a NUL or a CR.
+// line, a line that breaks the checked form or whose stored bytes would hold a NUL or a CR,
+// or would start with a LF after a line end.
 bool EncodeLines(const std::vector<std::string>& lines, const Options& options, std::string& file,
                  std::string& error);
 

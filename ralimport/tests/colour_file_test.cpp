@@ -182,6 +182,8 @@ TEST(PalWriter, RefusesWhatTheReaderWouldMisread) {
         {"code longer than 31", {std::string(32, 'A') + "\t1\t2\t3"}, false, "31"},
         {"text line ending beyond ASCII", {"#\xC2\xF1\xE5 \xEF\xF0\xE0\xE2\xE0"}, false, "full stop"},
         {"line longer than 1023", {"#" + std::string(1023, 'z')}, false, "1023"},
+        {"NUL inside a colour line", {std::string("RAL 10\0 00\t1\t2\t3", 17)}, false, "NUL"},
+        {"NUL inside a text line", {std::string("#a\0b.", 5)}, false, "NUL"},
     };
     for (const WriterRefusal& c : cases) {
         SCOPED_TRACE(c.name);

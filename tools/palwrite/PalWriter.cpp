@@ -46,6 +46,10 @@ bool CheckLine(const std::string& line, std::string& error) {
         error = "longer than 1023 bytes";
         return false;
     }
+    if (line.find('\0') != std::string::npos) {
+        error = "holds a NUL byte, where the reader ends the line";
+        return false;
+    }
     if (!line.empty() && ColourFile::IsColourLineStart(static_cast<unsigned char>(line[0])))
         return CheckColourLine(line, error);
     if (line.size() > 1 && static_cast<unsigned char>(line.back()) >= 0x80) {

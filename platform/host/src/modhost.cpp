@@ -1,6 +1,7 @@
 // modhost.exe: loads a module the way the host does and drives it from the command line.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 #include "modhost_commands.h"
 
@@ -34,8 +35,15 @@ CommandRegistration::CommandRegistration(const char* name, const char* usage, Co
 }  // namespace host
 
 int main(int argc, char** argv) {
-    if (argc >= 2)
-        for (const host::Command& c : host::Commands())
-            if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+    if (argc < 2) return host::Usage();
+    for (const host::Command& c : host::Commands()) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        try {
+            return c.run(argc - 2, argv + 2);
+        } catch (const std::exception& e) {  // e.g. a model too large for memory
+            std::fprintf(stderr, "modhost %s: %s\n", c.name, e.what());
+            return 1;
+        }
+    }
     return host::Usage();
 }

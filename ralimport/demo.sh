@@ -11,7 +11,8 @@ cd "$BUILD_DIR/bin"
 echo "RAL_Classic.pal as palwrite prints it (first lines):"
 wine palwrite.exe print RAL_Classic.pal | head -5 | sed 's/^/  /'
 
-# Sorted by brightness, rows 1-3 are the darkest colours; RAL 3000 is in the project already.
+# Sorted by code: rows 1 and 2 are RAL 1000 and 1001, row 44 is RAL 3000 (in the project already,
+# so it is updated), row 58 is RAL 3017.
 wine modhost.exe command Tintport.dll "$(winepath -w "$project")" --pick RAL_Classic.pal \
   --sort code --select 1-2,44,58 --out "$(winepath -w "$result")"
 echo "result: $result"

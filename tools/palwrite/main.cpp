@@ -5,6 +5,7 @@
 //
 // The text holds one file line per line: text lines start with a marker character (for
 // example "©") that the reader drops, colour lines read "code<TAB>red<TAB>green<TAB>blue".
+#include <windows.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -64,8 +65,8 @@ int Write(int argc, char** argv) {
             return 1;
         }
     }
-    std::remove(argv[1]);
-    if (std::rename(temporary.c_str(), argv[1]) != 0) {
+    // Replaces the old file in one step: if that fails, the old file stays as it was.
+    if (!MoveFileExA(temporary.c_str(), argv[1], MOVEFILE_REPLACE_EXISTING)) {
         std::fprintf(stderr, "palwrite: cannot write %s\n", argv[1]);
         std::remove(temporary.c_str());
         return 1;

@@ -84,8 +84,8 @@ void PrintEngineIdentity(const std::string& path) {
         return;
     }
     std::printf("engine (as the host reads it through interface 204, version 1):\n");
-    std::printf("  name        \"%s\" (result %d)\n", Cp1251ToUtf8(identity.name).c_str(), identity.nameResult);
-    std::printf("  description \"%s\" (result %d)\n", Cp1251ToUtf8(identity.description).c_str(),
+    std::printf("  name        \"%s\" (result %d)\n", TextCodec::Cp1251ToUtf8(identity.name).c_str(), identity.nameResult);
+    std::printf("  description \"%s\" (result %d)\n", TextCodec::Cp1251ToUtf8(identity.description).c_str(),
                 identity.descriptionResult);
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include "module/TextCodec.h"
+#include "TextCodec.h"
 #include "NyRoot.h"
 #include "UIAlert.h"
 #include "addon/AddOnSession.h"
@@ -14,7 +14,7 @@ const double kPi = 3.14159265358979323846;
 const std::string kPrefix = "Внутренныяя Add-On ошибка\r\nДетали: ";
 
 // Texts of the modules are Windows-1251; the tests write them in UTF-8.
-std::string Ansi(const std::string& utf8) { return host::Utf8ToCp1251(utf8); }
+std::string Ansi(const std::string& utf8) { return TextCodec::Utf8ToCp1251(utf8); }
 
 host::Body3D MakeBody(const std::vector<host::Vertex3D>& vertices, const std::vector<std::vector<int32_t>>& polygons) {
     host::Body3D body;

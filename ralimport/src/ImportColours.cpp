@@ -86,12 +86,3 @@ void ImportColours() {
     SelectionArray selection(sizeof(Ny::Int16), kArrayStep);
     if (RunColourDialog(colours, selection, copyright)) ImportSelectedColours(colours, selection);
 }
-
-// The menu command. Whatever escapes the command ends it silently: nothing may reach the host.
-int32_t AddOnCommandHandler(const void*) {
-    try {
-        ImportColours();
-    } catch (...) {
-    }
-    return 0;
-}

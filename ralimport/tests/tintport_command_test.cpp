@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <functional>
-#include "AddOnHostApi.h"
+#include "AddOnBoundary.h"
 #include "PalWriter.h"
 #include "UIAlert.h"
 #include "UIDialogTesting.h"

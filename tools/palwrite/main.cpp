@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include "PalWriter.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int Write(int argc, char** argv) {
     int number = 0;
     for (const std::string& line : PalWriter::SplitText(text)) {
         ++number;
-        if (!PalWriter::Utf8ToCp1251(line, cp1251)) {
+        if (!TextCodec::Utf8ToCp1251(line, cp1251)) {
             std::fprintf(stderr, "palwrite: %s line %d: not UTF-8 text that Windows-1251 can hold\n", argv[0], number);
             return 1;
         }
@@ -83,7 +84,7 @@ int Print(int argc, char** argv) {
         return 1;
     }
     for (const std::string& line : PalWriter::DecodeLines(file))
-        std::printf("%s\n", PalWriter::Cp1251ToUtf8(line).c_str());
+        std::printf("%s\n", TextCodec::Cp1251ToUtf8(line).c_str());
     return 0;
 }
 

@@ -9,7 +9,7 @@
 // Colours are reals 0..1; "colour2", "fill" and "surface" may be left out. An attribute's
 // index is its position + 1. Names are unique within a type, compared case-insensitively.
 #include <cstring>
-#include "module/TextCodec.h"
+#include "TextCodec.h"
 #include "module/ModuleImage.h"
 #include "NyRoot.h"
 #include "addon/AddOnSession.h"
@@ -95,7 +95,7 @@ AttributeRecord ReadNamed(const json& text, int32_t type, size_t position) {
     std::memset(&record, 0, sizeof record);
     record.type = type;
     record.index = int16_t(position + 1);
-    const std::string name = Utf8ToCp1251(text.at("name").get<std::string>());
+    const std::string name = TextCodec::Utf8ToCp1251(text.at("name").get<std::string>());
     if (name.empty() || name.size() >= sizeof record.name)
         throw std::invalid_argument("attribute name \"" + text.at("name").get<std::string>() + "\" is empty or longer than 39 bytes");
     std::memcpy(record.name, name.c_str(), name.size());
@@ -141,7 +141,7 @@ std::vector<AttributeRecord> ReadList(const json& list, int32_t type) {
 }
 
 json WriteMaterial(const AttributeRecord& r) {
-    return {{"name", Cp1251ToUtf8(r.name)},
+    return {{"name", TextCodec::Cp1251ToUtf8(r.name)},
             {"colour", {r.colour[0], r.colour[1], r.colour[2]}},
             {"colour2", {r.colour2[0], r.colour2[1], r.colour2[2]}},
             {"fill", r.fillIndex},
@@ -176,7 +176,7 @@ void WriteProjectAttributes(const Project& project, json& text) {
     json fills = json::array(), materials = json::array();
     auto it = project.attributes.find(kAttributeFill);
     if (it != project.attributes.end())
-        for (const AttributeRecord& r : it->second) fills.push_back({{"name", Cp1251ToUtf8(r.name)}, {"kind", r.fillKind}});
+        for (const AttributeRecord& r : it->second) fills.push_back({{"name", TextCodec::Cp1251ToUtf8(r.name)}, {"kind", r.fillKind}});
     it = project.attributes.find(kAttributeMaterial);
     if (it != project.attributes.end())
         for (const AttributeRecord& r : it->second) materials.push_back(WriteMaterial(r));

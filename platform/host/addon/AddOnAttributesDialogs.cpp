@@ -71,7 +71,7 @@ void AnswerListDialog(UI::ModalDialog& dialog, void*) {
         for (const auto& r : a.ranges) chosen = chosen || (row >= r.first && row <= r.second);
         if (chosen) list->SelectItem(row);
     }
-    std::printf("dialog \"%s\": %d rows, %d selected\n", Cp1251ToUtf8(dialog.GetTitle()).c_str(), list->GetItemCount(),
+    std::printf("dialog \"%s\": %d rows, %d selected\n", TextCodec::Cp1251ToUtf8(dialog.GetTitle()).c_str(), list->GetItemCount(),
                 list->GetSelectedCount());
     std::fflush(stdout);  // tells a waiting screenshot that the dialog is up
     if (a.hold > 0) Hold(dialog, a.hold);
@@ -142,7 +142,7 @@ void PrintAttributeSummary(const Project& before, const Project& after) {
         if (!isNew && std::memcmp(&was[i], &now[i], sizeof(AttributeRecord)) == 0) continue;
         const AttributeRecord& m = now[i];
         std::printf("  %-3zu %-8s %-12s rgb %.4f %.4f %.4f fill %d\n", i + 1, isNew ? "new" : "changed",
-                    Cp1251ToUtf8(m.name).c_str(), m.colour[0], m.colour[1], m.colour[2], m.fillIndex);
+                    TextCodec::Cp1251ToUtf8(m.name).c_str(), m.colour[0], m.colour[1], m.colour[2], m.fillIndex);
     }
 }
 

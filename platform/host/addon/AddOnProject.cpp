@@ -17,7 +17,7 @@
 //
 // Polygons list 1-based vertex indexes of their body, 0 between contours. Element types may
 // be given by name or number; "index" may be left out (next free index of the type).
-#include "module/TextCodec.h"
+#include "TextCodec.h"
 #include "addon/AddOnProject.h"
 #include <windows.h>
 #include <cstring>
@@ -206,7 +206,7 @@ bool ReadProject(const json& text, Project& project, std::string& error) {
             else project.Select(TypeFromJson(s.at("type")), s.at("index").get<int32_t>());
         }
         for (const json& u : text.value("undoSteps", json::array()))
-            project.undoSteps.push_back({Utf8ToCp1251(u.value("name", "")), u.value("closed", true)});
+            project.undoSteps.push_back({TextCodec::Utf8ToCp1251(u.value("name", "")), u.value("closed", true)});
         if (!ReadProjectAttributes(text, project, error)) return false;
     } catch (const std::exception& e) {
         error = std::string("not a project: ") + e.what();
@@ -231,7 +231,7 @@ json WriteProject(const Project& project) {
     }
     out["undoSteps"] = json::array();
     for (const UndoStep& u : project.undoSteps)
-        out["undoSteps"].push_back({{"name", Cp1251ToUtf8(u.name)}, {"closed", u.closed}});
+        out["undoSteps"].push_back({{"name", TextCodec::Cp1251ToUtf8(u.name)}, {"closed", u.closed}});
     WriteProjectAttributes(project, out);
     return out;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
-#include "AddOnRecords.h"
+#include "AddOnBoundary.h"
 
 namespace host {
 

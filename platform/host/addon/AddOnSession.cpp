@@ -64,8 +64,8 @@ bool AddOnSession::Load(const std::string& path, std::string& error) {
         error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    auto getExported = reinterpret_cast<GetExportedFuncAddrsProc>(GetProcAddress(m_module, "GetExportedFuncAddrs"));
-    auto setImported = reinterpret_cast<SetImportedFuncAddrsProc>(GetProcAddress(m_module, "SetImportedFuncAddrs"));
+    auto getExported = reinterpret_cast<GetExportedFuncAddrsFn>(GetProcAddress(m_module, "GetExportedFuncAddrs"));
+    auto setImported = reinterpret_cast<SetImportedFuncAddrsFn>(GetProcAddress(m_module, "SetImportedFuncAddrs"));
     if (!getExported || !setImported) return Unload(path + " is not a command add-on (GetExportedFuncAddrs, SetImportedFuncAddrs)", error);
     std::memset(&m_entries, 0xCD, sizeof m_entries);  // shows what the module leaves unwritten
     getExported(&m_entries);
@@ -90,16 +90,16 @@ bool AddOnSession::Start(std::string& error) {
         return false;
     }
     std::memset(&m_description, 0, sizeof m_description);
-    if (reinterpret_cast<DescribeAddOnProc>(m_entries.describeAddOn)(&m_description) != 1) {
+    if (reinterpret_cast<DescribeAddOnFn>(m_entries.describeAddOn)(&m_description) != 1) {
         error = "DescribeAddOn refused";
         return false;
     }
-    int32_t result = reinterpret_cast<RegisterMenuCommandProc>(m_entries.registerMenuCommand)();
+    int32_t result = reinterpret_cast<RegisterMenuCommandFn>(m_entries.registerMenuCommand)();
     if (result != 0) {
         error = "RegisterMenuCommand failed: " + std::to_string(result);
         return false;
     }
-    result = reinterpret_cast<InstallMenuHandlerProc>(m_entries.installMenuHandler)(m_token);
+    result = reinterpret_cast<InstallMenuHandlerFn>(m_entries.installMenuHandler)(m_token);
     if (result != 0) {
         error = "InstallMenuHandler failed: " + std::to_string(result);
         return false;
@@ -127,7 +127,7 @@ bool AddOnSession::RunMenuCommand(std::string& error) {
 void AddOnSession::Release() {
     if (m_released || !m_module || !m_entries.releaseAddOn) return;
     m_released = true;
-    reinterpret_cast<ReleaseAddOnProc>(m_entries.releaseAddOn)();
+    reinterpret_cast<ReleaseAddOnFn>(m_entries.releaseAddOn)();
 }
 
 }  // namespace host

@@ -18,7 +18,7 @@
 #include <windows.h>
 #include <map>
 #include <string>
-#include "AddOnFrame.h"
+#include "AddOnBoundary.h"
 #include "addon/AddOnProject.h"
 
 namespace host {
@@ -78,7 +78,7 @@ public:
     Project& project;
     bool menuRegistered = false;
     MenuRegistration menu{};
-    MenuHandlerProc handler = nullptr;
+    MenuHandlerFn handler = nullptr;
     int32_t currentBody = 0;  // the body read last: polygons, edges and vertices count within it
 
     static AddOnSession* Current();

@@ -23,7 +23,7 @@ int32_t RegisterMenu(const MenuRegistration* registration) {
     return 0;
 }
 
-int32_t InstallMenuHandler(int32_t token, int32_t menuList, MenuHandlerProc handler) {
+int32_t InstallMenuHandler(int32_t token, int32_t menuList, MenuHandlerFn handler) {
     ENTER(kSlotInstallMenuHandler);
     if (!session.menuRegistered || menuList != session.menu.menuList || !handler) return int32_t(kHostErrBadParameters);
     session.handler = handler;

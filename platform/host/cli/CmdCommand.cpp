@@ -91,9 +91,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 
 void PrintAlerts() {
     for (const UI::RecordedAlert& a : UI::AlertTestDriver::Alerts()) {
-        std::printf("alert %d \"%s\": %s [", a.id, Cp1251ToUtf8(a.title).c_str(), Cp1251ToUtf8(a.message).c_str());
+        std::printf("alert %d \"%s\": %s [", a.id, TextCodec::Cp1251ToUtf8(a.title).c_str(), TextCodec::Cp1251ToUtf8(a.message).c_str());
         for (size_t i = 0; i < a.buttons.size(); ++i)
-            std::printf("%s%s", i ? " | " : "", Cp1251ToUtf8(a.buttons[i]).c_str());
+            std::printf("%s%s", i ? " | " : "", TextCodec::Cp1251ToUtf8(a.buttons[i]).c_str());
         std::printf("]\n");
     }
 }
@@ -102,7 +102,7 @@ void PrintSummary(const Project& before, const Project& after) {
     for (int32_t type : {kElementRoof, kElementGroup})
         std::printf("%-6s %d -> %d\n", type == kElementRoof ? "roofs" : "groups", before.Count(type), after.Count(type));
     for (size_t i = before.undoSteps.size(); i < after.undoSteps.size(); ++i)
-        std::printf("undo step \"%s\" %s\n", Cp1251ToUtf8(after.undoSteps[i].name).c_str(),
+        std::printf("undo step \"%s\" %s\n", TextCodec::Cp1251ToUtf8(after.undoSteps[i].name).c_str(),
                     after.undoSteps[i].closed ? "closed" : "LEFT OPEN");
 }
 
@@ -125,8 +125,8 @@ int Run(const Options& o) {
         bool started = session.Load(o.module, error) && session.Start(error);
         if (started && o.failBlock) bmManager::FailNthAllocation(o.failBlock);
         if (started) {
-            std::printf("%s: %s\n", Cp1251ToUtf8(session.Description().name).c_str(),
-                        Cp1251ToUtf8(session.Description().description).c_str());
+            std::printf("%s: %s\n", TextCodec::Cp1251ToUtf8(session.Description().name).c_str(),
+                        TextCodec::Cp1251ToUtf8(session.Description().description).c_str());
             ran = session.RunMenuCommand(error);
         }
         bmManager::ClearFailures();

@@ -15,7 +15,7 @@ void PrintRecord(const ResourceRecord& r) {
     if (r.type != "STRS" && r.type != "STRF") return;
     int n = 0;
     for (const std::string& item : DecodeStringList(r.bytes))
-        std::printf("    %3d \"%s\"\n", ++n, Cp1251ToUtf8(item).c_str());
+        std::printf("    %3d \"%s\"\n", ++n, TextCodec::Cp1251ToUtf8(item).c_str());
 }
 
 int RunInfo(int argc, char** argv) {

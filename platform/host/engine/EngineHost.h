@@ -17,9 +17,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "EngineHostTable.h"
-#include "EngineJobRecords.h"
-#include "EngineSceneRecords.h"
+#include "EngineBoundary.h"
 #include "engine/EngineModel.h"
 #include "engine/EngineProjection.h"
 #include "engine/EngineScene.h"

@@ -11,7 +11,6 @@ namespace host {
 namespace {
 
 constexpr int32_t kNoRecord = -1;
-constexpr int32_t kZBufferMethod = 372;
 
 // Host or forced answer first; `body` runs only when the slot works normally.
 #define HOST_SLOT(slot)                            \
@@ -102,7 +101,7 @@ int32_t CountMaterials() {
 
 int32_t CountLights(int32_t method) {
     HOST_SLOT(kCountLights);
-    return method == kZBufferMethod ? static_cast<int32_t>(h->GetScene().lights.size()) : 0;
+    return method == kCountLightsMethod ? static_cast<int32_t>(h->GetScene().lights.size()) : 0;
 }
 
 int32_t CountTextures() {

@@ -11,8 +11,7 @@
 // Classes in this file: EngineModel
 #pragma once
 #include <vector>
-#include "EngineJobRecords.h"
-#include "EngineSceneRecords.h"
+#include "EngineBoundary.h"
 #include "engine/EngineProjection.h"
 #include "engine/EngineScene.h"
 

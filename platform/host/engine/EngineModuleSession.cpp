@@ -8,10 +8,7 @@ namespace host {
 
 namespace {
 
-enum { kRenderImageSlot = 1, kRenderStripSlot = 2, kNameBuffer = 1024 };
-
-using RenderImageFn = int16_t (*)(int32_t, int32_t, HostImage*);
-using RenderStripFn = int16_t (*)(int32_t, int32_t, HostImage*, int32_t, int32_t, int32_t, int32_t, double);
+enum { kNameBuffer = 1024 };
 
 template <class Fn> Fn Export(HMODULE module, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -35,7 +32,7 @@ bool EngineModuleSession::Load(const std::string& path, std::string& error) {
 
 bool EngineModuleSession::ReadIdentity(EngineIdentity& identity, std::string& error) const {
     auto find = Export<GetNyModelerInterfaceFn>(m_module, "GetNyModelerInterface");
-    const auto* block = find ? static_cast<const AddOnManagerBlock*>(find(204, 1)) : nullptr;
+    const auto* block = find ? static_cast<const AddOnManagerBlock*>(find(kAddOnManagerInterface, kAddOnManagerVersion)) : nullptr;
     if (!block || !block->GetAddOnName || !block->GetAddOnDescription) {
         error = m_path + ": no add-on manager interface (204, 1)";
         return false;
@@ -61,7 +58,7 @@ bool EngineModuleSession::Bind(const EngineHostTable& table, std::string& error)
     }
     getEntries(m_entries);
     setImports(&table);
-    if (!m_entries[kRenderImageSlot] || !m_entries[kRenderStripSlot]) {
+    if (!m_entries[kEntryRenderImage] || !m_entries[kEntryRenderStrip]) {
         error = m_path + ": no render entries";
         return false;
     }
@@ -69,12 +66,12 @@ bool EngineModuleSession::Bind(const EngineHostTable& table, std::string& error)
 }
 
 int16_t EngineModuleSession::RenderImage(int32_t jobContext, HostImage* image) const {
-    return reinterpret_cast<RenderImageFn>(m_entries[kRenderImageSlot])(0, jobContext, image);
+    return reinterpret_cast<RenderImageFn>(m_entries[kEntryRenderImage])(0, jobContext, image);
 }
 
 int16_t EngineModuleSession::RenderStrip(int32_t jobContext, HostImage* image, int width, int height, int firstRow,
                                          int lastRow, double depthRange) const {
-    return reinterpret_cast<RenderStripFn>(m_entries[kRenderStripSlot])(0, jobContext, image, width, height, firstRow,
+    return reinterpret_cast<RenderStripFn>(m_entries[kEntryRenderStrip])(0, jobContext, image, width, height, firstRow,
                                                                         lastRow, depthRange);
 }
 
@@ -87,8 +84,8 @@ void PrintEngineIdentity(const std::string& path) {
         return;
     }
     std::printf("engine (as the host reads it through interface 204, version 1):\n");
-    std::printf("  name        \"%s\" (result %d)\n", Cp1251ToUtf8(identity.name).c_str(), identity.nameResult);
-    std::printf("  description \"%s\" (result %d)\n", Cp1251ToUtf8(identity.description).c_str(),
+    std::printf("  name        \"%s\" (result %d)\n", TextCodec::Cp1251ToUtf8(identity.name).c_str(), identity.nameResult);
+    std::printf("  description \"%s\" (result %d)\n", TextCodec::Cp1251ToUtf8(identity.description).c_str(),
                 identity.descriptionResult);
 }
 

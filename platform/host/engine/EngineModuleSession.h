@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <string>
-#include "EngineFrame.h"
+#include "EngineBoundary.h"
 
 namespace host {
 
@@ -24,7 +24,7 @@ public:
     EngineModuleSession& operator=(const EngineModuleSession&) = delete;
 
     bool Load(const std::string& path, std::string& error);
-    // Reads the name and description through GetNyModelerInterface(204, 1).
+    // Reads the name and description through GetNyModelerInterface(kAddOnManagerInterface, kAddOnManagerVersion).
     bool ReadIdentity(EngineIdentity& identity, std::string& error) const;
     // GetExportedFuncAddrs, then SetImportedFuncAddrs with `table`.
     bool Bind(const EngineHostTable& table, std::string& error);
@@ -36,7 +36,7 @@ public:
 private:
     HMODULE m_module = nullptr;
     std::string m_path;
-    EngineEntry m_entries[16] = {};
+    EngineEntry m_entries[kEngineEntryTableSlots] = {};
 };
 
 // Loads the engine module at `path` and prints its name and description as the host reads

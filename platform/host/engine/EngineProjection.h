@@ -26,7 +26,7 @@
 // Classes in this file: ViewParams, Projection
 #pragma once
 #include <cstdint>
-#include "EngineJobRecords.h"
+#include "EngineBoundary.h"
 #include "engine/EngineScene.h"
 
 namespace host {

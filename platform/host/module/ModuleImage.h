@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "module/TextCodec.h"
+#include "TextCodec.h"
 
 namespace host {
 

@@ -15,7 +15,7 @@ TEST(ModuleImage, ReadsResourcesAndExportsWithoutCallingTheModule) {
     EXPECT_EQ(strs->language, 1033);
     std::vector<std::string> items = host::DecodeStringList(strs->bytes);
     ASSERT_EQ(items.size(), 4u);
-    EXPECT_EQ(host::Cp1251ToUtf8(items[0]), "Рендеринг");
+    EXPECT_EQ(TextCodec::Cp1251ToUtf8(items[0]), "Рендеринг");
     EXPECT_EQ(items[2], "");
 
     ASSERT_TRUE(host::ReadModuleExports("NyRoot.dll", exports, error)) << error;

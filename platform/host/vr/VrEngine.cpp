@@ -1,14 +1,12 @@
 #include "vr/VrEngine.h"
 #include <windows.h>
 #include <cstring>
-#include "EngineFrame.h"
+#include "EngineBoundary.h"
 #include "module/ModuleImage.h"
 
 namespace host {
 
 namespace {
-
-enum { kVrEntryCount = 6, kWriteSceneSlot = 4 };
 
 uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
     uint32_t v = 0;
@@ -23,7 +21,7 @@ bool IsVrEngine(const std::string& path, std::string& error) {
     for (const ResourceRecord& r : records) {
         if (r.type != "TCNF" || r.id != 32500) continue;
         const uint32_t descriptors = Read32(r.bytes, 40);
-        if (Read32(r.bytes, 16) != kVrEntryCount || r.bytes.size() < 44 + 16ull * descriptors) break;
+        if (Read32(r.bytes, 16) != kVrEngineEntryCount || r.bytes.size() < 44 + 16ull * descriptors) break;
         for (uint32_t i = 0; i < descriptors; ++i)
             if (std::strncmp(reinterpret_cast<const char*>(&r.bytes[44 + 16 * i + 8]), ".ivr", 8) == 0) return true;
         break;
@@ -59,12 +57,12 @@ bool WriteTourScene(const std::string& modulePath, const Tour& tour, IO::EngineO
         error = modulePath + " cannot be loaded as an engine module";
         return false;
     }
-    EngineEntry entries[16] = {};
+    EngineEntry entries[kEngineEntryTableSlots] = {};
     getEntries(entries);
     EngineHostTable empty;
     std::memset(&empty, 0, sizeof empty);
     setImports(&empty);
-    auto write = reinterpret_cast<WriteRealSpaceSceneFunc>(entries[kWriteSceneSlot]);
+    auto write = reinterpret_cast<WriteRealSpaceSceneFn>(entries[kEntryWriteRealSpaceScene]);
     if (!write) {
         error = modulePath + " has no scene writer";
         return false;

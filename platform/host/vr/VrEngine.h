@@ -3,7 +3,7 @@
 // writes a tour into an output file object.
 #pragma once
 #include <string>
-#include "EngineOutputFile.h"
+#include "EngineBoundary.h"
 #include "vr/VrTour.h"
 
 namespace host {

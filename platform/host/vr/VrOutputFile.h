@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
-#include "EngineOutputFile.h"
+#include "EngineBoundary.h"
 
 namespace host {
 

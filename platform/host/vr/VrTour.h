@@ -17,7 +17,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "EngineVrRecords.h"
+#include "EngineBoundary.h"
 
 namespace host {
 

@@ -34,9 +34,9 @@ int16_t WriteRealSpaceScene(int32_t, IO::EngineOutputFile* file, int32_t, uint32
     return kEngineOk;
 }
 
-static_assert(std::is_same<decltype(&WriteRealSpaceScene), WriteRealSpaceSceneFunc>::value,
+static_assert(std::is_same<decltype(&WriteRealSpaceScene), WriteRealSpaceSceneFn>::value,
               "slot 4 keeps the host's signature");
-static_assert(std::is_same<decltype(&ComputeLinkHotSpots), ComputeLinkHotSpotsFunc>::value,
+static_assert(std::is_same<decltype(&ComputeLinkHotSpots), ComputeLinkHotSpotsFn>::value,
               "slot 3 keeps the host's signature");
 
 EngineEntry Entry(int16_t (*f)()) { return reinterpret_cast<EngineEntry>(f); }

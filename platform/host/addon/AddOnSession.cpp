@@ -64,8 +64,8 @@ bool AddOnSession::Load(const std::string& path, std::string& error) {
         error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    auto getExported = reinterpret_cast<GetExportedFuncAddrsProc>(GetProcAddress(m_module, "GetExportedFuncAddrs"));
-    auto setImported = reinterpret_cast<SetImportedFuncAddrsProc>(GetProcAddress(m_module, "SetImportedFuncAddrs"));
+    auto getExported = reinterpret_cast<GetExportedFuncAddrsProc>(reinterpret_cast<void*>(GetProcAddress(m_module, "GetExportedFuncAddrs")));
+    auto setImported = reinterpret_cast<SetImportedFuncAddrsProc>(reinterpret_cast<void*>(GetProcAddress(m_module, "SetImportedFuncAddrs")));
     if (!getExported || !setImported) return Unload(path + " is not a command add-on (GetExportedFuncAddrs, SetImportedFuncAddrs)", error);
     std::memset(&m_entries, 0xCD, sizeof m_entries);  // shows what the module leaves unwritten
     getExported(&m_entries);

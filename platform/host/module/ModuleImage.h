@@ -16,8 +16,8 @@ struct ResourceRecord {
     std::vector<uint8_t> bytes;
 };
 
-// Resource records of the module at `path`, loaded as a data file (no code runs).
-// Returns false with `error` set when the file can't be loaded.
+// Resource records of the module at `path`, read from its file (no code runs; see PeFile.h).
+// Returns false with `error` set when the file is no PE file or is damaged.
 bool ReadModuleResources(const std::string& path, std::vector<ResourceRecord>& records, std::string& error);
 
 // Names of the exports of the PE file at `path`, read from its export directory.

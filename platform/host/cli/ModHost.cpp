@@ -23,6 +23,7 @@ std::vector<Command>& Commands() {
 int Usage() {
     std::fprintf(stderr, "usage:\n");
     for (const Command& c : Commands()) std::fprintf(stderr, "  modhost %s\n", c.usage);
+    std::fprintf(stderr, "A module named without a folder is looked for beside modhost.exe.\n");
     return 2;
 }
 
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    std::fprintf(stderr, "modhost: unknown command %s\n", argv[1]);
     return host::Usage();
 }

@@ -138,6 +138,24 @@ bool ReadModuleExports(const std::string& path, std::vector<std::string>& names,
     return true;
 }
 
+bool ReadEngineConfiguration(const std::vector<ResourceRecord>& records, EngineConfiguration& configuration) {
+    enum : size_t { kEntryCountAt = 16, kDescriptorCountAt = 40, kDescriptorsAt = 44, kDescriptorSize = 16 };
+    for (const ResourceRecord& r : records) {
+        if (r.type != "TCNF" || r.id != 32500) continue;
+        uint32_t descriptors;
+        if (r.bytes.size() < kDescriptorsAt) return false;
+        std::memcpy(&configuration.entryCount, &r.bytes[kEntryCountAt], 4);
+        std::memcpy(&descriptors, &r.bytes[kDescriptorCountAt], 4);
+        if (descriptors > (r.bytes.size() - kDescriptorsAt) / kDescriptorSize) return false;
+        for (uint32_t i = 0; i < descriptors; ++i) {
+            const char* extension = reinterpret_cast<const char*>(&r.bytes[kDescriptorsAt + kDescriptorSize * i + 8]);
+            configuration.extensions.emplace_back(extension, strnlen(extension, 8));
+        }
+        return true;
+    }
+    return false;
+}
+
 std::vector<std::string> DecodeStringList(const std::vector<uint8_t>& bytes) {
     std::vector<std::string> items;
     if (bytes.size() < 4) return items;

@@ -2,6 +2,7 @@
 #include "addon/AddOnSession.h"
 #include <cstring>
 #include "NyRoot.h"
+#include "SystemError.h"
 
 namespace host {
 
@@ -61,7 +62,7 @@ bool AddOnSession::Load(const std::string& path, std::string& error) {
     }
     m_module = LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!m_module) {
-        error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        error = "cannot load " + path + " (" + SystemErrorText(GetLastError(), path) + ")";
         return false;
     }
     auto getExported = reinterpret_cast<GetExportedFuncAddrsProc>(reinterpret_cast<void*>(GetProcAddress(m_module, "GetExportedFuncAddrs")));

@@ -56,7 +56,10 @@ bool ParseMilliseconds(const std::string& text, long long& ms) {
 }
 
 // Lets the dialog draw itself for `ms` milliseconds (for a screenshot) before it is answered.
+// The pointer goes to the screen's corner first: left over the dialog, it raises a help tooltip
+// that covers what is being shown.
 void Hold(UI::ModalDialog& dialog, int ms) {
+    SetCursorPos(0, 0);
     const DWORD end = GetTickCount() + DWORD(ms);
     while (int(end - GetTickCount()) > 0) {
         MSG message;

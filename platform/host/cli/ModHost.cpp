@@ -20,11 +20,12 @@ std::vector<Command>& Commands() {
     return commands;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage:\n");
-    for (const Command& c : Commands()) std::fprintf(stderr, "  modhost %s\n", c.usage);
-    std::fprintf(stderr, "A module named without a folder is looked for beside modhost.exe.\n");
-    return 2;
+// Every sub-command with every option; on stdout when asked for (help), else on stderr.
+int Usage(FILE* to = stderr) {
+    std::fprintf(to, "usage:\n");
+    for (const Command& c : Commands()) std::fprintf(to, "  modhost %s\n", c.usage);
+    std::fprintf(to, "  modhost help\nA module named without a folder is looked for beside modhost.exe.\n");
+    return to == stderr ? 2 : 0;
 }
 
 }  // namespace
@@ -37,6 +38,7 @@ CommandRegistration::CommandRegistration(const char* name, const char* usage, Co
 
 int main(int argc, char** argv) {
     if (argc < 2) return host::Usage();
+    if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) return host::Usage(stdout);
     for (const host::Command& c : host::Commands()) {
         if (std::strcmp(argv[1], c.name) != 0) continue;
         try {

@@ -45,10 +45,9 @@ show() {
   done
   if [ ${#found[@]} -eq 0 ]; then
     printf '  %-15s %s: none produced\n' "$deliverable" "$what"
-  elif [ ${#found[@]} -le 3 ]; then
-    printf '  %-15s %s: %s\n' "$deliverable" "$what" "${found[*]}"
   else
-    printf '  %-15s %s: %d files, %s ... %s\n' "$deliverable" "$what" ${#found[@]} "${found[0]}" "${found[-1]}"
+    printf '  %-15s %s:\n' "$deliverable" "$what"
+    printf '                    %s\n' "${found[@]}"
   fi
 }
 echo; echo "Summary (open these):"

@@ -21,6 +21,11 @@ std::wstring WineGraphicsDriver() {
     return driver;
 }
 
+bool IsWine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 }  // namespace
 
 bool DialogsCanBeShown(std::string& why) {
@@ -30,7 +35,13 @@ bool DialogsCanBeShown(std::string& why) {
         why = "this process's window station is not interactive";
         return false;
     }
-    if (_wcsicmp(WineGraphicsDriver().c_str(), L"null") == 0) {
+    if (!IsWine()) return true;
+    const std::wstring driver = WineGraphicsDriver();
+    if (driver.empty()) {
+        why = "Wine could load no graphics driver here (the X11 driver needs DISPLAY to name a running X server)";
+        return false;
+    }
+    if (_wcsicmp(driver.c_str(), L"null") == 0) {
         why = "the graphics driver here is Wine's null driver, which shows no window";
         return false;
     }

@@ -1,6 +1,7 @@
 // Whether a dialog that a module opens can be seen and answered by a person. Under Wine the
 // desktop names its display device, whose registry key names the graphics driver: the null
-// driver shows nothing. On Windows a window station that is not interactive shows nothing.
+// driver shows nothing, nor does a desktop without a driver (the X11 driver without an X
+// server). On Windows a window station that is not interactive shows nothing.
 #pragma once
 #include <string>
 

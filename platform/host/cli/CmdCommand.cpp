@@ -1,5 +1,5 @@
 // modhost command MODULE.dll PROJECT.json [--out RESULT.json] [--fail SLOT=RESULT[@SKIP]]...
-//                [--answer N[,N...]] [--fail-block N]
+//                [--answer N[,N...]] [--fail-block N] [the dialog answers of AddOnAttributesDialogs.h]
 // Loads a command add-on as the host does, runs its menu command against the project and
 // writes the resulting project. With --answer the alerts are recorded, printed and answered
 // with the given button numbers (the last one repeats) instead of being shown. --fail-block N

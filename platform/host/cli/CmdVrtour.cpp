@@ -1,9 +1,12 @@
 // modhost vrtour TOUR.json OUTDIR [--module ENGINE.dll]: writes the tour's scene OUTDIR/tour.ivr
-// through the VR engine (by default Panoweave.dll beside modhost.exe).
+// through the VR engine (by default Panoweave.dll beside modhost.exe). The tour and the module
+// are checked before OUTDIR is made.
 #include <windows.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+#include "cli/CliArguments.h"
 #include "cli/ModHostCommands.h"
 #include "vr/VrEngine.h"
 #include "vr/VrOutputFile.h"
@@ -11,14 +14,6 @@
 namespace host {
 
 namespace {
-
-std::string ProgramFolder() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string p(path, n < MAX_PATH ? n : 0);
-    size_t slash = p.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
-}
 
 bool IsFolder(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -33,20 +28,40 @@ bool MakeFolder(const std::string& folder) {
     return CreateDirectoryA(folder.c_str(), nullptr) || IsFolder(folder);
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: modhost vrtour TOUR.json OUTDIR [--module ENGINE.dll]\n");
-    return 2;
-}
+const char kUsage[] = "vrtour TOUR.json OUTDIR [--module ENGINE.dll]";
 
 int RunVrTour(int argc, char** argv) {
-    std::string module = ProgramFolder() + "\\Panoweave.dll";
-    if (argc == 4 && std::strcmp(argv[2], "--module") == 0) module = argv[3];
-    else if (argc != 2) return Usage();
-    const std::string tourPath = argv[0], folder = argv[1];
+    std::string module = ModulePath("Panoweave.dll");
+    std::vector<std::string> plain;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--module") {
+            if (i + 1 >= argc) return BadArguments("vrtour", "--module needs a value", kUsage);
+            module = ModulePath(argv[++i]);
+        } else if (a.rfind("--", 0) == 0) {
+            return BadArguments("vrtour", "unknown option " + a, kUsage);
+        } else {
+            plain.push_back(a);
+        }
+    }
+    if (plain.size() != 2)
+        return BadArguments("vrtour", plain.size() < 2 ? "needs TOUR.json and OUTDIR" : "unexpected argument " + plain[2],
+                            kUsage);
+    const std::string tourPath = plain[0], folder = plain[1];
 
     Tour tour;
     std::string error;
     if (!ReadTourFile(tourPath, tour, error)) {
+        std::fprintf(stderr, "modhost: %s\n", error.c_str());
+        return 1;
+    }
+    // Everything is checked before OUTDIR is made: a refused tour leaves no folder behind.
+    if (tour.nodes.empty()) {
+        std::fprintf(stderr, "modhost: %s has no nodes: a tour needs at least one panorama\n", tourPath.c_str());
+        return 1;
+    }
+    std::vector<LinkRecord> links;
+    if (!BuildLinkRecords(tour, links, error) || !IsVrEngine(module, error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }
@@ -72,6 +87,6 @@ int RunVrTour(int argc, char** argv) {
 
 }  // namespace
 
-HOST_COMMAND("vrtour", "vrtour TOUR.json OUTDIR [--module ENGINE.dll]", RunVrTour);
+HOST_COMMAND("vrtour", kUsage, RunVrTour);
 
 }  // namespace host

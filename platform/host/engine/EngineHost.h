@@ -50,8 +50,8 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-// Writes RGB rows as a PNG file; false when the file can't be written.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+// Writes RGB rows as a PNG file, whole or not at all; false with `error` when it can't be written.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error);
 
 struct VisibilityReport {
     int element;

@@ -154,7 +154,9 @@ TEST(EngineModel, ElementsWalkAsTheEngineWalksThem) {
             int ref = *m.EdgeRef(j + box->edgeRefOffset);
             const EdgeRecord* e = m.Edge(box->firstEdge + std::abs(ref) - 1);
             int begin = ref > 0 ? e->beginVertex : e->endVertex, end = ref > 0 ? e->endVertex : e->beginVertex;
-            if (previousEnd) EXPECT_EQ(previousEnd, begin) << "polygon " << p << " loop is connected";
+            if (previousEnd) {
+                EXPECT_EQ(previousEnd, begin) << "polygon " << p << " loop is connected";
+            }
             previousEnd = end;
             loop.push_back(begin);
         }

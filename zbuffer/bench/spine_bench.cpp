@@ -9,6 +9,7 @@
 #include "BandDriver.h"
 #include "ElementPass.h"
 #include "JobSetup.h"
+#include "ProjectionSetup.h"
 #include "FakeHost.h"
 #include "RenderJob.h"
 #include "bmManager.h"
@@ -27,7 +28,7 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 double WarmSpine(FakeHost& host, int runs) {
     RenderJob job;
     job.host = &host.table;
-    job.request.image = job.image = &host.image;
+    job.request.image = &host.image;
     if (!ReadSettings(job) || !LoadMaterials(job) || !ReadView(job) || !SetUpProjection(job) || !AllocateBands(job))
         return -1;
     double best = 1e30;

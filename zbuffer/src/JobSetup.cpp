@@ -25,7 +25,7 @@ bool ValidRows(const RenderJob& job) {
         static_cast<int64_t>(job.l) * job.height > kMaxSubPixels)
         return false;
     if (job.firstRow < 0 || job.firstRow > job.lastRow || job.lastRow >= job.height) return false;
-    HostImageHeader* header = job.image ? *job.image : nullptr;
+    HostImageHeader* header = job.request.image ? *job.request.image : nullptr;
     return header && ImageStride(header) >= 4u * job.width;
 }
 
@@ -56,7 +56,7 @@ bool ReadSettings(RenderJob& job) {
     Host<kFetchRenderSettings>(job)(&job.settings);
     DeriveSwitches(job);
     const RenderRequest& r = job.request;
-    if (job.stripMode) {
+    if (job.request.stripMode) {
         job.width = r.width, job.height = r.height, job.firstRow = r.firstRow, job.lastRow = r.lastRow;
         if (!(r.depthRange != 0 && std::isfinite(r.depthRange))) return false;
     } else {
@@ -78,7 +78,7 @@ bool ReadSettings(RenderJob& job) {
 }
 
 bool PrepareShadowBodies(RenderJob& job) {
-    if (job.stripMode || !(job.shadowPass || job.perLightShadows)) return true;
+    if (job.request.stripMode || !(job.shadowPass || job.perLightShadows)) return true;
     auto query = Host<kQueryShadowBodies>(job);
     auto registerCallback = Host<kRegisterVisibilityCallback>(job);
     if (!query || !registerCallback) return false;
@@ -107,7 +107,7 @@ void Normalise(Point3D& p) {
 
 bool ReadEyeAndLights(RenderJob& job) {
     const ViewRecord& v = job.view;
-    bool eyeSpace = job.stripMode || job.perspective;
+    bool eyeSpace = job.request.stripMode || job.perspective;
     auto eyeToModel = Host<kEyeToModel>(job);
     auto modelToEye = Host<kModelToEye>(job);
     if (eyeSpace && (!eyeToModel || !modelToEye)) return false;
@@ -136,7 +136,7 @@ bool ReadView(RenderJob& job) {
     Host<kFetchView>(job)(&job.view);
     const ViewRecord& v = job.view;
     job.perspective = v.projectionKind == kProjectionPerspective;
-    if ((job.stripMode || job.perspective) && !(v.eyeDistance != 0 && std::isfinite(v.eyeDistance)))
+    if ((job.request.stripMode || job.perspective) && !(v.eyeDistance != 0 && std::isfinite(v.eyeDistance)))
         return false;
     for (int c = 0; c < 3; ++c) {
         job.sunColour[c] = Unit16(v.sunColour[c]);

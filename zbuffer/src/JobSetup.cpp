@@ -1,4 +1,5 @@
 #include "JobSetup.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include "BandSizing.h"
@@ -113,6 +114,8 @@ bool ReadEyeAndLights(RenderJob& job) {
     if (eyeSpace && (!eyeToModel || !modelToEye)) return false;
     job.eye = Point3D{0, 0, 0};
     if (eyeSpace) eyeToModel(&v, &job.eye.x, &job.eye.y, &job.eye.z);
+    job.eyeImage = job.eye;
+    if (eyeSpace) modelToEye(&v, &job.eyeImage.x, &job.eyeImage.y, &job.eyeImage.z);
     Point3D& light = job.cameraLightDirection;
     if (job.perspective) {
         light = Point3D{v.lightPointX + job.eye.x, v.lightPointY + job.eye.y, v.viewDirX + job.eye.z};
@@ -147,6 +150,21 @@ bool ReadView(RenderJob& job) {
     return ReadEyeAndLights(job);
 }
 
+namespace {
+
+// The store's pages come on top of the band buffers: together they stay within the budget the
+// job had before halving it for the store (job.pageLimit pages at most).
+int FragmentPageLimit(const RenderJob& job, uint64_t bandBudget, uint64_t bandBytes) {
+    if (!job.fragmentStore) return 0;
+    uint64_t whole = MemoryBudget(TotalPhysicalMemory(), false);
+    uint64_t used = std::max(bandBytes, bandBudget);
+    uint64_t room = whole > used ? whole - used : 0;
+    uint64_t pages = room / job.buffers.fragments.PageBytes();
+    return static_cast<int>(std::min<uint64_t>(pages, static_cast<uint64_t>(std::max(job.pageLimit, 0))));
+}
+
+}  // namespace
+
 bool AllocateBands(RenderJob& job) {
     BandLayout layout;
     layout.shadowCounter = job.shadowPass || job.perLightShadows;
@@ -163,7 +181,7 @@ bool AllocateBands(RenderJob& job) {
         if (subPixels <= 0xFFFFFFFFu && job.buffers.Allocate(layout, static_cast<uint32_t>(subPixels))) {
             job.bandRows = plan.bandRows;
             job.nBands = plan.nBands;
-            job.buffers.fragments.pageLimit = job.pageLimit;
+            job.buffers.fragments.pageLimit = FragmentPageLimit(job, budget, subPixels * BytesPerSubPixel(layout));
             return true;
         }
     } while (HalveBands(job.rowCount, &plan));

@@ -30,6 +30,7 @@ bool RunSteps(RenderJob& job) {
 
 void CleanUp(RenderJob& job) {
     job.buffers.Free();
+    job.pass.FreeWorkArrays();
     bmManager::Free(&job.materials);
 }
 

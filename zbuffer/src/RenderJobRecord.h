@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "BandBuffers.h"
 #include "EngineHostTable.h"
+#include "PassState.h"
 
 enum class PassKind : int { kColour = 1, kDepth = 2, kShadow = 3 };
 
@@ -56,6 +57,7 @@ struct RenderJob {
     bool perspective = false;
     double sunColour[3] = {}, ambientColour[3] = {}, fogColour[3] = {}, cameraLightColour[3] = {};
     Point3D eye{}, cameraLightDirection{}, sunDirection{};
+    Point3D eyeImage{};                           // ModelToEye of the eye point (see ToEyeFrame)
     Projection projection;
 
     int bandRows = 0, nBands = 0;
@@ -67,6 +69,7 @@ struct RenderJob {
 
     PassKind passKind = PassKind::kDepth;
     int passLight = 0;                            // 0 the sun, 1..lightCount
+    PassState pass;                               // element and polygon being drawn
     bool aborted = false;
     int pageLimit = 1000;
     bool nonZeroWinding = true;                   // the rasteriser's fill rule

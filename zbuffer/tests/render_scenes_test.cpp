@@ -93,6 +93,27 @@ TEST_F(SceneRender, BandsGiveTheSamePixels) {
     }
 }
 
+// A panorama strip rendered in pieces of rows (the host turning the view to each piece), and
+// in bands, equals the strip rendered at once.
+TEST_F(SceneRender, StripPiecesGiveTheSamePixels) {
+    Scene scene = LoadScene("panorama");
+    std::vector<uint8_t> whole = Render(scene);
+    EngineHost host(scene);
+    std::string error;
+    ASSERT_TRUE(m_engine.Bind(host.Table(), error)) << error;
+    host.BeginStripJob();
+    const int rows = host.Image().Height();
+    const int pieces[][2] = {{0, 99}, {100, 100}, {101, 377}, {378, rows - 1}};
+    SetMemory("3000000");
+    for (const auto& p : pieces) {
+        host.AimStripAt(p[0], p[1]);
+        ASSERT_EQ(0, m_engine.RenderStrip(1, host.ImageHandle(), host.Image().Width(), rows, p[0], p[1],
+                                          host.StripDepthRange()));
+    }
+    EXPECT_GT(host.RowsDoneLog().size(), 8u);
+    EXPECT_TRUE(whole == host.Image().Rgb()) << DifferingShare(whole, host.Image().Rgb()) << " of the pixels differ";
+}
+
 // Memory figures whose store gets no page, or one: the transparent samples that find no room
 // vanish, the render succeeds and gives every block back (Render checks both).
 TEST_F(SceneRender, AFullFragmentStoreDropsTransparentSamples) {

@@ -18,6 +18,9 @@ void ShadePixel(const RenderJob& job, const ShadeInput& in, ShadeResult& out) {
     call.mask0 = in.mask ? in.mask[0] : 0;
     if (b.fragmentHead)
         for (int32_t f = b.fragmentHead[in.subPixel]; f >= 0; f = b.fragments.Next(f)) ++call.fragments;
+    const Projection& m = job.projection;
+    call.projected = job.request.stripMode ? Point3D{m.ProjectedY(in.row), m.ProjectedX(in.column), -in.depth}
+                                           : Point3D{m.ProjectedX(in.column), m.ProjectedY(in.row), -in.depth};
     g_shadeCalls.push_back(call);
     for (int c = 0; c < 3; ++c) out.colour[c] = in.material->surfaceColour[c];
     out.pixelTransparency = 0;

@@ -14,6 +14,7 @@ struct ShadeCall {
     int counter;          // shadow counter of the sample (or of the fragment)
     uint8_t mask0;        // first mask byte, 0 without masks
     int fragments;        // fragments in the sample's list
+    Point3D projected;    // the sample in the host's projected x, y and depth
 };
 
 extern std::vector<ShadeCall> g_shadeCalls;

@@ -3,10 +3,14 @@
 // bodies by light and a shadow volume's outline. Each case draws shapes given in sample
 // coordinates over a floor and reads what the shading was asked for (ProbeShading).
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include "TopView.h"
+#include "bmManager.h"
 
 namespace {
 
@@ -125,6 +129,26 @@ const GridCase kGridCases[] = {
      "..11....11..\n"
      "..11111111..\n"
      "..11111111..\n"},
+    {"a polygon reaching far past the image is cut at its right edge",
+     [](TopView& v) { v.AddRectangle(2, 2, 1e15, 6, 0, v.AddMaterial(0.5)); }, nullptr, MaterialMark,
+     "............\n"
+     "............\n"
+     "............\n"
+     "...aaaaaaaaa\n"
+     "...aaaaaaaaa\n"
+     "...aaaaaaaaa\n"
+     "...aaaaaaaaa\n"
+     "............\n"},
+    {"a polygon reaching far past the image's top left is cut there",
+     [](TopView& v) { v.AddRectangle(-1e15, -1e15, 4, 3, 0, v.AddMaterial(0.5)); }, nullptr, MaterialMark,
+     "aaaaa.......\n"
+     "aaaaa.......\n"
+     "aaaaa.......\n"
+     "aaaaa.......\n"
+     "............\n"
+     "............\n"
+     "............\n"
+     "............\n"},
     {"of two coplanar polygons at equal depth the later one also passes",
      [](TopView& v) {
          v.AddRectangle(2, 2, 8, 6, 0, v.AddMaterial(0.5));
@@ -172,6 +196,46 @@ TEST(ShadowVolume, BoxOnFloorShadowsExactlyItsOutline) {
     std::string expected;  // columns 8..10 (x in (7, 10.5]), rows 6..9 (the box's)
     for (int y = 0; y < 16; ++y) expected += y >= 6 && y <= 9 ? "........111.....\n" : "................\n";
     EXPECT_EQ(expected, SampleGrid(view, r.calls, CounterMark));
+}
+
+// A smooth roof seen in perspective: across a face the normal runs from the face's own at the
+// eave to the vertical at the ridge, linearly in 3D. Each sample's normal is checked against
+// that of the surface point it shows (screen-linear interpolation would be off by far more).
+TEST(SmoothNormals, FollowTheSurfaceInPerspective) {
+    TopView view(40, 30);
+    view.scene.settings.smooth = true;
+    host::SceneCamera& camera = view.scene.camera;
+    camera.kind = host::ViewKind::Perspective;
+    camera.eye = {0.3, -2.5, 1.2};
+    camera.target = {0, 1, 0.2};
+    camera.up = {0, 0, 1};
+    camera.fieldOfView = 70;
+    const double h = 0.8;
+    host::SceneBody roof;
+    roof.vertices = {{-1, 0, 0}, {1, 0, 0}, {1, 1, h}, {-1, 1, h}, {1, 2, 0}, {-1, 2, 0}};
+    roof.faces = {{0, 1, 2, 3}, {3, 2, 4, 5}};
+    roof.material = view.AddMaterial(0.5);
+    roof.smooth = true;
+    roof.closed = false;
+    view.scene.bodies.push_back(roof);
+    TopViewRender r = RenderTopView(view);
+    ASSERT_EQ(0, r.result);
+
+    host::Projection projection(camera, view.width, view.height);
+    auto toEye = [&](host::Vec3 n) { return projection.ModelToEye(n) - projection.ModelToEye({0, 0, 0}); };
+    const host::Vec3 eave = host::Normalised({0, -h, 1}), ridge{0, 0, 1};
+    int checked = 0;
+    double worst = 0;
+    for (const ShadeCall& c : r.calls) {
+        host::Vec3 p = projection.Unproject({c.projected.x, c.projected.y, c.projected.z});
+        if (p.y > 0.95) continue;  // the eave face only, away from the ridge
+        host::Vec3 expected = toEye(host::Normalised(eave + (ridge - eave) * p.y));
+        host::Vec3 got{c.normal.x, c.normal.y, c.normal.z};
+        worst = std::max(worst, host::Length(got - expected));
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_LT(worst, 1e-3);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,5 +354,90 @@ TEST_P(ShadowBodies, DrawOnlyInTheirLightsPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShadowBodies, ::testing::ValuesIn(kShadowBodyCases));
+
+// ---------------------------------------------------------------------------------------------
+// A host that answers out of range: numbers are checked before they index anything, and the
+// render still succeeds with every block given back. The square (element 2) has edges 5..8,
+// edge references 5..8 and projected vertices 5..8 (the floor's come first).
+
+struct HostileCase {
+    const char* name;
+    HostEdits edits;
+    int material;  // whose shading calls are counted
+    int shaded;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+HostEdits ElementEdit(std::function<void(ElementRecord&)> f) {
+    HostEdits e;
+    e.element = [f](int element, ElementRecord& r) { if (element == 2) f(r); };
+    return e;
+}
+HostEdits PolygonEdit(std::function<void(PolygonRecord&)> f) {
+    HostEdits e;
+    e.polygon = [f](int polygon, PolygonRecord& r) { if (polygon == 2) f(r); };
+    return e;
+}
+HostEdits FirstEdgeRef(int32_t ref) {
+    HostEdits e;
+    e.edgeRef = [ref](int index, int32_t& r) { if (index == 5) r = ref; };
+    return e;
+}
+HostEdits FirstVertex(std::function<void(Point3D&)> f) {
+    HostEdits e;
+    e.projected = [f](int vertex, Point3D& p) { if (vertex == 5) f(p); };
+    return e;
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInfinity = std::numeric_limits<double>::infinity();
+
+const HostileCase kHostileCases[] = {
+    {"an element whose last polygon is below its first draws nothing",
+     ElementEdit([](ElementRecord& r) { r.lastPolygon = r.firstPolygon - 1; }), 2, 0},
+    {"a polygon whose last edge reference is below its first draws nothing",
+     PolygonEdit([](PolygonRecord& r) { r.lastEdgeRef = r.firstEdgeRef - 1; }), 2, 0},
+    {"a polygon material beyond the table shades with record 0", PolygonEdit([](PolygonRecord& r) { r.material = 99; }),
+     0, 16},
+    {"a negative polygon material shades with record 0", PolygonEdit([](PolygonRecord& r) { r.material = -3; }), 0, 16},
+    {"an element material beyond the table is taken as record 0",
+     ElementEdit([](ElementRecord& r) { r.material = 20000; }), 2, 16},
+    {"edge reference INT_MIN is skipped", FirstEdgeRef(INT32_MIN), 2, 16},
+    {"an edge reference beyond the element's edges is skipped", FirstEdgeRef(1000), 2, 16},
+    {"a negative edge reference beyond the element's edges is skipped", FirstEdgeRef(-1000), 2, 16},
+    {"an edge vertex outside the element leaves that edge out", [] {
+         HostEdits e;
+         e.edge = [](int edge, EdgeRecord& r) { if (edge == 5) r.beginVertex = 999; };
+         return e;
+     }(), 2, 16},
+    {"a NaN column leaves the vertex's edges out", FirstVertex([](Point3D& p) { p.x = kNaN; }), 2, 0},
+    {"an infinite row leaves the vertex's edges out", FirstVertex([](Point3D& p) { p.y = -kInfinity; }), 2, 0},
+    {"an infinite depth leaves the vertex's edges out", FirstVertex([](Point3D& p) { p.z = kInfinity; }), 2, 0},
+};
+
+class HostileHost : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileHost, ChecksNumbersAndStillRenders) {
+    const HostileCase& c = GetParam();
+    TopView view(12, 8);
+    view.scene.settings.smooth = true;
+    view.AddFloor();
+    view.AddRectangle(2, 2, 6, 6, 0, view.AddMaterial(0.5));  // the bottom edge comes first
+    view.scene.bodies.back().smooth = true;
+    int blocks = bmManager::LiveBlockCount();
+    TopViewRender r = RenderTopView(view, [&](PatchedHost& h) { h.Edit(c.edits); });
+    EXPECT_EQ(0, r.result) << c.name;
+    EXPECT_EQ(blocks, bmManager::LiveBlockCount()) << c.name;
+    int shaded = 0;
+    for (const ShadeCall& call : r.calls)
+        if (call.material == c.material) {
+            ++shaded;
+            EXPECT_NEAR(1.0, call.normal.z, 1e-9) << c.name;
+        }
+    EXPECT_EQ(c.shaded, shaded) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileHost, ::testing::ValuesIn(kHostileCases));
 
 }  // namespace

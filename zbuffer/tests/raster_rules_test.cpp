@@ -238,6 +238,24 @@ TEST(SmoothNormals, FollowTheSurfaceInPerspective) {
     EXPECT_LT(worst, 1e-3);
 }
 
+// A smooth sheet drawn from both sides: the two faces' normals cancel at every vertex, and the
+// samples fall back to the flat normal (turned to the viewer on the face that looks away).
+TEST(SmoothNormals, ZeroFallsBackToTheFlatNormal) {
+    TopView view(12, 8);
+    view.scene.settings.smooth = true;
+    host::SceneBody sheet;
+    sheet.vertices = {view.At(2, 6, 0), view.At(6, 6, 0), view.At(6, 2, 0), view.At(2, 2, 0)};
+    sheet.faces = {{0, 1, 2, 3}, {3, 2, 1, 0}};
+    sheet.material = view.AddMaterial(0.5);
+    sheet.smooth = true;
+    sheet.closed = false;
+    view.scene.bodies.push_back(sheet);
+    TopViewRender r = RenderTopView(view);
+    ASSERT_EQ(0, r.result);
+    EXPECT_EQ(32u, r.calls.size()) << "both faces, 16 samples each";
+    for (const ShadeCall& c : r.calls) EXPECT_NEAR(1.0, c.normal.z, 1e-12);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Culling: a polygon whose box holds no sample is skipped before its edges are fetched.
 

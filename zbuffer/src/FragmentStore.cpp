@@ -58,8 +58,9 @@ void FragmentStore::FreeAll() {
 }
 
 uint32_t FragmentStore::PageBytes() const {
-    uint32_t perFragment = sizeof(int32_t) + sizeof(double) + 3 * sizeof(float) + sizeof(float) + sizeof(int32_t) +
-                           (counter ? sizeof(int32_t) : 0) + (mask ? maskBytes : 0);
+    uint32_t perFragment = (next ? sizeof(int32_t) : 0) + (depth ? sizeof(double) : 0) +
+                           (colour ? 3 * sizeof(float) : 0) + (transmittance ? sizeof(float) : 0) +
+                           (polygonId ? sizeof(int32_t) : 0) + (counter ? sizeof(int32_t) : 0) + (mask ? maskBytes : 0);
     return perFragment * kFragmentsPerPage;
 }
 
@@ -116,10 +117,12 @@ int32_t FragmentStore::InsertFragment(int32_t* head, double z, int32_t polygon) 
         Next(at) = f;
     }
     Depth(f) = z;
-    PolygonId(f) = polygon;
-    float* c = Colour(f);
-    c[0] = c[1] = c[2] = 0;
-    Transmittance(f) = 1;
+    if (polygonId) PolygonId(f) = polygon;
+    if (colour) {
+        float* c = Colour(f);
+        c[0] = c[1] = c[2] = 0;
+    }
+    if (transmittance) Transmittance(f) = 1;
     if (counter) Counter(f) = 0;
     if (mask && maskBytes > 0) std::memset(Mask(f), 0, maskBytes);
     return f;

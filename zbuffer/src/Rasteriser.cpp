@@ -171,7 +171,7 @@ bool PlaceOnRow(const RenderJob& job, const EdgeCacheEntry& c, int y, bool norma
     double t;
     if (job.request.stripMode) {
         t = StripFraction(job, c, y);
-        Point3D p = Lerp(c.top3D, Point3D{c.top3D.x + c.delta3D.x, c.top3D.y + c.delta3D.y, c.top3D.z + c.delta3D.z}, t);
+        Point3D p{c.top3D.x + c.delta3D.x * t, c.top3D.y + c.delta3D.y * t, c.top3D.z + c.delta3D.z * t};
         entry.w = ViewAxisDistance(job, p);
         auto project = HostFunction<kViewTransformPanorama>(*job.host);
         if (!project || project(&job.view, &p.x, &p.y, &p.z) != 0) return false;

@@ -50,12 +50,22 @@ int TopView::AddFloor(int material) {
 
 TopViewRender RenderTopView(const TopView& view, const std::function<void(PatchedHost&)>& patch) {
     host::EngineHost host(view.scene);
-    host.BeginImageJob();
+    const bool strip = view.scene.camera.kind == host::ViewKind::Panorama;
+    if (strip)
+        host.BeginStripJob();
+    else
+        host.BeginImageJob();
     PatchedHost patched(host.Table());
     if (patch) patch(patched);
     RenderRequest request;
     request.jobContext = 1;
     request.image = host.ImageHandle();
+    if (strip) {
+        request.stripMode = true;
+        request.width = host.Image().Width(), request.height = host.Image().Height();
+        request.firstRow = 0, request.lastRow = request.height - 1;
+        request.depthRange = host.StripDepthRange();
+    }
     g_shadeCalls.clear();
     TopViewRender out;
     out.result = RunRenderJob(patched.Table(), request);

@@ -34,7 +34,8 @@ struct TopViewRender {
     int edgeRefFetches[8] = {};  // per element 1..7
 };
 
-// Renders the scene in process; `patch` may make elements shadow bodies before the job runs.
+// Renders the scene in process (a panorama camera through the strip entry, all rows); `patch`
+// may make elements shadow bodies or edit records before the job runs.
 TopViewRender RenderTopView(const TopView& view, const std::function<void(PatchedHost&)>& patch = {});
 
 // One character per sample, rows joined by '\n': '.' where no call matched, else what `mark`

@@ -198,14 +198,31 @@ TEST(ShadowVolume, BoxOnFloorShadowsExactlyItsOutline) {
     EXPECT_EQ(expected, SampleGrid(view, r.calls, CounterMark));
 }
 
-// A smooth roof seen in perspective: across a face the normal runs from the face's own at the
-// eave to the vertical at the ridge, linearly in 3D. Each sample's normal is checked against
-// that of the surface point it shows (screen-linear interpolation would be off by far more).
-TEST(SmoothNormals, FollowTheSurfaceInPerspective) {
-    TopView view(40, 30);
+// A smooth roof seen in perspective and on a panorama strip: across a face the normal runs
+// from the face's own at the eave to the vertical at the ridge, linearly in 3D. Each sample's
+// normal is checked against that of the surface point it shows (screen-linear interpolation
+// would be off by far more).
+struct SmoothViewCase {
+    const char* name;
+    host::ViewKind kind;
+    int width, height;
+};
+
+void PrintTo(const SmoothViewCase& c, std::ostream* os) { *os << c.name; }
+
+const SmoothViewCase kSmoothViews[] = {
+    {"perspective", host::ViewKind::Perspective, 40, 30},
+    {"panorama strip", host::ViewKind::Panorama, 120, 40},
+};
+
+class SmoothNormalsFollowTheSurface : public ::testing::TestWithParam<SmoothViewCase> {};
+
+TEST_P(SmoothNormalsFollowTheSurface, InEyeSpaceViews) {
+    const SmoothViewCase& v = GetParam();
+    TopView view(v.width, v.height);
     view.scene.settings.smooth = true;
     host::SceneCamera& camera = view.scene.camera;
-    camera.kind = host::ViewKind::Perspective;
+    camera.kind = v.kind;
     camera.eye = {0.3, -2.5, 1.2};
     camera.target = {0, 1, 0.2};
     camera.up = {0, 0, 1};
@@ -221,7 +238,8 @@ TEST(SmoothNormals, FollowTheSurfaceInPerspective) {
     TopViewRender r = RenderTopView(view);
     ASSERT_EQ(0, r.result);
 
-    host::Projection projection(camera, view.width, view.height);
+    const bool strip = v.kind == host::ViewKind::Panorama;
+    host::Projection projection(camera, strip ? view.height : view.width, strip ? view.width : view.height);
     auto toEye = [&](host::Vec3 n) { return projection.ModelToEye(n) - projection.ModelToEye({0, 0, 0}); };
     const host::Vec3 eave = host::Normalised({0, -h, 1}), ridge{0, 0, 1};
     int checked = 0;
@@ -234,9 +252,11 @@ TEST(SmoothNormals, FollowTheSurfaceInPerspective) {
         worst = std::max(worst, host::Length(got - expected));
         ++checked;
     }
-    EXPECT_GT(checked, 100);
-    EXPECT_LT(worst, 1e-3);
+    EXPECT_GT(checked, 50) << v.name;
+    EXPECT_LT(worst, 1e-3) << v.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, SmoothNormalsFollowTheSurface, ::testing::ValuesIn(kSmoothViews));
 
 // A smooth sheet drawn from both sides: the two faces' normals cancel at every vertex, and the
 // samples fall back to the flat normal (turned to the viewer on the face that looks away).

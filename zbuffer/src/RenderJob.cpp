@@ -5,6 +5,7 @@
 #include "BandDriver.h"
 #include "EngineFrame.h"
 #include "JobSetup.h"
+#include "ProjectionSetup.h"
 #include "VisibilityQuery.h"
 #include "bmManager.h"
 
@@ -29,6 +30,7 @@ bool RunSteps(RenderJob& job) {
 
 void CleanUp(RenderJob& job) {
     job.buffers.Free();
+    job.pass.FreeWorkArrays();
     bmManager::Free(&job.materials);
 }
 
@@ -41,16 +43,9 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
     RenderJob job;
     job.host = &host;
     job.request = request;
-    job.stripMode = request.stripMode;
-    job.jobContext = request.jobContext;
-    job.image = request.image;
-    job.aborted = false;
     job.pageLimit = 1000;
     bool ok = RunSteps(job);
-    if (ok) {
-        RescaleImage(job);
-        *job.image = *request.image;  // the handle goes back to the host
-    }
+    if (ok) RescaleImage(job);  // the image handle itself goes back unchanged
     CleanUp(job);
     return ok ? kEngineOk : kEngineFailure;
 }

@@ -135,6 +135,7 @@ int16_t RunJob(EngineHost& host, const EngineModuleSession& engine, RenderOption
     if (o.strip) host.BeginStripJob();
     else host.BeginImageJob();
     if (o.lastRow < 0) o.lastRow = host.Image().Height() - 1;
+    if (o.strip && o.lastRow > 0) host.AimStripAt(o.firstRow, o.lastRow);
     if (o.failBlock > 0) bmManager::FailNthAllocation(o.failBlock);
     int16_t result = o.strip ? engine.RenderStrip(kJobContext, host.ImageHandle(), host.Image().Width(),
                                                   host.Image().Height(), o.firstRow, o.lastRow, host.StripDepthRange())
@@ -216,7 +217,7 @@ int RunRender(int argc, char** argv) {
         std::fprintf(stderr, "modhost: warning: %d vertices lie at or behind the eye and can't be drawn right\n",
                      host.Model().UnprojectableVertices());
     if (host.Model().PolygonsAcrossSeam() > 0)
-        std::fprintf(stderr, "modhost: warning: %d polygons cross the panorama's ends behind the eye; split them there\n",
+        std::fprintf(stderr, "modhost: warning: %d polygons surround the panorama's axis and can't be drawn right\n",
                      host.Model().PolygonsAcrossSeam());
     if (o.registerOnly) {
         if (result != 0) {

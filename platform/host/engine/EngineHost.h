@@ -75,6 +75,10 @@ public:
     // strip job the panorama about the camera's eye.
     void BeginImageJob();
     void BeginStripJob();
+    // The engine centres the strip rows of a call on the view's forward direction; before a
+    // call for rows first..last of the strip the host turns the panorama about its up axis to
+    // the middle of those rows (and lays the model out for that view). The image stays.
+    void AimStripAt(int firstRow, int lastRow);
     HostImage* ImageHandle() { return &m_imagePointer; }
     HostImageBuffer& Image() { return m_image; }
     const HostImageBuffer& Image() const { return m_image; }
@@ -123,6 +127,8 @@ public:
 private:
     void AddLight(const SceneLight& light);
     void BeginJob(const Projection& view, bool strip);
+    void UseView(const Projection& view);
+    SceneCamera StripCamera(double turnDegrees) const;
 
     Scene m_scene;
     EngineModel m_model;

@@ -11,7 +11,7 @@
 
 namespace {
 
-int g_lastLightCount = 0;
+int lastLightCount = 0;
 
 // The slots every job calls; the others are checked where a job needs them.
 bool HasRequiredSlots(const EngineHostTable& host) {
@@ -23,7 +23,7 @@ bool HasRequiredSlots(const EngineHostTable& host) {
 
 bool RunSteps(RenderJob& job) {
     if (!ReadSettings(job)) return false;
-    g_lastLightCount = job.lightCount;
+    lastLightCount = job.lightCount;
     return PrepareShadowBodies(job) && LoadMaterials(job) && ReadView(job) && SetUpProjection(job) &&
            AllocateBands(job) && RunBands(job);
 }
@@ -36,7 +36,7 @@ void CleanUp(RenderJob& job) {
 
 }  // namespace
 
-int LastJobLightCount() { return g_lastLightCount; }
+int LastJobLightCount() { return lastLightCount; }
 
 int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) {
     if (!HasRequiredSlots(host) || !request.image || !*request.image) return kEngineFailure;
@@ -53,5 +53,5 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
 int16_t RegisterVisibilityOnly(const EngineHostTable& host) {
     auto registerCallback = HostFunction<kRegisterVisibilityCallback>(host);
     if (!registerCallback) return kEngineFailure;
-    return static_cast<int16_t>(registerCallback(g_lastLightCount, 1, VisibilityQuery));
+    return static_cast<int16_t>(registerCallback(lastLightCount, 1, VisibilityQuery));
 }

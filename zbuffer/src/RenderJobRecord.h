@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "BandBuffers.h"
-#include "EngineHostTable.h"
+#include "EngineBoundary.h"
 #include "PassState.h"
 
 enum class PassKind : int { kColour = 1, kDepth = 2, kShadow = 3 };
@@ -36,7 +36,7 @@ struct RenderJob {
     int width = 0, height = 0, firstRow = 0, lastRow = 0, rowCount = 0;
     int l = 1;
     int subWidth = 0, subHeight = 0, subFirstRow = 0, subLastRow = 0;
-    int16_t method = 372;
+    int16_t method = kCountLightsMethod;
     int lightCount = 0, shadowBodyLights = 0;
     int elementCount = 0;                         // N, elements 1..N in every pass of a band
 

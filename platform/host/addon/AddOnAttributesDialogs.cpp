@@ -78,7 +78,7 @@ void AnswerListDialog(UI::ModalDialog& dialog, void*) {
     UI::ListBox* list = UI::Testing::FindListBox(dialog);
     if (!list || !a.select) {
         if (!a.headless) return;  // left to the user
-        TheAnswers().unanswered.push_back("the dialog \"" + Cp1251ToUtf8(dialog.GetTitle()) + "\" (give --select ROWS)");
+        TheAnswers().unanswered.push_back("the dialog \"" + TextCodec::Cp1251ToUtf8(dialog.GetTitle()) + "\" (give --select ROWS)");
         dialog.PostCloseRequest(IDCANCEL);
         return;
     }

@@ -15,12 +15,11 @@
 #include <windows.h>
 #include <cstdint>
 #include "EngineHostTable.h"
+#include "EngineResults.h"
 
 // An entry of the host's EngineEntryTable: a free function taking 32-bit argument slots and
 // returning a 16-bit result code. Stored untyped; each entry has its own arguments.
 using EngineEntry = void (*)();
-
-enum : int16_t { kEngineOk = 0, kEngineFailure = -1111 };
 
 // What differs between the engine modules.
 struct EngineModuleDefinition {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include "TextCodec.h"
+#include "module/TextCodec.h"
 #include "AddOnFrame.h"
 #include "AddOnMessages.h"
 #include "MessageBuilder.h"

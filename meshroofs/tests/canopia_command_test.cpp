@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include "TextCodec.h"
+#include "module/TextCodec.h"
 #include "NyRoot.h"
 #include "UIAlert.h"
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 
 namespace {
 

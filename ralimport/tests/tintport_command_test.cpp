@@ -7,7 +7,7 @@
 #include "PalWriter.h"
 #include "UIAlert.h"
 #include "UIDialogTesting.h"
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 
 namespace {
 

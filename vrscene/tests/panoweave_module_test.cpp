@@ -5,7 +5,7 @@
 #include <string>
 #include "EngineFrame.h"
 #include "EngineVrRecords.h"
-#include "ModuleImage.h"
+#include "module/ModuleImage.h"
 #include "NyRoot.h"
 #include "scene_fixtures.h"
 

@@ -1,7 +1,7 @@
 // The host stand-in's attributes: the project's "attributes" and the slots 90-96 over them.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 
 namespace {
 

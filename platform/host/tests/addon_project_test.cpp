@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 
 namespace {
 

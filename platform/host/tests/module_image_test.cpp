@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
-#include "ModuleImage.h"
+#include "module/ModuleImage.h"
 
 namespace {
 

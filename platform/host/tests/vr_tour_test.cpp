@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 #include "NyRoot.h"
-#include "vr_engine.h"
-#include "vr_output_file.h"
-#include "vr_tour.h"
+#include "vr/VrEngine.h"
+#include "vr/VrOutputFile.h"
+#include "vr/VrTour.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reading tour files.
-#include "vr_tour.h"
+#include "vr/VrTour.h"
 #include <cmath>
 #include <fstream>
 #include <set>

@@ -1,8 +1,8 @@
-#include "vr_engine.h"
+#include "vr/VrEngine.h"
 #include <windows.h>
 #include <cstring>
 #include "EngineFrame.h"
-#include "ModuleImage.h"
+#include "module/ModuleImage.h"
 
 namespace host {
 

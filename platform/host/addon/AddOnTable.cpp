@@ -2,7 +2,7 @@
 // elements, 3D components and the selection, over the current session's project.
 #include <cstring>
 #include "NyRoot.h"
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 
 namespace host {
 

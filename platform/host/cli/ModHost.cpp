@@ -3,7 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <vector>
-#include "modhost_commands.h"
+#include "cli/ModHostCommands.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "vr_output_file.h"
+#include "vr/VrOutputFile.h"
 #include <utility>
 
 namespace host {

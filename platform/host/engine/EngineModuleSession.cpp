@@ -2,7 +2,7 @@
 #include "engine/EngineModuleSession.h"
 #include <cstdio>
 #include <cstring>
-#include "ModuleImage.h"
+#include "module/ModuleImage.h"
 
 namespace host {
 

@@ -40,7 +40,7 @@ MaterialRecord MakeMaterial(const SceneMaterial& m, int number) {
 
 }  // namespace
 
-void FillEngineHostTable(EngineHostTable& table);  // engine_host_table.cpp
+void FillEngineHostTable(EngineHostTable& table);  // EngineHostTable.cpp
 
 HostImageBuffer::HostImageBuffer(int width, int height)
     : m_width(width), m_height(height), m_stride((width * 4 + 15) / 16 * 16 + 16) {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include "vr_tour.h"
+#include "vr/VrTour.h"
 
 namespace host {
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "ModuleImage.h"
+#include "module/ModuleImage.h"
 #include "NyRoot.h"
 #include "UIAlert.h"
-#include "addon_attributes_dialogs.h"
-#include "addon_host.h"
-#include "modhost_commands.h"
+#include "addon/AddOnAttributesDialogs.h"
+#include "addon/AddOnSession.h"
+#include "cli/ModHostCommands.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "ModuleImage.h"
+#include "module/ModuleImage.h"
 #include <windows.h>
 #include <cstring>
 #include <fstream>

@@ -1,16 +1,16 @@
 // The host's add-on side: loads a command add-on the way the host does and serves its
-// 391-slot table over a Project (addon_project.h).
+// 391-slot table over a Project (AddOnProject.h).
 //
 // Extension points:
 //   - Slots. AddOnSlotTable is filled by one installer per topic, each in its own file:
-//     InstallCommandSlots (addon_table.cpp: menu, undo, environment, utility, elements, 3D,
-//     selection) and InstallAttributeSlots (addon_attributes.cpp: slots 90-96). A new topic
+//     InstallCommandSlots (AddOnTable.cpp: menu, undo, environment, utility, elements, 3D,
+//     selection) and InstallAttributeSlots (AddOnAttributes.cpp: slots 90-96). A new topic
 //     adds its installer here and a call in AddOnSession's constructor. A slot function
 //     starts with `if (int32_t failed = AddOnSession::Enter(token, slot)) return failed;`,
 //     which checks the token, counts the call and applies the failures a test asked for;
 //     AddOnSession::Current()->project is the project it serves.
 //   - Projects. The JSON keys "attributes" (read) and "attributes" (written) belong to
-//     ReadProjectAttributes / WriteProjectAttributes in addon_attributes.cpp, which keep
+//     ReadProjectAttributes / WriteProjectAttributes in AddOnAttributes.cpp, which keep
 //     Project::attributes (type -> records, index = position + 1).
 //
 // Classes in this file: AddOnSlotTable, AddOnSession
@@ -19,7 +19,7 @@
 #include <map>
 #include <string>
 #include "AddOnFrame.h"
-#include "addon_project.h"
+#include "addon/AddOnProject.h"
 
 namespace host {
 

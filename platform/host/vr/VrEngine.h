@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 #include "EngineOutputFile.h"
-#include "vr_tour.h"
+#include "vr/VrTour.h"
 
 namespace host {
 

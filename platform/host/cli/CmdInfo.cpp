@@ -1,9 +1,9 @@
 // modhost info MODULE.dll: the module's resource records and exports, read without calling it;
 // for an engine module also its name and description, read through its interface as the host does.
 #include <cstdio>
-#include "ModuleImage.h"
+#include "module/ModuleImage.h"
 #include "engine/EngineModuleSession.h"
-#include "modhost_commands.h"
+#include "cli/ModHostCommands.h"
 
 namespace host {
 

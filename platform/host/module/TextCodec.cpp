@@ -1,4 +1,4 @@
-#include "TextCodec.h"
+#include "module/TextCodec.h"
 #include <windows.h>
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
 // Scripted answers to the file dialog and the list dialog of an attribute import.
-#include "addon_attributes_dialogs.h"
+#include "addon/AddOnAttributesDialogs.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include "ModuleImage.h"
+#include "module/ModuleImage.h"
 #include "UIDialogTesting.h"
 
 namespace host {

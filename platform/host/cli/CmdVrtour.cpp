@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "modhost_commands.h"
-#include "vr_engine.h"
-#include "vr_output_file.h"
+#include "cli/ModHostCommands.h"
+#include "vr/VrEngine.h"
+#include "vr/VrOutputFile.h"
 
 namespace host {
 

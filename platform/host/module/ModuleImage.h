@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "TextCodec.h"
+#include "module/TextCodec.h"
 
 namespace host {
 

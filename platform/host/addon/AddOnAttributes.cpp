@@ -9,10 +9,10 @@
 // Colours are reals 0..1; "colour2", "fill" and "surface" may be left out. An attribute's
 // index is its position + 1. Names are unique within a type, compared case-insensitively.
 #include <cstring>
-#include "TextCodec.h"
-#include "ModuleImage.h"
+#include "module/TextCodec.h"
+#include "module/ModuleImage.h"
 #include "NyRoot.h"
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 
 namespace host {
 

@@ -16,7 +16,7 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineModuleSession.h"
 #include "engine/EngineSceneFile.h"
-#include "modhost_commands.h"
+#include "cli/ModHostCommands.h"
 
 namespace host {
 

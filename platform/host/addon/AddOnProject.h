@@ -1,7 +1,7 @@
 // The project database that the host serves to command add-ons: stories with levels, elements
 // with their records (meshes with 3D bodies, roofs with their outlines, groups), attributes by
 // type and index, the selection, the defaults of element types and the undo steps. Projects
-// are JSON files (ReadProject / WriteProject; the format is described in addon_project.cpp).
+// are JSON files (ReadProject / WriteProject; the format is described in AddOnProject.cpp).
 #pragma once
 #include <map>
 #include <string>

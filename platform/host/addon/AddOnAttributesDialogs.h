@@ -10,7 +10,7 @@
 // recorded and answered (button 1 unless --answer says otherwise).
 #pragma once
 #include <string>
-#include "addon_project.h"
+#include "addon/AddOnProject.h"
 
 namespace host {
 

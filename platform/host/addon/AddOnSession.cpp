@@ -1,5 +1,5 @@
 // Loading a command add-on the way the host does, and the bookkeeping its slots share.
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 #include <cstring>
 #include "NyRoot.h"
 

@@ -149,7 +149,7 @@ private:
     EngineHost* m_previous = nullptr;
 };
 
-// The host's procedural textures and surface shaders (engine_textures.cpp).
+// The host's procedural textures and surface shaders (EngineTextures.cpp).
 // Pixels of a texture as RGBA rows, top row first; false with `error` when a file can't be read.
 bool MakeTexturePixels(const SceneTexture& texture, const std::string& folder, std::vector<uint8_t>& rgba,
                        int& width, int& height, std::string& error);

@@ -1,4 +1,4 @@
-// The sub-commands of modhost.exe. Each lives in its own file cmd_<name>.cpp and registers
+// The sub-commands of modhost.exe. Each lives in its own file Cmd<Name>.cpp and registers
 // itself with HOST_COMMAND, so adding one touches no other file.
 #pragma once
 

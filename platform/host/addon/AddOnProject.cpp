@@ -12,18 +12,18 @@
 //       "meshBytes": [1, 2, 3], "contours": [[[x, y], ..., first point again], ...], "undoStep": 1},
 //      {"type": "group", "index": 1, "group": 1, "undoStep": 1}],
 //    "selection": [{"type": "mesh", "index": 17}, {"id": 0}],
-//    "attributes": ...,                      (addon_attributes.cpp)
+//    "attributes": ...,                      (AddOnAttributes.cpp)
 //    "undoSteps": [{"name": "...", "closed": true}]}
 //
 // Polygons list 1-based vertex indexes of their body, 0 between contours. Element types may
 // be given by name or number; "index" may be left out (next free index of the type).
-#include "TextCodec.h"
-#include "addon_project.h"
+#include "module/TextCodec.h"
+#include "addon/AddOnProject.h"
 #include <windows.h>
 #include <cstring>
 #include <fstream>
-#include "ModuleImage.h"
-#include "addon_host.h"
+#include "module/ModuleImage.h"
+#include "addon/AddOnSession.h"
 
 namespace host {
 

@@ -44,8 +44,6 @@ private:
 
 void InstallCommandSlots(AddOnSlotTable& table);
 void InstallAttributeSlots(AddOnSlotTable& table);
-bool ReadProjectAttributes(const nlohmann::json& text, Project& project, std::string& error);
-void WriteProjectAttributes(const Project& project, nlohmann::json& text);
 
 // One add-on bound to one project. One session is current at a time (the slots find it).
 class AddOnSession {

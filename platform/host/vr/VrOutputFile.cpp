@@ -3,7 +3,8 @@
 
 namespace host {
 
-FileOutput::FileOutput(std::string path) : m_path(std::move(path)), m_temporary(m_path + ".part") {}
+FileOutput::FileOutput(std::string path, uint64_t limit)
+    : m_path(std::move(path)), m_temporary(m_path + ".part"), m_limit(limit) {}
 
 FileOutput::~FileOutput() { Discard(); }
 
@@ -24,6 +25,7 @@ int32_t FileOutput::OpenForWriting(int32_t mode) {
     Discard();
     m_failed = m_written = false;
     m_writes = 0;
+    m_bytes = 0;
     m_error.clear();
     if (mode != kCreateOrReplace) {
         m_failed = true;
@@ -45,6 +47,12 @@ int32_t FileOutput::WriteBytes(const void* data, uint32_t bytes, int32_t) {
         m_failed = true;
         return kNotOpen;
     }
+    if (m_bytes + bytes > m_limit) {
+        if (!m_failed) m_error = m_path + " would be larger than " + std::to_string(m_limit) + " bytes: not written";
+        m_failed = true;
+        return kSystemError;
+    }
+    m_bytes += bytes;
     DWORD done = 0;
     if (bytes && (!data || !WriteFile(m_handle, data, bytes, &done, nullptr) || done != bytes)) {
         Fail("writing");

@@ -13,7 +13,9 @@ run_one() {
     local name=$1 scratch=$build/runs/$1
     mkdir -p "$scratch/corpus" "$scratch/crashes"
     echo failed >"$scratch/status"
-    "$build/${name}_fuzz" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+    local dict=()
+    [ -f "$here/dict/$name.dict" ] && dict=(-dict="$here/dict/$name.dict")
+    "$build/${name}_fuzz" "${dict[@]}" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$scratch/crashes/" "$scratch/corpus" "$here/corpus/$name" >"$scratch/log" 2>&1
     local status=$?
     local runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/log" | grep -o '[0-9]*$')

@@ -1,5 +1,6 @@
 // The command: choose a colour file, read it, show the colours, import the chosen ones.
 #include <cstring>
+#include <new>
 #include "AddOnFrame.h"
 #include "FTM.h"
 #include "IOFile.h"
@@ -87,11 +88,16 @@ void ImportColours() {
     if (RunColourDialog(colours, selection, copyright)) ImportSelectedColours(colours, selection);
 }
 
-// The menu command. Whatever escapes the command ends it silently: nothing may reach the host.
+// The menu command. Nothing may reach the host: whatever escapes ends the command with a warning.
 int32_t AddOnCommandHandler(const void*) {
     try {
         ImportColours();
+    } catch (const Ny::NyException& e) {
+        ReportCommandFailure(e.GetID());
+    } catch (const std::bad_alloc&) {
+        ReportCommandFailure(kOutOfMemoryId);
     } catch (...) {
+        ReportCommandFailure(0);
     }
     return 0;
 }

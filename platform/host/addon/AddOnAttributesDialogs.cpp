@@ -65,11 +65,18 @@ void AnswerListDialog(UI::ModalDialog& dialog, void*) {
     UI::ListBox* list = UI::Testing::FindListBox(dialog);
     if (!list || !a.select) return;  // left to the user
     if (a.sortHeader) UI::Testing::ClickItem(dialog, a.sortHeader);
+    // The list repaints once at the end, not row by row.
+    HWND window = list->GetWindow();
+    if (window) SendMessageA(window, WM_SETREDRAW, FALSE, 0);
     list->DeselectAll();
-    for (int16_t row = 1; row <= list->GetItemCount(); ++row) {
+    for (int32_t row = 1; row <= list->GetItemCount(); ++row) {  // 32 bits: a full list has 0x7FFF rows
         bool chosen = a.selectAll;
         for (const auto& r : a.ranges) chosen = chosen || (row >= r.first && row <= r.second);
-        if (chosen) list->SelectItem(row);
+        if (chosen) list->SelectItem(int16_t(row));
+    }
+    if (window) {
+        SendMessageA(window, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(window, nullptr, TRUE);
     }
     std::printf("dialog \"%s\": %d rows, %d selected\n", Cp1251ToUtf8(dialog.GetTitle()).c_str(), list->GetItemCount(),
                 list->GetSelectedCount());

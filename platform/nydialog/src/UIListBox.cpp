@@ -123,23 +123,26 @@ bool ListBox::IsSelected(Ny::Int16 row) const {
     return m_rows[row - 1].selected;
 }
 
+// Row loops count in 32 bits: a full list holds 0x7FFF rows, where a 16-bit counter would
+// wrap before it passed the last one.
 Ny::Int16 ListBox::GetSelectedCount() const {
-    Ny::Int16 count = 0;
-    for (Ny::Int16 row = 1; row <= GetItemCount(); ++row) count += IsSelected(row);
-    return count;
+    Ny::Int32 count = 0;
+    for (Ny::Int32 row = 1; row <= GetItemCount(); ++row) count += IsSelected(Ny::Int16(row));
+    return Ny::Int16(count);
 }
 
 Ny::Int16 ListBox::GetSelectedItems(Ny::Int16* rows, Ny::Int16 capacity) const {
-    Ny::Int16 written = 0;
-    for (Ny::Int16 row = 1; row <= GetItemCount() && written < capacity; ++row)
-        if (IsSelected(row)) rows[written++] = row;
-    return written;
+    Ny::Int32 written = 0;
+    for (Ny::Int32 row = 1; row <= GetItemCount() && written < capacity; ++row)
+        if (IsSelected(Ny::Int16(row))) rows[written++] = Ny::Int16(row);
+    return Ny::Int16(written);
 }
 
 Ny::Int16 ListBox::SearchAndSelect(const char* prefix) {
     const size_t length = prefix ? std::strlen(prefix) : 0;
     if (!length || !m_searchField) return 0;
-    for (Ny::Int16 row = 1; row <= GetItemCount(); ++row) {
+    for (Ny::Int32 n = 1; n <= GetItemCount(); ++n) {
+        const Ny::Int16 row = Ny::Int16(n);
         const std::string start = std::string(GetTabFieldText(row, m_searchField)).substr(0, length);
         if (start.size() == length && ch03Manager::CompareStrings(start.c_str(), prefix, ch03Manager::kIgnoreCase) == 0) {
             DeselectAll();
@@ -184,12 +187,12 @@ void ListBox::Command(int notification) {
 void ListBox::Created(HWND window) {
     Item::Created(window);
     for (size_t i = 0; i < m_rows.size(); ++i) SendMessageA(window, LB_ADDSTRING, 0, LPARAM(i + 1));
-    for (Ny::Int16 row = 1; row <= GetItemCount(); ++row)
-        if (m_rows[row - 1].selected) SetSelected(row, true);
+    for (Ny::Int32 row = 1; row <= GetItemCount(); ++row)
+        if (m_rows[row - 1].selected) SetSelected(Ny::Int16(row), true);
 }
 
 void ListBox::Destroying() {
-    for (Ny::Int16 row = 1; row <= GetItemCount(); ++row) m_rows[row - 1].selected = IsSelected(row);
+    for (Ny::Int32 row = 1; row <= GetItemCount(); ++row) m_rows[row - 1].selected = IsSelected(Ny::Int16(row));
     Item::Destroying();
 }
 

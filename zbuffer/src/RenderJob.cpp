@@ -5,6 +5,7 @@
 #include "BandDriver.h"
 #include "EngineFrame.h"
 #include "JobSetup.h"
+#include "LightSources.h"
 #include "ProjectionSetup.h"
 #include "VisibilityQuery.h"
 #include "bmManager.h"
@@ -24,13 +25,14 @@ bool HasRequiredSlots(const EngineHostTable& host) {
 bool RunSteps(RenderJob& job) {
     if (!ReadSettings(job)) return false;
     lastLightCount = job.lightCount;
-    return PrepareShadowBodies(job) && LoadMaterials(job) && ReadView(job) && SetUpProjection(job) &&
-           AllocateBands(job) && RunBands(job);
+    return PrepareShadowBodies(job) && LoadMaterials(job) && ReadView(job) && LoadLightSources(job) &&
+           SetUpProjection(job) && AllocateBands(job) && RunBands(job);
 }
 
 void CleanUp(RenderJob& job) {
     job.buffers.Free();
     job.pass.FreeWorkArrays();
+    FreeLightSources(job);
     bmManager::Free(&job.materials);
 }
 

@@ -8,6 +8,8 @@
 #include "EngineBoundary.h"
 #include "PassState.h"
 
+struct LightSource;  // LightModel.h
+
 enum class PassKind : int { kColour = 1, kDepth = 2, kShadow = 3 };
 
 // What the entry asks for. Image mode takes width and height from the settings.
@@ -51,6 +53,7 @@ struct RenderJob {
     double fogDensity = 0;
 
     MaterialRecord* materials = nullptr;  // materialCount + 1 records, record 0 zero
+    LightSource* lights = nullptr;        // lightCount + 1 in the shading's frame (LightSources.h)
     int materialCount = 0;
 
     ViewRecord view{};

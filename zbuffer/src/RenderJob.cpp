@@ -46,6 +46,7 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
     job.host = &host;
     job.request = request;
     job.pageLimit = 1000;
+    SetVisibilityHost(&host);  // the table a query registered by this job works through
     bool ok = RunSteps(job);
     if (ok) RescaleImage(job);  // the image handle itself goes back unchanged
     CleanUp(job);
@@ -55,5 +56,6 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
 int16_t RegisterVisibilityOnly(const EngineHostTable& host) {
     auto registerCallback = HostFunction<kRegisterVisibilityCallback>(host);
     if (!registerCallback) return kEngineFailure;
+    SetVisibilityHost(&host);
     return static_cast<int16_t>(registerCallback(lastLightCount, 1, VisibilityQuery));
 }

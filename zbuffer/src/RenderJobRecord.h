@@ -32,6 +32,14 @@ struct Projection {
     double ProjectedY(double row) const { return (row - rowOffset) / rowScale; }
 };
 
+// The visibility query's tallies per element 0..N (VisibilityQuery.cpp); a render has none.
+struct VisibilityTally {
+    int32_t* counter = nullptr;     // samples the element shows
+    uint8_t* overdrawn = nullptr;   // bit 0x80 >> (e % 8) of byte e / 8: something covered it
+    int32_t elements = 0;           // N
+    bool countTransparent = false;
+};
+
 struct RenderJob {
     const EngineHostTable* host = nullptr;
     RenderRequest request;                        // strip mode, job context and image handle
@@ -76,4 +84,5 @@ struct RenderJob {
     bool aborted = false;
     int pageLimit = 1000;
     bool nonZeroWinding = true;                   // the rasteriser's fill rule
+    VisibilityTally* visibility = nullptr;        // set in the visibility query only
 };

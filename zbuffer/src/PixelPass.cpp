@@ -8,7 +8,8 @@
 // - Colour pass: the sample (or the polygon's fragment there) is shaded.
 // - The visibility query's depth pass also keeps the tallies: an opaque sample takes the
 //   sample from the element that showed there (and from the transparent fragments behind
-//   it), a transparent fragment records its element.
+//   it), a transparent fragment records its element, and a sample that lies behind what the
+//   pixel shows marks its element overdrawn.
 #include "PixelPass.h"
 #include <cmath>
 #include <cstdlib>
@@ -133,7 +134,12 @@ void ColourSample(RenderJob& job, uint32_t v, int j, int y, double z, const Poin
 
 void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal, int w) {
     const uint32_t v = static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth + j;
-    if (z > job.buffers.depth[v]) return;
+    if (z > job.buffers.depth[v]) {
+        // In the visibility query a sample behind what a pixel shows is covered there too,
+        // whichever of the two was drawn first.
+        if (job.visibility && job.passKind == PassKind::kDepth) Overdraw(*job.visibility, job.pass.element, false);
+        return;
+    }
     switch (job.passKind) {
         case PassKind::kDepth:
             DepthSample(job, v, z);

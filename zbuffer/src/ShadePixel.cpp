@@ -60,9 +60,11 @@ Point3D ModelPoint(const RenderJob& job, Point3D p) {
     return p;
 }
 
-// Fog factor in [0, 1]: 1 leaves the colour, 0 gives the fog colour.
+// Fog factor in [0, 1]: 1 leaves the colour, 0 gives the fog colour. A point nearer than the
+// near distance is not fogged (its distance beyond the near one counts as 0).
 double FogFactor(const RenderJob& job, double distance) {
-    double f = 1 / (job.fogDensity * (distance - job.projection.nearDepth) * job.projection.depthScale + 1);
+    const double beyond = std::max(0.0, distance - job.projection.nearDepth);
+    double f = 1 / (job.fogDensity * beyond * job.projection.depthScale + 1);
     return std::isfinite(f) ? std::min(1.0, std::max(0.0, f)) : 1.0;
 }
 

@@ -353,6 +353,77 @@ TEST(OneFrame, SameFloorAndLightSameColourInEveryView) {
     }
 }
 
+// The camera-attached light sits at the eye and points along the view: whichever eye, the
+// rays it lights are those within its cone about the middle of the image, so the lit pixels
+// form a disc round the image's centre.
+TEST(OneFrame, CameraLightFollowsTheEye) {
+    for (host::Vec3 eye : {host::Vec3{0, -10, 8}, host::Vec3{7, 4, 6}}) {
+        SCOPED_TRACE(std::to_string(eye.x) + "," + std::to_string(eye.y));
+        host::Scene s = FloorScene(80, 60);
+        s.camera.kind = host::ViewKind::Perspective;
+        s.camera.eye = eye;
+        s.camera.target = {1, 1, 0};
+        s.camera.up = {0, 0, 1};
+        host::SceneLight l = MakeLight(9600, {0, 0, 0});
+        l.cosInner = static_cast<float>(std::cos(4 * M_PI / 180));
+        l.cosOuter = static_cast<float>(std::cos(8 * M_PI / 180));
+        s.lights.push_back(l);
+        Rendered r = RenderInProcess(s);
+        ASSERT_EQ(r.result, 0);
+        double sx = 0, sy = 0, n = 0;
+        for (int i = 0; i < r.height; ++i)
+            for (int j = 0; j < r.width; ++j)
+                if (r.At(j, i, 0) > 0) sx += j, sy += i, ++n;
+        ASSERT_GT(n, 20);
+        EXPECT_NEAR(sx / n, 39.5, 1);
+        EXPECT_NEAR(sy / n, 29.5, 1);
+        EXPECT_EQ(r.At(2, 2, 0), 0) << "outside the cone";
+    }
+}
+
+// Engine textures: the texel's colour replaces the surface's; a repeat of no length lays no
+// texture on. A host shader that tilts the normal changes the shading from place to place.
+TEST(Textures, EngineTextureAndHostShader) {
+    host::Scene s = FloorScene(24, 24);
+    s.settings.textures = true;
+    s.settings.lights = false;
+    s.ambient = {1, 1, 1};
+    host::SceneTexture checker;
+    checker.procedural = "checker";
+    checker.pixelSize = 16;
+    checker.repeatWidth = checker.repeatHeight = 16;  // eight squares of two units
+    s.textures.push_back(checker);
+    s.bodies[0].texture = 1;
+    Rendered textured = RenderInProcess(s);
+    ASSERT_EQ(textured.result, 0);
+    int flips = 0;
+    for (int j = 1; j + 2 < 24; j += 2) {  // samples in the middle of the squares (odd model x)
+        const bool light = textured.At(j, 11, 0) > 150, next = textured.At(j + 2, 11, 0) > 150;
+        EXPECT_TRUE(textured.At(j, 11, 0) > 150 || textured.At(j, 11, 0) < 80) << "a texel's colour at " << j;
+        flips += light != next;
+    }
+    EXPECT_GE(flips, 9) << "the squares alternate";
+
+    s.textures[0].repeatWidth = 0;
+    Rendered none = RenderInProcess(s);
+    ASSERT_EQ(none.result, 0);
+    for (size_t i = 0; i < none.rgb.size(); i += 3)
+        EXPECT_EQ(none.rgb[i], static_cast<int>(255 * 0.8f)) << "the material's own colour, pixel " << i / 3;
+
+    s.bodies[0].texture = 0;  // the material's shader instead: ripples under a light
+    s.settings.lights = true;
+    s.ambient = {0, 0, 0};
+    s.lights.push_back(MakeLight(9100, {0.5, 0.5, 30}));
+    Rendered flat = RenderInProcess(s);
+    s.materials[0].texture = 1;
+    s.materials[0].shader = 2;
+    Rendered rippled = RenderInProcess(s);
+    ASSERT_EQ(rippled.result, 0);
+    int differ = 0;
+    for (size_t i = 0; i < flat.rgb.size(); i += 3) differ += flat.rgb[i] != rippled.rgb[i];
+    EXPECT_GT(differ, 100);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Transparency over transparency, with the sun's shadow.
 

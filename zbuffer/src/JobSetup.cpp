@@ -127,6 +127,7 @@ bool ReadEyeAndLights(RenderJob& job) {
     } else {
         light = Point3D{-v.viewDirX, -v.viewDirY, -v.viewDirZ};
         Normalise(light);
+        ToEyeFrame(job, light);  // strip mode; a parallel view stays in model coordinates
     }
     Point3D& sun = job.sunDirection;
     sun = Point3D{-v.sunDirection[0], -v.sunDirection[1], -v.sunDirection[2]};

@@ -17,7 +17,7 @@ for scene in "$here"/scenes/*.json; do
   scenes+=("$out/$name.png")
 done
 run render "$here/scenes/courtyard.json" "$out/courtyard-banded.png" --memory 4000000
-run render "$here/scenes/courtyard.json" "$out/courtyard-strip-rows.png" --rows 100-299
+run render "$here/scenes/courtyard.json" "$out/courtyard-strip-rows.png" --rows 240-479  # the third facing the court
 run render "$here/scenes/glasshouse.json" "$out/glasshouse-visibility.png" --visibility | tee "$out/glasshouse-visibility.txt"
 
 # The contact sheet: every scene scaled into a tile, named under it.

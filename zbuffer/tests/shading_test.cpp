@@ -353,6 +353,51 @@ TEST(OneFrame, SameFloorAndLightSameColourInEveryView) {
     }
 }
 
+// The sun and the camera light (a quarter of the sun's colour, along the view ray) on the
+// floor, against their formulas in model coordinates, under the three kinds of view.
+TEST(OneFrame, SunAndCameraLightInEveryView) {
+    host::Scene base = FloorScene(160, 120);
+    base.bodies[0].vertices = {{-6, -2, 0}, {6, -2, 0}, {6, 8, 0}, {-6, 8, 0}};
+    base.settings.sun = true;
+    base.settings.lights = false;
+    base.sunColour = {0.8, 0.8, 0.8};
+    base.sunDirection = host::Normalised({0.3, -0.2, -0.9});
+    struct View {
+        const char* name;
+        host::ViewKind kind;
+        host::Vec3 eye;
+        bool strip;
+    } views[] = {
+        {"parallel", host::ViewKind::Parallel, {0, -10, 12}, false},
+        {"perspective", host::ViewKind::Perspective, {0, -10, 12}, false},
+        {"perspective from the side", host::ViewKind::Perspective, {12, 1, 5}, false},
+        {"strip", host::ViewKind::Panorama, {0, -6, 3}, true},
+    };
+    const host::Vec3 target{0, 1, 0};
+    const double surface[3] = {0.8, 0.6, 0.4};
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        host::Scene s = base;
+        s.camera.kind = v.kind;
+        s.camera.eye = v.eye;
+        s.camera.target = target;
+        s.camera.up = {0, 0, 1};
+        s.camera.windowWidth = 12;
+        if (v.strip) s.width = 480, s.height = 160;
+        Rendered r = RenderInProcess(s, v.strip);
+        ASSERT_EQ(r.result, 0);
+        for (host::Vec3 p : {host::Vec3{1, 2, 0}, host::Vec3{3, 0, 0}, host::Vec3{-2, 4, 0}}) {
+            int column, row;
+            ASSERT_TRUE(PixelOf(s, p, v.strip, column, row));
+            const host::Vec3 V = host::Normalised(v.kind == host::ViewKind::Parallel ? target - v.eye : p - v.eye);
+            const double sun = -base.sunDirection.z, camera = std::max(0.0, -V.z);
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(r.At(column, row, ch), std::trunc(255 * surface[ch] * (0.8 * sun + 0.2 * camera)), 3)
+                    << "at " << p.x << "," << p.y << " channel " << ch;
+        }
+    }
+}
+
 // The camera-attached light sits at the eye and points along the view: whichever eye, the
 // rays it lights are those within its cone about the middle of the image, so the lit pixels
 // form a disc round the image's centre.

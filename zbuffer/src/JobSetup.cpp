@@ -107,9 +107,8 @@ void Normalise(Point3D& p) {
     if (length > 0) p.x /= length, p.y /= length, p.z /= length;
 }
 
-// The camera light and the sun as directions in the frame of the normals (EyeFrame.h): the
-// eye-frame image of a model direction is taken relative to the eye's own image, so that a
-// host whose eye frame is not centred at the eye turns them right too.
+// The camera light and the sun as directions in the frame of the normals, turned by the same
+// ToEyeFrame as the normals (EyeFrame.h); a parallel view keeps model coordinates.
 bool ReadEyeAndLights(RenderJob& job) {
     const ViewRecord& v = job.view;
     bool eyeSpace = job.request.stripMode || job.perspective;

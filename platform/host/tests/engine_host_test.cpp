@@ -353,10 +353,29 @@ TEST(EngineHostTable, TexturesLoadOnDemand) {
     HostFunction<kFetchTexture>(host.Table())(&t, 1);
     ASSERT_NE(nullptr, t->pixels);
     float light[3], dark[3];
-    EXPECT_EQ(255, HostFunction<kSampleTexture>(host.Table())(t, light, 0.01, 0.99));
+    EXPECT_EQ(0, HostFunction<kSampleTexture>(host.Table())(t, light, 0.01, 0.99)) << "no alpha: every texel covers";
     HostFunction<kSampleTexture>(host.Table())(t, dark, 0.14, 0.99);
     EXPECT_GT(light[0], 0.7f);
     EXPECT_LT(dark[0], 0.3f);
+}
+
+// An alpha texture answers how much a texel leaves uncovered: 0 on a leaf, 255 between leaves.
+TEST(EngineHostTable, AlphaTextureAnswersWhatShowsThrough) {
+    Scene scene = BoxOnGround();
+    SceneTexture leaves;
+    leaves.procedural = "leaves";
+    leaves.pixelSize = 64;
+    leaves.alpha = true;
+    scene.textures.push_back(leaves);
+    EngineHost host(scene);
+    host.BeginImageJob();
+    ASSERT_EQ(0, HostFunction<kLoadTexture>(host.Table())(1, 0, 0));
+    const TextureRecord* t = nullptr;
+    HostFunction<kFetchTexture>(host.Table())(&t, 1);
+    float rgb[3];
+    auto sample = HostFunction<kSampleTexture>(host.Table());
+    EXPECT_EQ(0, sample(t, rgb, 1 / 6.0, 1 / 6.0)) << "the middle of a leaf";
+    EXPECT_EQ(255, sample(t, rgb, 0.01, 0.01)) << "the gap at a leaf's corner";
 }
 
 // Winding sum of light `light`'s shadow-body faces crossed between the eye and a point,

@@ -1,77 +1,111 @@
-// modhost vrtour TOUR.json OUTDIR [--module ENGINE.dll]: writes the tour's scene OUTDIR/tour.ivr
-// through the VR engine (by default Panoweave.dll beside modhost.exe).
+// modhost vrtour TOUR.json OUTDIR [--module ENGINE.dll] [--engine RENDER.dll] [--band-rows N]
+// [--fail NODE:SLOT=RESULT]: writes the tour's scene OUTDIR/tour.ivr through the VR engine (by
+// default Panoweave.dll beside modhost.exe) and, when the tour names a model, renders every
+// node's panorama through the render engine (by default Depthpaint.dll) in bands of at most N
+// rows, under the names the scene uses, with the page OUTDIR/tour.html that shows them with
+// their hot spots. --fail makes the host table's SLOT answer RESULT while NODE is rendered.
 #include <windows.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include "cli/ModHostCommands.h"
-#include "vr/VrEngine.h"
-#include "vr/VrOutputFile.h"
+#include "engine/EngineModuleSession.h"
+#include "vr/VrTourOutputs.h"
 
 namespace host {
 
 namespace {
 
-std::string ProgramFolder() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string p(path, n < MAX_PATH ? n : 0);
-    size_t slash = p.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
-}
-
-bool IsFolder(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Makes the folder and any missing folders above it.
-bool MakeFolder(const std::string& folder) {
-    if (folder.empty() || IsFolder(folder)) return !folder.empty();
-    size_t slash = folder.find_last_of("\\/");
-    if (slash != std::string::npos && slash > 0 && folder[slash - 1] != ':') MakeFolder(folder.substr(0, slash));
-    return CreateDirectoryA(folder.c_str(), nullptr) || IsFolder(folder);
-}
+const char kUsage[] =
+    "vrtour TOUR.json OUTDIR [--module ENGINE.dll] [--engine RENDER.dll] [--band-rows N] [--fail NODE:SLOT=RESULT]";
 
 int Usage() {
-    std::fprintf(stderr, "usage: modhost vrtour TOUR.json OUTDIR [--module ENGINE.dll]\n");
+    std::fprintf(stderr, "usage: modhost %s\n", kUsage);
     return 2;
 }
 
-int RunVrTour(int argc, char** argv) {
-    std::string module = ProgramFolder() + "\\Panoweave.dll";
-    if (argc == 4 && std::strcmp(argv[2], "--module") == 0) module = argv[3];
-    else if (argc != 2) return Usage();
-    const std::string tourPath = argv[0], folder = argv[1];
+bool IsNumber(const std::string& s, size_t most) {
+    const size_t digits = s.size() - (s[0] == '-' ? 1 : 0);
+    return !s.empty() && digits >= 1 && digits <= most && s.find_first_not_of("0123456789", s[0] == '-') == std::string::npos;
+}
 
+// NODE:SLOT=RESULT
+bool ParseNodeFailure(const std::string& text, PanoramaOptions& o) {
+    const size_t colon = text.find(':'), eq = text.find('=');
+    if (colon == std::string::npos || eq == std::string::npos || eq < colon) return false;
+    const std::string node = text.substr(0, colon), slot = text.substr(colon + 1, eq - colon - 1), result = text.substr(eq + 1);
+    if (!IsNumber(node, 5) || !IsNumber(slot, 3) || !IsNumber(result, 9) || node[0] == '-' || slot[0] == '-') return false;
+    o.failNode = std::atoi(node.c_str());
+    o.failSlot = std::atoi(slot.c_str());
+    o.failResult = std::atoi(result.c_str());
+    return o.failNode >= 1 && o.failSlot < kEngineHostSlotCount;
+}
+
+bool ParseOptions(int argc, char** argv, TourOutputOptions& o, std::string& tour, std::string& folder) {
+    o.vrModule = ProgramFolderPath() + "Panoweave.dll";
+    o.renderEngine = ProgramFolderPath() + "Depthpaint.dll";
+    int plain = 0;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--module" && hasValue) o.vrModule = argv[++i];
+        else if (a == "--engine" && hasValue) o.renderEngine = argv[++i];
+        else if (a == "--band-rows" && hasValue && IsNumber(argv[i + 1], 5) && argv[i + 1][0] != '-')
+            o.panorama.bandRows = std::atoi(argv[++i]);
+        else if (a == "--fail" && hasValue && ParseNodeFailure(argv[i + 1], o.panorama)) ++i;
+        else if (a.rfind("--", 0) == 0 || plain == 2) return false;
+        else (plain++ == 0 ? tour : folder) = a;
+    }
+    return plain == 2 && o.panorama.bandRows >= 2;
+}
+
+void ShowProgress(const Tour& tour, TourOutputOptions& o) {
+    o.nodeStarting = [&tour](int node) {
+        const TourNode& n = tour.nodes[node - 1];
+        std::printf("node %d/%zu%s%s at %g %g %g\n", node, tour.nodes.size(), n.description.empty() ? "" : " ",
+                    n.description.c_str(), n.x, n.y, n.z);
+        std::fflush(stdout);
+    };
+    o.panorama.starting = [](int, const StripBand& band) {
+        std::printf("  band %d/%d: rows %d-%d\n", band.index, band.count, band.firstRow, band.lastRow);
+        std::fflush(stdout);
+    };
+    o.nodeDone = [](int, const Panorama& p) {
+        if (p.unprojectable > 0)
+            std::printf("  warning: %d vertices lie on the eye's vertical axis and can't be drawn right\n", p.unprojectable);
+        if (p.acrossSeam > 0)
+            std::printf("  warning: %d polygons cross the panorama's ends whichever way it is turned (round the eye's "
+                        "vertical axis, like a floor under it); split them there\n", p.acrossSeam);
+    };
+}
+
+int RunVrTour(int argc, char** argv) {
+    TourOutputOptions options;
+    std::string tourPath, folder, error;
+    if (!ParseOptions(argc, argv, options, tourPath, folder)) return Usage();
     Tour tour;
-    std::string error;
     if (!ReadTourFile(tourPath, tour, error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }
-    if (!MakeFolder(folder)) {
-        std::fprintf(stderr, "modhost: %s is no folder and cannot be made one\n", folder.c_str());
+    ShowProgress(tour, options);
+    TourOutputs written;
+    if (!WriteTourOutputs(tourPath, tour, folder, options, written, error)) {
+        std::fprintf(stderr, "modhost: %s\nmodhost: nothing written or replaced in %s\n", error.c_str(), folder.c_str());
         return 1;
     }
-    const char separator = folder.find('\\') == std::string::npos && folder.find('/') != std::string::npos ? '/' : '\\';
-    FileOutput file(folder + separator + "tour.ivr");
-    if (!WriteTourScene(module, tour, file, error)) {
-        std::fprintf(stderr, "modhost: %s\n", error.c_str());
-        return 1;
-    }
-    if (!file.Written()) {
-        std::fprintf(stderr, "modhost: %s\n", file.Error().empty() ? "the engine wrote no scene" : file.Error().c_str());
-        return 1;
-    }
-    std::printf("%s: %zu nodes, %zu links, images %s1%s ... %s%zu%s\n", file.Path().c_str(), tour.nodes.size(),
+    std::printf("%s: %zu nodes, %zu links, images %s1%s ... %s%zu%s\n", written.scene.c_str(), tour.nodes.size(),
                 tour.links.size(), tour.imagePrefix.c_str(), tour.imageSuffix.c_str(), tour.imagePrefix.c_str(),
                 tour.nodes.size(), tour.imageSuffix.c_str());
+    if (tour.scene.empty()) std::printf("the tour names no scene: its images are not rendered\n");
+    else std::printf("%zu panoramas of %d x %d rendered; page %s\n", written.images.size(), tour.width, tour.height,
+                     written.page.c_str());
     return 0;
 }
 
 }  // namespace
 
-HOST_COMMAND("vrtour", "vrtour TOUR.json OUTDIR [--module ENGINE.dll]", RunVrTour);
+HOST_COMMAND("vrtour", kUsage, RunVrTour);
 
 }  // namespace host

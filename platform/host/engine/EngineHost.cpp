@@ -107,9 +107,13 @@ void EngineHost::BeginStripJob() {
     BeginJob(Projection(panorama, m_scene.height, m_scene.width), true);
 }
 
+void EngineHost::BeginStripRows(int firstRow, int lastRow) {
+    Projection view = m_view;
+    view.SetStripRows(firstRow, lastRow, m_image.Height());
+    PrepareView(view);
+}
+
 void EngineHost::BeginJob(const Projection& view, bool strip) {
-    m_view = view;
-    m_window = view.Window();
     m_imagePointer = m_image.Header();
     if (strip) {  // the strip's first column is the panorama's top row
         for (int y = 0; y < m_image.Height(); ++y)
@@ -124,6 +128,12 @@ void EngineHost::BeginJob(const Projection& view, bool strip) {
     }
     m_rowsDone.clear();
     m_rowsDoneContexts.clear();
+    PrepareView(view);
+}
+
+void EngineHost::PrepareView(const Projection& view) {
+    m_view = view;
+    m_window = view.Window();
     m_reports.clear();
     m_currentElement = 0;
     const SceneSettings& s = m_scene.settings;

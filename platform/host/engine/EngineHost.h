@@ -75,6 +75,10 @@ public:
     // strip job the panorama about the camera's eye.
     void BeginImageJob();
     void BeginStripJob();
+    // A further strip job over rows firstRow..lastRow of the strip begun by BeginStripJob: the
+    // image keeps what the jobs before drew (and the rows log goes on), the view is aimed at
+    // those rows, so that they show what they show in the whole strip.
+    void BeginStripRows(int firstRow, int lastRow);
     HostImage* ImageHandle() { return &m_imagePointer; }
     HostImageBuffer& Image() { return m_image; }
     const HostImageBuffer& Image() const { return m_image; }
@@ -123,6 +127,7 @@ public:
 private:
     void AddLight(const SceneLight& light);
     void BeginJob(const Projection& view, bool strip);
+    void PrepareView(const Projection& view);
 
     Scene m_scene;
     EngineModel m_model;

@@ -1,0 +1,64 @@
+// The tour's panoramas as the host renders them: each node seen from its position in the
+// tour's model, through the render engine's strip entry in bands (EngineStripRender), turned
+// upright.
+//
+// Directions: the panorama's middle looks along the model's x axis (plan angle 0) and its
+// columns run clockwise seen from above, so plan angle a (degrees, counter-clockwise from x)
+// appears at column W / 2 - a W / 360, and -180 / 180 at the two ends. That is the image the
+// VR engine's scene describes: its hot-spot columns c run counter-clockwise from the left end
+// (c = (a + 180) W / 360) and its scene writer mirrors them (u = 1 - c / W), so a hot spot from
+// column `left` to `right` covers image columns W - right to W - left.
+//
+// The seam: the projection can't draw a polygon across the strip's ends (behind the eye), so
+// the host aims each node's strip where the fewest polygons cross its ends, a whole number of
+// columns away from plan angle 0, and turns the finished image back by those columns.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+#include "engine/EngineModuleSession.h"
+#include "engine/EngineScene.h"
+#include "engine/EngineStripRender.h"
+#include "vr/VrTour.h"
+
+namespace host {
+
+// Where plan angle `degrees` appears in a panorama `width` columns wide (a column position,
+// 0 at the left edge of column 0).
+double ImageColumnOfDirection(double degrees, int width);
+// The image column of the VR engine's hot-spot column.
+inline int ImageColumnOfHotSpotColumn(int column, int width) { return width - column; }
+
+// The scene node `node` (from 1) is seen in: the model with a panorama camera at the node
+// whose strip's middle looks `turn` columns counter-clockwise of plan angle 0, the tour's
+// panorama size and, when the tour gives one, its supersampling.
+Scene NodeScene(const Scene& model, const Tour& tour, int node, int turn = 0);
+
+// The turn (0..W-1 columns) whose seam the fewest polygons of the model cross, seen from the
+// node; among equals the one nearest 0, tried at `tries` even steps round the circle.
+int SeamTurn(const Scene& model, const Tour& tour, int node, int tries = 24);
+
+// False with the reason when the tour's panoramas can't be rendered by the host.
+bool CanRenderPanoramas(const Tour& tour, std::string& error);
+
+struct PanoramaOptions {
+    int bandRows = 512;
+    std::function<void(int node, const StripBand&)> starting;  // before each band
+    // A failure seam for tests: node `failNode`'s host table answers `failResult` in `failSlot`.
+    int failNode = 0, failSlot = 0;
+    int32_t failResult = 0;
+};
+
+struct Panorama {
+    std::vector<uint8_t> rgb;  // width x height RGB rows
+    int unprojectable = 0, acrossSeam = 0;  // the model's faults for this eye (EngineModel)
+    int turn = 0;                           // SeamTurn
+};
+
+// Renders node `node`'s panorama through `engine` (loaded, not yet bound). False with `error`
+// naming the node and the step that failed.
+bool RenderNodePanorama(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
+                        const PanoramaOptions& options, Panorama& panorama, std::string& error);
+
+}  // namespace host

@@ -84,6 +84,31 @@ TEST(EngineProjection, RoundTripsForEveryViewKind) {
     }
 }
 
+// The engine puts the middle of the strip rows it renders at projected x 0: a job over rows
+// f..l is aimed so that each of them keeps the directions it has in the whole strip, and the
+// view record carries the aim to the table's operations.
+TEST(EngineProjection, StripRowsKeepTheirDirections) {
+    const int rows = 360;
+    SceneCamera c;
+    c.kind = ViewKind::Panorama;
+    const Projection whole(c, 90, rows);
+    const double rowScale = -rows / (2 * 3.14159265358979323846 * whole.EyeDistance());
+    const Vec3 points[] = {{3, 1, 0.5}, {-2, -4, 1}, {0.5, 9, -2}, {-7, 0.1, 0}};
+    for (auto band : {std::pair<int, int>{0, rows - 1}, {0, 99}, {100, 199}, {300, 359}, {17, 17}}) {
+        Projection aimed = whole;
+        aimed.SetStripRows(band.first, band.second, rows);
+        ViewRecord view{};
+        aimed.FillView(view);
+        const Projection fetched = Projection::FromView(view);
+        for (const Vec3& m : points) {
+            const std::string what = "rows " + std::to_string(band.first) + "-" + std::to_string(band.second);
+            EXPECT_NEAR((band.first + band.second) / 2.0 + rowScale * fetched.Project(m).x,
+                        (rows - 1) / 2.0 + rowScale * whole.Project(m).x, 1e-9) << what;
+            ExpectNear(fetched.Unproject(fetched.Project(m)), m, what + " round trip");
+        }
+    }
+}
+
 // The engine interpolates depth linearly over the image, so on a plane the projected depth must
 // be an affine function of projected x and y: three points of a plane fix it, a fourth agrees.
 TEST(EngineProjection, DepthOfAPlaneIsAffineInTheImage) {

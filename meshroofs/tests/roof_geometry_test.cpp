@@ -36,7 +36,9 @@ TEST(FindPlanePoints, Cases) {
     for (const Case& c : cases) {
         Point3 p[3];
         ASSERT_EQ(FindPlanePoints(Loop(c.loop), body.View(), p), c.found) << c.what;
-        if (c.found) EXPECT_EQ(p[2].y, body.points[c.third].y) << c.what;
+        if (c.found) {
+            EXPECT_EQ(p[2].y, body.points[c.third].y) << c.what;
+        }
     }
 }
 

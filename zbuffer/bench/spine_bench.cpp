@@ -1,7 +1,8 @@
 // Times the spine of a render: band buffers, background fill and resolve into a 1920 x 1080
 // host image, for l = 1..4, with no element drawn. Prints the best of a few runs of the whole
 // job (which allocates and first touches its buffers every time, as every job does), and of
-// the fill and resolve alone over buffers that are already in place.
+// the fill and resolve alone over buffers that are already in place. Then the whole render of
+// a bundled scene (courtyard.json) through the host stand-in, all passes included.
 //   build/wine-run.sh build/bin/zbuffer_spine_bench.exe [runs]
 #include <windows.h>
 #include <cstdio>
@@ -9,11 +10,12 @@
 #include "BandDriver.h"
 #include "ElementPass.h"
 #include "JobSetup.h"
+#include "ProjectionSetup.h"
 #include "FakeHost.h"
 #include "RenderJob.h"
 #include "bmManager.h"
-
-void RenderElement(RenderJob&, int32_t) {}
+#include "engine/EngineHost.h"
+#include "engine/EngineSceneFile.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 double WarmSpine(FakeHost& host, int runs) {
     RenderJob job;
     job.host = &host.table;
-    job.request.image = job.image = &host.image;
+    job.request.image = &host.image;
     if (!ReadSettings(job) || !LoadMaterials(job) || !ReadView(job) || !SetUpProjection(job) || !AllocateBands(job))
         return -1;
     double best = 1e30;
@@ -43,6 +45,29 @@ double WarmSpine(FakeHost& host, int runs) {
     }
     job.buffers.Free();
     bmManager::Free(&job.materials);
+    return best;
+}
+
+// Best time of the whole render of the scene file, or -1 when it can't be read or rendered.
+double SceneRender(const char* path, int runs, host::Scene& scene) {
+    std::string error;
+    if (!host::ReadSceneFile(path, scene, error)) {
+        std::printf("%s\n", error.c_str());
+        return -1;
+    }
+    host::EngineHost host(scene);
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        host.BeginImageJob();
+        RenderRequest request;
+        request.image = host.ImageHandle();
+        LARGE_INTEGER start, stop;
+        QueryPerformanceCounter(&start);
+        int16_t result = RunRenderJob(host.Table(), request);
+        QueryPerformanceCounter(&stop);
+        if (result != 0) return -1;
+        if (Milliseconds(start, stop) < best) best = Milliseconds(start, stop);
+    }
     return best;
 }
 
@@ -82,5 +107,13 @@ int main(int argc, char** argv) {
                     l, best, subPixels / (best / 1000) / 1e6, warm, subPixels / (warm / 1000) / 1e6, bands,
                     bands == 1 ? "" : "s");
     }
+    host::Scene scene;
+    double ms = SceneRender(HOST_SCENES_DIR "/courtyard.json", runs, scene);
+    if (ms < 0) {
+        std::printf("courtyard.json: render failed\n");
+        return 1;
+    }
+    std::printf("courtyard.json %d x %d, l = %d, all passes: %7.1f ms\n", scene.width, scene.height,
+                scene.settings.supersampling, ms);
     return 0;
 }

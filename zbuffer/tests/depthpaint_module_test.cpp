@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "EngineFrame.h"
+#include "EngineBoundary.h"
 #include "FakeHost.h"
 #include "NyRoot.h"
 

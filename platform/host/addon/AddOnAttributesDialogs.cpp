@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 #include "module/ModuleImage.h"
+#include "SystemError.h"
 #include "UIDialogTesting.h"
 
 namespace host {
@@ -21,6 +22,9 @@ struct Answers {
     std::vector<std::pair<int, int>> ranges;  // inclusive row ranges
     int16_t sortHeader = 0;
     int hold = 0;
+    bool headless = false;
+    std::vector<std::string> unanswered;
+    int32_t fileDialogsBefore = 0;
 };
 
 Answers& TheAnswers() {
@@ -45,8 +49,17 @@ bool ParseRows(const std::string& text, std::vector<std::pair<int, int>>& ranges
     return !ranges.empty();
 }
 
+bool ParseMilliseconds(const std::string& text, long long& ms) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    ms = std::atoll(text.c_str());
+    return ms <= 600000;
+}
+
 // Lets the dialog draw itself for `ms` milliseconds (for a screenshot) before it is answered.
+// The pointer goes to the screen's corner first: left over the dialog, it raises a help tooltip
+// that covers what is being shown.
 void Hold(UI::ModalDialog& dialog, int ms) {
+    SetCursorPos(0, 0);
     const DWORD end = GetTickCount() + DWORD(ms);
     while (int(end - GetTickCount()) > 0) {
         MSG message;
@@ -63,7 +76,12 @@ void Hold(UI::ModalDialog& dialog, int ms) {
 void AnswerListDialog(UI::ModalDialog& dialog, void*) {
     const Answers& a = TheAnswers();
     UI::ListBox* list = UI::Testing::FindListBox(dialog);
-    if (!list || !a.select) return;  // left to the user
+    if (!list || !a.select) {
+        if (!a.headless) return;  // left to the user
+        TheAnswers().unanswered.push_back("the dialog \"" + TextCodec::Cp1251ToUtf8(dialog.GetTitle()) + "\" (give --select ROWS)");
+        dialog.PostCloseRequest(IDCANCEL);
+        return;
+    }
     if (a.sortHeader) UI::Testing::ClickItem(dialog, a.sortHeader);
     list->DeselectAll();
     for (int16_t row = 1; row <= list->GetItemCount(); ++row) {
@@ -91,6 +109,12 @@ int ParseDialogAnswerOption(int argc, char** argv, std::string& error) {
     Answers& a = TheAnswers();
     a.given = true;
     if (option == "--pick") {
+        const DWORD attributes = GetFileAttributesA(value.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            error = "--pick " + value + ": " +
+                    (attributes == INVALID_FILE_ATTRIBUTES ? SystemErrorText(GetLastError(), value) : "is a folder");
+            return -1;
+        }
         a.pick = value;
     } else if (option == "--select") {
         a.select = true;
@@ -106,18 +130,34 @@ int ParseDialogAnswerOption(int argc, char** argv, std::string& error) {
         }
         a.sortHeader = value == "code" ? kCodeHeaderItem : kColourHeaderItem;
     } else {
-        a.hold = std::atoi(value.c_str());
+        long long ms;
+        if (!ParseMilliseconds(value, ms)) {
+            error = "--hold " + value + ": takes milliseconds 0..600000";
+            return -1;
+        }
+        a.hold = int(ms);
     }
     return 2;
 }
 
 bool DialogAnswersGiven() { return TheAnswers().given; }
 
-void InstallDialogAnswers() {
-    const Answers& a = TheAnswers();
-    if (!a.given) return;
+void InstallDialogAnswers(bool headless) {
+    Answers& a = TheAnswers();
+    a.headless = headless;
+    a.unanswered.clear();
+    a.fileDialogsBefore = UI::Testing::FileDialogCount();
+    if (!a.given && !headless) return;
     if (!a.pick.empty()) UI::Testing::AnswerFileDialog(a.pick.c_str());
+    else if (headless) UI::Testing::AnswerFileDialog(nullptr);  // cancels it; noted when it was asked for
     UI::Testing::SetModalScript(AnswerListDialog, nullptr);
+}
+
+std::vector<std::string> UnansweredDialogs() {
+    std::vector<std::string> dialogs = TheAnswers().unanswered;
+    if (TheAnswers().headless && TheAnswers().pick.empty() && UI::Testing::FileDialogCount() > TheAnswers().fileDialogsBefore)
+        dialogs.insert(dialogs.begin(), "the file dialog (give --pick FILE)");
+    return dialogs;
 }
 
 void RemoveDialogAnswers() {

@@ -6,10 +6,12 @@
 //   --sort code|brightness before selecting, a click on the code or the colour header
 //   --hold MS              the list dialog stays open MS milliseconds before it is answered
 //
-// Without --select the list dialog waits for the user. With any of these the alerts are
-// recorded and answered (button 1 unless --answer says otherwise).
+// Without --select the list dialog waits for the user, and without --pick the file dialog does;
+// where no display can show them (headless) they are closed unanswered instead and noted. With
+// any of these the alerts are recorded and answered (button 1 unless --answer says otherwise).
 #pragma once
 #include <string>
+#include <vector>
 #include "addon/AddOnProject.h"
 
 namespace host {
@@ -19,8 +21,11 @@ namespace host {
 int ParseDialogAnswerOption(int argc, char** argv, std::string& error);
 bool DialogAnswersGiven();
 // Hands the answers to the dialog library; RemoveDialogAnswers takes them back.
-void InstallDialogAnswers();
+void InstallDialogAnswers(bool headless);
 void RemoveDialogAnswers();
+// The dialogs that a headless run closed because nothing answered them, with the option that
+// would have ("the file dialog (give --pick FILE)").
+std::vector<std::string> UnansweredDialogs();
 
 // "materials 3 -> 5 (2 new, 1 changed)" and the names, when attributes changed.
 void PrintAttributeSummary(const Project& before, const Project& after);

@@ -24,6 +24,7 @@
 #include <fstream>
 #include "module/ModuleImage.h"
 #include "addon/AddOnSession.h"
+#include "ReplacingFile.h"
 
 namespace host {
 
@@ -256,20 +257,7 @@ bool LoadProjectFile(const std::string& path, Project& project, std::string& err
 
 bool SaveProjectFile(const std::string& path, const Project& project, std::string& error) {
     std::string text = WriteProject(project).dump(1) + "\n";
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(text.data(), std::streamsize(text.size())) || !out.flush()) {
-            error = "cannot write " + temporary;
-            return false;
-        }
-    }
-    if (!MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(temporary.c_str());
-        error = "cannot replace " + path;
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, text, error);  // the old file stays unless the new one is complete
 }
 
 // --- model operations ---

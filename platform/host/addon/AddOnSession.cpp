@@ -2,6 +2,7 @@
 #include "addon/AddOnSession.h"
 #include <cstring>
 #include "NyRoot.h"
+#include "SystemError.h"
 
 namespace host {
 
@@ -61,11 +62,11 @@ bool AddOnSession::Load(const std::string& path, std::string& error) {
     }
     m_module = LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!m_module) {
-        error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        error = "cannot load " + path + " (" + SystemErrorText(GetLastError(), path) + ")";
         return false;
     }
-    auto getExported = reinterpret_cast<GetExportedFuncAddrsFn>(GetProcAddress(m_module, "GetExportedFuncAddrs"));
-    auto setImported = reinterpret_cast<SetImportedFuncAddrsFn>(GetProcAddress(m_module, "SetImportedFuncAddrs"));
+    auto getExported = reinterpret_cast<GetExportedFuncAddrsFn>(reinterpret_cast<void*>(GetProcAddress(m_module, "GetExportedFuncAddrs")));
+    auto setImported = reinterpret_cast<SetImportedFuncAddrsFn>(reinterpret_cast<void*>(GetProcAddress(m_module, "SetImportedFuncAddrs")));
     if (!getExported || !setImported) return Unload(path + " is not a command add-on (GetExportedFuncAddrs, SetImportedFuncAddrs)", error);
     std::memset(&m_entries, 0xCD, sizeof m_entries);  // shows what the module leaves unwritten
     getExported(&m_entries);

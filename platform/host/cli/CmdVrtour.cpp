@@ -2,15 +2,15 @@
 // [--fail NODE:SLOT=RESULT]: writes the tour's scene OUTDIR/tour.ivr through the VR engine (by
 // default Panoweave.dll beside modhost.exe) and, when the tour names a model, renders every
 // node's panorama through the render engine (by default Depthpaint.dll) in bands of at most N
-// rows, under the names the scene uses, with the page OUTDIR/tour.html that shows them with
-// their hot spots. --fail makes the host table's SLOT answer RESULT while NODE is rendered.
-#include <windows.h>
+// rows (512), under the names the scene uses, with the page OUTDIR/tour.html that shows them
+// with their hot spots. --fail makes the host table's SLOT answer RESULT while NODE is
+// rendered. The tour and the modules are checked before OUTDIR is made, and a run that fails
+// replaces nothing in it.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
+#include "cli/CliArguments.h"
 #include "cli/ModHostCommands.h"
-#include "engine/EngineModuleSession.h"
 #include "vr/VrTourOutputs.h"
 
 namespace host {
@@ -20,46 +20,59 @@ namespace {
 const char kUsage[] =
     "vrtour TOUR.json OUTDIR [--module ENGINE.dll] [--engine RENDER.dll] [--band-rows N] [--fail NODE:SLOT=RESULT]";
 
-int Usage() {
-    std::fprintf(stderr, "usage: modhost %s\n", kUsage);
-    return 2;
-}
-
-bool IsNumber(const std::string& s, size_t most) {
-    const size_t digits = s.size() - (s[0] == '-' ? 1 : 0);
-    return !s.empty() && digits >= 1 && digits <= most && s.find_first_not_of("0123456789", s[0] == '-') == std::string::npos;
-}
-
 // NODE:SLOT=RESULT
-bool ParseNodeFailure(const std::string& text, PanoramaOptions& o) {
-    const size_t colon = text.find(':'), eq = text.find('=');
-    if (colon == std::string::npos || eq == std::string::npos || eq < colon) return false;
-    const std::string node = text.substr(0, colon), slot = text.substr(colon + 1, eq - colon - 1), result = text.substr(eq + 1);
-    if (!IsNumber(node, 5) || !IsNumber(slot, 3) || !IsNumber(result, 9) || node[0] == '-' || slot[0] == '-') return false;
-    o.failNode = std::atoi(node.c_str());
-    o.failSlot = std::atoi(slot.c_str());
-    o.failResult = std::atoi(result.c_str());
-    return o.failNode >= 1 && o.failSlot < kEngineHostSlotCount;
+bool ParseNodeFailure(const std::string& text, PanoramaOptions& o, std::string& error) {
+    const size_t colon = text.find(':'), eq = text.find('=', colon == std::string::npos ? 0 : colon);
+    if (colon == std::string::npos || eq == std::string::npos) {
+        error = "--fail " + text + ": takes NODE:SLOT=RESULT";
+        return false;
+    }
+    long long node, slot, result;
+    if (!ParseInteger("--fail node", text.substr(0, colon), 1, 32767, node, error) ||
+        !ParseInteger("--fail slot", text.substr(colon + 1, eq - colon - 1), 0, kEngineHostSlotCount - 1, slot, error) ||
+        !ParseInteger("--fail result", text.substr(eq + 1), INT32_MIN, INT32_MAX, result, error))
+        return false;
+    o.failNode = int(node);
+    o.failSlot = int(slot);
+    o.failResult = int32_t(result);
+    return true;
 }
 
-bool ParseOptions(int argc, char** argv, TourOutputOptions& o, std::string& tour, std::string& folder) {
-    o.vrModule = ProgramFolderPath() + "Panoweave.dll";
-    o.renderEngine = ProgramFolderPath() + "Depthpaint.dll";
-    int plain = 0;
+bool ParseOptions(int argc, char** argv, TourOutputOptions& o, std::vector<std::string>& plain, std::string& error) {
+    o.vrModule = ModulePath("Panoweave.dll");
+    o.renderEngine = ModulePath("Depthpaint.dll");
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--module" && hasValue) o.vrModule = argv[++i];
-        else if (a == "--engine" && hasValue) o.renderEngine = argv[++i];
-        else if (a == "--band-rows" && hasValue && IsNumber(argv[i + 1], 5) && argv[i + 1][0] != '-')
-            o.panorama.bandRows = std::atoi(argv[++i]);
-        else if (a == "--fail" && hasValue && ParseNodeFailure(argv[i + 1], o.panorama)) ++i;
-        else if (a.rfind("--", 0) == 0 || plain == 2) return false;
-        else (plain++ == 0 ? tour : folder) = a;
+        const bool takesValue = a == "--module" || a == "--engine" || a == "--band-rows" || a == "--fail";
+        if (takesValue && i + 1 >= argc) {
+            error = a + " needs a value";
+            return false;
+        }
+        long long n;
+        if (a == "--module") {
+            o.vrModule = ModulePath(argv[++i]);
+        } else if (a == "--engine") {
+            o.renderEngine = ModulePath(argv[++i]);
+        } else if (a == "--band-rows") {
+            if (!ParseInteger(a, argv[++i], 2, 32767, n, error)) return false;
+            o.panorama.bandRows = int(n);
+        } else if (a == "--fail") {
+            if (!ParseNodeFailure(argv[++i], o.panorama, error)) return false;
+        } else if (a.rfind("--", 0) == 0) {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            plain.push_back(a);
+        }
     }
-    return plain == 2 && o.panorama.bandRows >= 2;
+    if (plain.size() != 2) {
+        error = plain.size() < 2 ? "needs TOUR.json and OUTDIR" : "unexpected argument " + plain[2];
+        return false;
+    }
+    return true;
 }
 
+// One line per node and per band, as they start; the model's faults for the node's eye.
 void ShowProgress(const Tour& tour, TourOutputOptions& o) {
     o.nodeStarting = [&tour](int node) {
         const TourNode& n = tour.nodes[node - 1];
@@ -74,25 +87,32 @@ void ShowProgress(const Tour& tour, TourOutputOptions& o) {
     o.nodeDone = [](int, const Panorama& p) {
         if (p.unprojectable > 0)
             std::printf("  warning: %d vertices lie on the eye's vertical axis and can't be drawn right\n", p.unprojectable);
-        if (p.acrossSeam > 0)
-            std::printf("  warning: %d polygons cross the panorama's ends whichever way it is turned (round the eye's "
-                        "vertical axis, like a floor under it); split them there\n", p.acrossSeam);
+        if (p.aroundAxis > 0)
+            std::printf("  warning: %d polygons surround the eye's vertical axis (a floor under it) and can't be drawn "
+                        "right; split them there\n", p.aroundAxis);
     };
 }
 
 int RunVrTour(int argc, char** argv) {
     TourOutputOptions options;
-    std::string tourPath, folder, error;
-    if (!ParseOptions(argc, argv, options, tourPath, folder)) return Usage();
+    std::vector<std::string> plain;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, plain, error)) return BadArguments("vrtour", error, kUsage);
+    const std::string tourPath = plain[0], folder = plain[1];
     Tour tour;
     if (!ReadTourFile(tourPath, tour, error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }
+    if (tour.nodes.empty()) {
+        std::fprintf(stderr, "modhost: %s has no nodes: a tour needs at least one panorama\n", tourPath.c_str());
+        return 1;
+    }
     ShowProgress(tour, options);
     TourOutputs written;
     if (!WriteTourOutputs(tourPath, tour, folder, options, written, error)) {
-        std::fprintf(stderr, "modhost: %s\nmodhost: nothing written or replaced in %s\n", error.c_str(), folder.c_str());
+        std::fprintf(stderr, "modhost: %s\nmodhost: nothing in %s was written or replaced\n", error.c_str(),
+                     folder.c_str());
         return 1;
     }
     std::printf("%s: %zu nodes, %zu links, images %s1%s ... %s%zu%s\n", written.scene.c_str(), tour.nodes.size(),

@@ -20,10 +20,12 @@ std::vector<Command>& Commands() {
     return commands;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage:\n");
-    for (const Command& c : Commands()) std::fprintf(stderr, "  modhost %s\n", c.usage);
-    return 2;
+// Every sub-command with every option; on stdout when asked for (help), else on stderr.
+int Usage(FILE* to = stderr) {
+    std::fprintf(to, "usage:\n");
+    for (const Command& c : Commands()) std::fprintf(to, "  modhost %s\n", c.usage);
+    std::fprintf(to, "  modhost help\nA module named without a folder is looked for beside modhost.exe.\n");
+    return to == stderr ? 2 : 0;
 }
 
 }  // namespace
@@ -36,6 +38,7 @@ CommandRegistration::CommandRegistration(const char* name, const char* usage, Co
 
 int main(int argc, char** argv) {
     if (argc < 2) return host::Usage();
+    if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) return host::Usage(stdout);
     for (const host::Command& c : host::Commands()) {
         if (std::strcmp(argv[1], c.name) != 0) continue;
         try {
@@ -45,5 +48,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    std::fprintf(stderr, "modhost: unknown command %s\n", argv[1]);
     return host::Usage();
 }

@@ -99,18 +99,36 @@ void EngineHost::BeginImageJob() {
     BeginJob(Projection(m_scene.camera, m_scene.width, m_scene.height), false);
 }
 
+SceneCamera EngineHost::StripCamera(double turnDegrees) const {
+    SceneCamera panorama = m_scene.camera;
+    panorama.kind = ViewKind::Panorama;
+    if (turnDegrees != 0)
+        panorama.target = panorama.eye + RotationAbout(Normalised(panorama.up), turnDegrees).Apply(panorama.target - panorama.eye);
+    return panorama;
+}
+
 void EngineHost::BeginStripJob() {
     // The strip is the panorama turned on its side: its rows run round the eye.
     m_image = HostImageBuffer(m_scene.height, m_scene.width);
-    SceneCamera panorama = m_scene.camera;
-    panorama.kind = ViewKind::Panorama;
-    BeginJob(Projection(panorama, m_scene.height, m_scene.width), true);
+    BeginJob(Projection(StripCamera(0), m_scene.height, m_scene.width), true);
 }
 
-void EngineHost::BeginStripRows(int firstRow, int lastRow) {
-    Projection view = m_view;
-    view.SetStripRows(firstRow, lastRow, m_image.Height());
-    PrepareView(view);
+// Rows grow against the panorama's angle (to the right is up the strip), one turn over the
+// strip's height; the whole strip's middle is the camera's forward direction.
+void EngineHost::AimStripAt(int firstRow, int lastRow) {
+    const double kPi = 3.14159265358979323846;
+    const int rows = m_scene.width;
+    double rightTurn = kPi * (rows - firstRow - lastRow - 1) / rows;  // radians to the right
+    UseView(Projection(StripCamera(-rightTurn * 180 / kPi), m_scene.height, m_scene.width));
+    m_reports.clear();
+    m_currentElement = 0;
+}
+
+void EngineHost::UseView(const Projection& view) {
+    m_view = view;
+    m_window = view.Window();
+    const SceneSettings& s = m_scene.settings;
+    m_model.PrepareJob(view, s.shadows && s.shadowPass && s.sun, s.shadows && s.perLightShadows && s.lights);
 }
 
 void EngineHost::BeginJob(const Projection& view, bool strip) {
@@ -128,16 +146,9 @@ void EngineHost::BeginJob(const Projection& view, bool strip) {
     }
     m_rowsDone.clear();
     m_rowsDoneContexts.clear();
-    PrepareView(view);
-}
-
-void EngineHost::PrepareView(const Projection& view) {
-    m_view = view;
-    m_window = view.Window();
     m_reports.clear();
     m_currentElement = 0;
-    const SceneSettings& s = m_scene.settings;
-    m_model.PrepareJob(view, s.shadows && s.shadowPass && s.sun, s.shadows && s.perLightShadows && s.lights);
+    UseView(view);
 }
 
 void EngineHost::FailSlot(int slot, int32_t result) {

@@ -50,8 +50,8 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-// Writes RGB rows as a PNG file; false when the file can't be written.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+// Writes RGB rows as a PNG file, whole or not at all; false with `error` when it can't be written.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error);
 
 struct VisibilityReport {
     int element;
@@ -75,10 +75,10 @@ public:
     // strip job the panorama about the camera's eye.
     void BeginImageJob();
     void BeginStripJob();
-    // A further strip job over rows firstRow..lastRow of the strip begun by BeginStripJob: the
-    // image keeps what the jobs before drew (and the rows log goes on), the view is aimed at
-    // those rows, so that they show what they show in the whole strip.
-    void BeginStripRows(int firstRow, int lastRow);
+    // The engine centres the strip rows of a call on the view's forward direction; before a
+    // call for rows first..last of the strip the host turns the panorama about its up axis to
+    // the middle of those rows (and lays the model out for that view). The image stays.
+    void AimStripAt(int firstRow, int lastRow);
     HostImage* ImageHandle() { return &m_imagePointer; }
     HostImageBuffer& Image() { return m_image; }
     const HostImageBuffer& Image() const { return m_image; }
@@ -127,7 +127,8 @@ public:
 private:
     void AddLight(const SceneLight& light);
     void BeginJob(const Projection& view, bool strip);
-    void PrepareView(const Projection& view);
+    void UseView(const Projection& view);
+    SceneCamera StripCamera(double turnDegrees) const;
 
     Scene m_scene;
     EngineModel m_model;

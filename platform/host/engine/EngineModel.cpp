@@ -61,8 +61,7 @@ std::vector<Vec3> ModelVertices(const SceneBody& body) {
 EngineModel::EngineModel(const Scene& scene) : m_scene(scene) {
     for (const SceneBody& body : scene.bodies) AddBody(body, kOrdinaryElementType, static_cast<int16_t>(body.material));
     m_sceneElements = static_cast<int>(m_elements.size());
-    size_t sizes[6] = {m_elements.size(), m_polygons.size(), m_edgeRefs.size(), m_edges.size(), m_vertices.size(), m_normals.size()};
-    std::copy(sizes, sizes + 6, m_sceneSizes);
+    m_sceneVertices = m_vertices.size();
 }
 
 void EngineModel::AddBody(const SceneBody& body, int16_t typeCode, int16_t materialOrLight) {
@@ -132,26 +131,46 @@ const ElementTransform* EngineModel::Transform(int e) const {
     return r && r->hasTransform > 0 ? &m_transforms[e - 1] : nullptr;
 }
 
-void EngineModel::Truncate() {
-    m_elements.resize(m_sceneSizes[0]);
-    m_transforms.resize(m_sceneSizes[0]);
-    m_polygons.resize(m_sceneSizes[1]);
-    m_edgeRefs.resize(m_sceneSizes[2]);
-    m_edges.resize(m_sceneSizes[3]);
-    m_vertices.resize(m_sceneSizes[4]);
-    m_vertexElement.resize(m_sceneSizes[4]);
-    m_normals.resize(m_sceneSizes[5]);
+void EngineModel::Clear() {
+    m_elements.clear();
+    m_transforms.clear();
+    m_polygons.clear();
+    m_edgeRefs.clear();
+    m_edges.clear();
+    m_vertices.clear();
+    m_vertexElement.clear();
+    m_normals.clear();
 }
 
+// The model is laid out anew for every job: what the view can't show as it stands is mended
+// first (BodyForView), and the shadow bodies of this view come after the scene's elements.
 void EngineModel::PrepareJob(const Projection& view, bool sunBodies, bool lightBodies) {
-    Truncate();
+    Clear();
+    int surrounding = 0;
+    for (const SceneBody& body : m_scene.bodies)
+        AddBody(BodyForView(body, view, &surrounding), kOrdinaryElementType, static_cast<int16_t>(body.material));
+    m_sceneElements = static_cast<int>(m_elements.size());
+    m_sceneVertices = m_vertices.size();
     auto add = [&](int light) {
-        for (const SceneBody& b : BuildShadowBodies(m_scene, view, light)) AddBody(b, kElementShadowBody, static_cast<int16_t>(light));
+        for (const SceneBody& b : BuildShadowBodies(m_scene, view, light))
+            AddBody(BodyForView(b, view, nullptr), kElementShadowBody, static_cast<int16_t>(light));
     };
     if (sunBodies) add(0);
     if (lightBodies)
         for (size_t k = 0; k < m_scene.lights.size(); ++k) add(static_cast<int>(k) + 1);
     Project(view);
+    m_acrossSeam = surrounding;
+}
+
+std::vector<bool> EngineModel::UsedVertices() const {
+    std::vector<bool> used(m_vertices.size(), false);
+    for (const ElementRecord& r : m_elements)
+        for (int p = r.firstPolygon; p <= r.lastPolygon; ++p)
+            for (int j = m_polygons[p - 1].firstEdgeRef; j <= m_polygons[p - 1].lastEdgeRef; ++j) {
+                const EdgeRecord& edge = m_edges[r.firstEdge + std::abs(m_edgeRefs[r.edgeRefOffset + j - 1]) - 2];
+                used[r.firstVertex + edge.beginVertex - 2] = used[r.firstVertex + edge.endVertex - 2] = true;
+            }
+    return used;
 }
 
 Vec3 EngineModel::ModelVertex(int v) const {
@@ -168,28 +187,33 @@ void EngineModel::Project(const Projection& view) {
     m_farthest = 0;
     m_unprojectable = m_acrossSeam = 0;
     Vec3 eye = view.EyePoint();
+    const std::vector<bool> used = UsedVertices();
+    bool anyScenePoint = false;
     for (size_t v = 0; v < nv; ++v) {
         model[v] = ModelVertex(static_cast<int>(v) + 1);
         m_projected[v] = ToPoint(view.Project(model[v]));
+        if (!used[v]) continue;  // left behind by the clipping: the engine never meets it
         Vec3 e = view.ModelToEye(model[v]);
         if ((view.Kind() == ViewKind::Perspective && e.z + view.EyeDistance() <= 1e-9 * view.EyeDistance()) ||
             (view.Kind() == ViewKind::Panorama && e.x * e.x + e.z * e.z <= 1e-18) || !std::isfinite(m_projected[v].x) ||
             !std::isfinite(m_projected[v].y))
             ++m_unprojectable;
-        if (static_cast<int>(v) < static_cast<int>(m_sceneSizes[4])) {  // shadow bodies reach beyond the model
+        if (v < m_sceneVertices) {  // shadow bodies reach beyond the model
+            anyScenePoint = true;
             m_depths.farDepth = std::min(m_depths.farDepth, m_projected[v].z);
             m_depths.nearDepth = std::max(m_depths.nearDepth, m_projected[v].z);
             m_farthest = std::max(m_farthest, Length(model[v] - eye));
         }
     }
-    if (nv == 0 || m_sceneSizes[4] == 0) m_depths = {0, 0};
+    if (!anyScenePoint) m_depths = {0, 0};
     m_elementBounds.assign(m_elements.size(), ElementBounds{});
     m_polygonBounds.assign(m_polygons.size(), PolygonBounds{});
     for (size_t e = 0; e < m_elements.size(); ++e) {
         const ElementRecord& r = m_elements[e];
         ElementBounds& eb = m_elementBounds[e];
         Box box;
-        for (int v = r.firstVertex; v <= r.lastVertex; ++v) box.Add(m_projected[v - 1]);
+        for (int v = r.firstVertex; v <= r.lastVertex; ++v)
+            if (used[v - 1]) box.Add(m_projected[v - 1]);
         eb.x0 = static_cast<float>(box.x0), eb.y0 = static_cast<float>(box.y0);
         eb.x1 = static_cast<float>(box.x1), eb.y1 = static_cast<float>(box.y1);
         eb.polygonOffset = kPolygonIdOffset;
@@ -210,7 +234,6 @@ void EngineModel::Project(const Projection& view) {
             PolygonBounds& pb = m_polygonBounds[p - 1];
             pb.x0 = static_cast<float>(pbox.x0), pb.y0 = static_cast<float>(pbox.y0);
             pb.x1 = static_cast<float>(pbox.x1), pb.y1 = static_cast<float>(pbox.y1);
-            if (view.Kind() == ViewKind::Panorama && pbox.x1 - pbox.x0 > 3.14159265358979 * view.EyeDistance()) ++m_acrossSeam;
             Vec3 centroid;
             for (const Vec3& q : loop) centroid = centroid + q * (1.0 / loop.size());
             if (view.FacesAway(centroid, FaceNormal(loop, face))) pb.flags |= kPolygonFacesAway;

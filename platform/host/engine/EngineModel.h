@@ -1,7 +1,8 @@
 // The scene laid out the way the host serves it to the render engine: flat, 1-based lists of
-// element, polygon, edge-reference, edge, vertex and normal records, built once from the
-// scene, and per job the shadow bodies, projected vertices and projected bounds for the job's
-// view. Every lookup is an index into a list: constant time, no allocation.
+// element, polygon, edge-reference, edge, vertex and normal records, laid out for every job
+// from the scene as the job's view can show it, then the shadow bodies, projected vertices and
+// projected bounds for that view. Every lookup is an index into a list: constant time, no
+// allocation.
 //
 // Numbering choices the engine must follow (EngineSceneRecords.h): edge references and edge
 // vertices are numbered within their element; polygon ids are polygon numbers plus
@@ -44,8 +45,8 @@ public:
     const Point3D* Normal(int n) const { return At(m_normals, n); }
     const Point3D* Projected(int v) const { return At(m_projected, v); }
     DepthRange Depths() const { return m_depths; }       // far and near projected depth
-    // Faults of the view the projection can't mend: vertices at or behind a perspective eye,
-    // and panorama polygons across the strip's ends (behind the eye) or over its axis.
+    // Faults of the view that the lay-out could not mend: vertices of polygons at or behind a
+    // perspective eye (none once clipped), and panorama polygons that surround the strip's axis.
     int UnprojectableVertices() const { return m_unprojectable; }
     int PolygonsAcrossSeam() const { return m_acrossSeam; }
     double FarthestDistance() const { return m_farthest; }  // from the eye, model units
@@ -55,7 +56,8 @@ private:
         return n >= 1 && n <= static_cast<int>(list.size()) ? &list[n - 1] : nullptr;
     }
     void AddBody(const SceneBody& body, int16_t typeCode, int16_t materialOrLight);
-    void Truncate();
+    void Clear();
+    std::vector<bool> UsedVertices() const;  // by the polygons, 0-based
     void Project(const Projection& view);
     Vec3 ModelVertex(int v) const;  // global vertex number, through its element's transform
 
@@ -69,7 +71,7 @@ private:
     std::vector<Point3D> m_normals;
     std::vector<int> m_vertexElement;            // element of each vertex
     int m_sceneElements = 0;
-    size_t m_sceneSizes[6] = {};                 // list sizes before the shadow bodies
+    size_t m_sceneVertices = 0;                  // vertices before the shadow bodies
     std::vector<Point3D> m_projected;
     std::vector<ElementBounds> m_elementBounds;
     std::vector<PolygonBounds> m_polygonBounds;
@@ -83,6 +85,11 @@ private:
 // faces swept to the far end and turned round. Faces run counter-clockwise seen from outside the volume; sweeps stop short
 // of the eye plane of a perspective view. light 0 is the sun.
 std::vector<SceneBody> BuildShadowBodies(const Scene& scene, const Projection& view, int light);
+
+// The body as this view can show it: in perspective its faces clipped just in front of the
+// eye plane, in a panorama its faces across the strip's ends (behind the eye) split there.
+// Faces that surround a panorama's axis can't be split and are added to *surroundingFaces.
+SceneBody BodyForView(const SceneBody& body, const Projection& view, int* surroundingFaces);
 
 // Model coordinates of a body's vertices (through its transform).
 std::vector<Vec3> ModelVertices(const SceneBody& body);

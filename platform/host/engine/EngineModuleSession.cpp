@@ -2,6 +2,7 @@
 #include "engine/EngineModuleSession.h"
 #include <cstdio>
 #include <cstring>
+#include "SystemError.h"
 #include "module/ModuleImage.h"
 
 namespace host {
@@ -24,7 +25,7 @@ bool EngineModuleSession::Load(const std::string& path, std::string& error) {
     m_path = path;
     m_module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!m_module) {
-        error = path + ": cannot be loaded (error " + std::to_string(GetLastError()) + ")";
+        error = "cannot load " + path + " (" + SystemErrorText(GetLastError(), path) + ")";
         return false;
     }
     return true;
@@ -49,7 +50,31 @@ bool EngineModuleSession::ReadIdentity(EngineIdentity& identity, std::string& er
     return true;
 }
 
+namespace {
+
+// A render engine says so in its TCNF record (five entries, RenderImage and RenderStrip among
+// them). Anything else is never asked for its entries: a command add-on's entry table has
+// another shape, and a VR engine's render slots do nothing.
+bool IsRenderEngine(const std::string& path, std::string& error) {
+    std::vector<ResourceRecord> records;
+    if (!ReadModuleResources(path, records, error)) return false;
+    EngineConfiguration configuration;
+    if (!ReadEngineConfiguration(records, configuration)) {
+        error = path + " is no render engine (it has no TCNF 32500 engine record)";
+        return false;
+    }
+    if (configuration.entryCount != kRenderEngineEntryCount) {
+        error = path + " is no render engine (its TCNF record declares " + std::to_string(configuration.entryCount) +
+                " engine entries, a render engine " + std::to_string(int(kRenderEngineEntryCount)) + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool EngineModuleSession::Bind(const EngineHostTable& table, std::string& error) {
+    if (!IsRenderEngine(m_path, error)) return false;
     auto getEntries = Export<GetExportedFuncAddrsFn>(m_module, "GetExportedFuncAddrs");
     auto setImports = Export<SetImportedFuncAddrsFn>(m_module, "SetImportedFuncAddrs");
     if (!getEntries || !setImports) {
@@ -87,14 +112,6 @@ void PrintEngineIdentity(const std::string& path) {
     std::printf("  name        \"%s\" (result %d)\n", TextCodec::Cp1251ToUtf8(identity.name).c_str(), identity.nameResult);
     std::printf("  description \"%s\" (result %d)\n", TextCodec::Cp1251ToUtf8(identity.description).c_str(),
                 identity.descriptionResult);
-}
-
-std::string ProgramFolderPath() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string p = path;
-    size_t slash = p.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
 
 }  // namespace host

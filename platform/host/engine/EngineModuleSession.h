@@ -26,7 +26,8 @@ public:
     bool Load(const std::string& path, std::string& error);
     // Reads the name and description through GetNyModelerInterface(kAddOnManagerInterface, kAddOnManagerVersion).
     bool ReadIdentity(EngineIdentity& identity, std::string& error) const;
-    // GetExportedFuncAddrs, then SetImportedFuncAddrs with `table`.
+    // GetExportedFuncAddrs, then SetImportedFuncAddrs with `table`, once the module's TCNF
+    // record says it is a render engine.
     bool Bind(const EngineHostTable& table, std::string& error);
 
     int16_t RenderImage(int32_t jobContext, HostImage* image) const;
@@ -42,8 +43,5 @@ private:
 // Loads the engine module at `path` and prints its name and description as the host reads
 // them (modhost info).
 void PrintEngineIdentity(const std::string& path);
-
-// The folder of the running program, with a trailing backslash.
-std::string ProgramFolderPath();
 
 }  // namespace host

@@ -49,15 +49,8 @@ Projection Projection::FromView(const ViewRecord& view) {
     r.m_origin = {p.origin[0], p.origin[1], p.origin[2]};
     for (int i = 0; i < 3; ++i) r.m_axes.row[i] = {p.axes[i][0], p.axes[i][1], p.axes[i][2]};
     r.m_d = p.eyeDistance;
-    r.m_shift = p.stripShift;
     r.m_forward = r.m_kind == ViewKind::Panorama ? -r.m_axes.row[2] : r.m_axes.row[2];
     return r;
-}
-
-void Projection::SetStripRows(int firstRow, int lastRow, int rows) {
-    // Row k of the whole strip lies at x' = d a = -(k + 1/2 - rows / 2) 2 pi d / rows (rows run
-    // to the left); the rows' middle is what the engine puts at x' = 0.
-    m_shift = -((firstRow + lastRow + 1) / 2.0 - rows / 2.0) * 2 * kPi * m_d / rows;
 }
 
 Vec3 Projection::EyePoint() const {
@@ -74,7 +67,7 @@ Vec3 Projection::EyeToProjected(Vec3 e) const {
         return {e.x, e.y, -e.z};
     case ViewKind::Panorama: {
         double r = std::sqrt(e.x * e.x + e.z * e.z);
-        return {m_d * std::atan2(e.x, -e.z) - m_shift, m_d * e.y / r, m_d * m_d / r};
+        return {m_d * std::atan2(e.x, -e.z), m_d * e.y / r, m_d * m_d / r};
     }
     }
     return e;
@@ -89,7 +82,7 @@ Vec3 Projection::ProjectedToEye(Vec3 p) const {
     case ViewKind::Parallel:
         return {p.x, p.y, -p.z};
     case ViewKind::Panorama: {
-        double r = m_d * m_d / p.z, a = (p.x + m_shift) / m_d;
+        double r = m_d * m_d / p.z, a = p.x / m_d;
         return {r * std::sin(a), p.y * r / m_d, -r * std::cos(a)};
     }
     }
@@ -125,7 +118,6 @@ void Projection::FillView(ViewRecord& view) const {
         p.axes[i][2] = m_axes.row[i].z;
     }
     p.eyeDistance = m_d;
-    p.stripShift = m_shift;
     std::memcpy(reinterpret_cast<uint8_t*>(&view) + kViewParamsOffset, &p, sizeof p);
 }
 

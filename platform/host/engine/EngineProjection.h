@@ -7,12 +7,8 @@
 //                depth = d d / w.
 //   parallel     eye frame as perspective; x' = x, y' = y, depth = -z.
 //   panorama     eye frame: origin at the eye, y along the camera's up, x right, z backward;
-//                angle a = atan2(x, -z) grows to the right, r = |(x, z)|; x' = d a - s,
+//                angle a = atan2(x, -z) grows to the right, r = |(x, z)|; x' = d a,
 //                y' = d y / r, depth = d d / r (a cylinder of radius d about the up axis).
-//                s is 0 for the whole strip; a job over some of its rows shifts x' by the
-//                projected x of their middle row (SetStripRows), because the engine centres
-//                the rows it renders on x' = 0: so every row shows the directions it shows
-//                in the whole strip, and strips rendered in pieces equal one rendered whole.
 //
 // Perspective and panorama depths go with 1 / distance: the engine interpolates depth linearly
 // across the image, which is exact for a plane only in that form (linear distance would put
@@ -44,7 +40,6 @@ struct ViewParams {
     double origin[3];          // of the eye frame, model coordinates
     double axes[3][3];         // eye-frame axes in model coordinates (rows)
     double eyeDistance;
-    double stripShift;         // s of the panorama
 };
 constexpr size_t kViewParamsOffset = 0x100;
 static_assert(kViewParamsOffset + sizeof(ViewParams) <= sizeof(ViewRecord), "view params fit the record");
@@ -58,9 +53,6 @@ public:
     ViewKind Kind() const { return m_kind; }
     double EyeDistance() const { return m_d; }
     Vec3 EyePoint() const;               // model coordinates of the eye
-    // Panorama: aims a job over rows firstRow..lastRow of a strip that turns once in `rows`.
-    void SetStripRows(int firstRow, int lastRow, int rows);
-    double StripShift() const { return m_shift; }
 
     Vec3 ModelToEye(Vec3 model) const { return m_axes.Apply(model - m_origin); }
     Vec3 EyeToModel(Vec3 eye) const { return m_axes.ApplyTransposed(eye) + m_origin; }
@@ -82,7 +74,6 @@ private:
     Mat3 m_axes{};
     Vec3 m_forward;                      // model direction from the eye into the scene
     double m_d = 1;
-    double m_shift = 0;                  // s of the panorama
     ViewWindow m_window{};
 };
 

@@ -68,7 +68,7 @@ SceneBody VolumeOf(const Scene& scene, const Projection& view, const SceneBody& 
             for (size_t i = 0; i < body.faces[f].size(); ++i)
                 ++litEdges[{body.faces[f][i], body.faces[f][(i + 1) % body.faces[f].size()]}];
     SceneBody volume;
-    volume.closed = false;
+    volume.closed = true;
     volume.material = body.material;
     volume.vertices = v;
     for (const Vec3& p : v) volume.vertices.push_back(SweepEnd(view, p, direction(p), reach));

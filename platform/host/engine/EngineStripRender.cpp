@@ -7,7 +7,7 @@ namespace host {
 int16_t RenderStripRows(EngineHost& host, const EngineModuleSession& engine, int32_t jobContext, int firstRow,
                         int lastRow) {
     const bool registerOnly = firstRow == 0 && lastRow == 0;
-    if (!registerOnly) host.BeginStripRows(firstRow, lastRow);
+    if (!registerOnly) host.AimStripAt(firstRow, lastRow);
     return engine.RenderStrip(jobContext, host.ImageHandle(), host.Image().Width(), host.Image().Height(), firstRow,
                               lastRow, host.StripDepthRange());
 }

@@ -3,7 +3,7 @@
 //
 // The strip is the panorama on its side: strip row k is panorama column (rows - 1 - k), strip
 // column j panorama row j. The engine renders the rows it is given centred on the view's
-// forward direction, so the host aims each job at its rows (EngineHost::BeginStripRows).
+// forward direction, so the host aims each job at its rows (EngineHost::AimStripAt).
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -16,6 +16,7 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 #include "engine/EngineHost.h"
+#include "ReplacingFile.h"
 
 namespace host {
 
@@ -110,8 +111,17 @@ int EvaluateHostShader(int kind, const TextureRecord* texture, Vec3 p, Vec3& nor
     return 255;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error) {
+    // Encoded in memory, then written whole: a failed write keeps the old image.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) {
+        error = "cannot encode the image for " + path;
+        return false;
+    }
+    return WriteWholeFile(path, png, error);
 }
 
 }  // namespace host

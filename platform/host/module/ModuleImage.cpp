@@ -1,111 +1,159 @@
+// The module file read through PeFile: the resource tree (type, name, language) and the export
+// names, every entry checked against the file. No code of the module runs and the system's
+// loader never sees the file, so a damaged module is an error, not a fault.
 #include "module/ModuleImage.h"
-#include <windows.h>
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include "module/PeFile.h"
 
 namespace host {
 
 namespace {
 
-std::string ResourceName(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
-    return name;
-}
+enum : uint32_t { kSubdirectory = 0x80000000, kMaxRecords = 65536 };
 
-struct Enumeration {
-    std::vector<ResourceRecord>* records;
-    HMODULE module;
-    LPCSTR type;
-    LPCSTR name;
+// The resource section: every offset inside it is relative to its start and checked against
+// its size (and the section against the file, by PeFile).
+class ResourceTree {
+public:
+    ResourceTree(const PeFile& pe, size_t base, uint32_t size) : m_pe(pe), m_base(base), m_size(size) {}
+
+    // The entries of the directory at `offset`; false when it lies outside the section.
+    bool Entries(uint32_t offset, std::vector<IMAGE_RESOURCE_DIRECTORY_ENTRY>& entries) const {
+        IMAGE_RESOURCE_DIRECTORY dir;
+        if (!Fits(offset, sizeof dir) || !m_pe.Read(m_base + offset, dir)) return false;
+        const uint32_t count = uint32_t(dir.NumberOfNamedEntries) + dir.NumberOfIdEntries;
+        const uint32_t first = offset + sizeof dir;
+        if (!Fits(first, count * sizeof(IMAGE_RESOURCE_DIRECTORY_ENTRY))) return false;
+        entries.resize(count);
+        for (uint32_t i = 0; i < count; ++i)
+            m_pe.Read(m_base + first + i * sizeof(IMAGE_RESOURCE_DIRECTORY_ENTRY), entries[i]);
+        return true;
+    }
+
+    // A named entry's name (UTF-16 in the file) in the ANSI code page, as the system lists it.
+    bool Name(uint32_t offset, std::string& name) const {
+        uint16_t length;
+        if (!Fits(offset, 2) || !m_pe.Read(m_base + offset, length) || !Fits(offset + 2, 2u * length)) return false;
+        std::wstring wide(length, L'\0');
+        if (length) std::memcpy(&wide[0], m_pe.Bytes(m_base + offset + 2), 2u * length);
+        const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(length), nullptr, 0, nullptr, nullptr);
+        name.assign(size_t(std::max(bytes, 0)), '\0');
+        if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), int(length), &name[0], bytes, nullptr, nullptr);
+        return true;
+    }
+
+    bool Data(uint32_t offset, std::vector<uint8_t>& bytes) const {
+        IMAGE_RESOURCE_DATA_ENTRY entry;
+        size_t at;
+        if (!Fits(offset, sizeof entry) || !m_pe.Read(m_base + offset, entry) ||
+            !m_pe.OffsetOf(entry.OffsetToData, entry.Size, at))
+            return false;
+        bytes.assign(m_pe.Bytes(at), m_pe.Bytes(at) + entry.Size);
+        return true;
+    }
+
+private:
+    bool Fits(uint32_t offset, uint64_t size) const { return offset <= m_size && m_size - offset >= size; }
+    const PeFile& m_pe;
+    size_t m_base;
+    uint32_t m_size;
 };
 
-BOOL CALLBACK OnLanguage(HMODULE module, LPCSTR type, LPCSTR name, WORD language, LONG_PTR param) {
-    auto* e = reinterpret_cast<Enumeration*>(param);
-    ResourceRecord r;
-    r.type = ResourceName(type);
-    if (IS_INTRESOURCE(name)) r.id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
-    else r.name = name;
-    r.language = language;
-    if (HRSRC res = FindResourceExA(module, type, name, language)) {
-        HGLOBAL data = LoadResource(module, res);
-        auto* bytes = static_cast<const uint8_t*>(data ? LockResource(data) : nullptr);
-        if (bytes) r.bytes.assign(bytes, bytes + SizeofResource(module, res));
+// Level entries of a well-formed tree: type and name point to subdirectories, a language to data.
+bool Walk(const ResourceTree& tree, std::vector<ResourceRecord>& records) {
+    std::vector<IMAGE_RESOURCE_DIRECTORY_ENTRY> types, names, languages;
+    if (!tree.Entries(0, types)) return false;
+    for (const IMAGE_RESOURCE_DIRECTORY_ENTRY& type : types) {
+        ResourceRecord r;
+        if (type.Name & kSubdirectory) {
+            if (!tree.Name(type.Name & ~kSubdirectory, r.type)) return false;
+        } else {
+            r.type = "#" + std::to_string(type.Name & 0xFFFF);
+        }
+        if (!(type.OffsetToData & kSubdirectory) || !tree.Entries(type.OffsetToData & ~kSubdirectory, names))
+            return false;
+        for (const IMAGE_RESOURCE_DIRECTORY_ENTRY& name : names) {
+            r.id = 0;
+            r.name.clear();
+            if (name.Name & kSubdirectory) {
+                if (!tree.Name(name.Name & ~kSubdirectory, r.name)) return false;
+            } else {
+                r.id = int(name.Name & 0xFFFF);
+            }
+            if (!(name.OffsetToData & kSubdirectory) || !tree.Entries(name.OffsetToData & ~kSubdirectory, languages))
+                return false;
+            for (const IMAGE_RESOURCE_DIRECTORY_ENTRY& language : languages) {
+                r.language = int(language.Name & 0xFFFF);
+                if ((language.OffsetToData & kSubdirectory) || !tree.Data(language.OffsetToData, r.bytes)) return false;
+                if (records.size() >= kMaxRecords) return false;
+                records.push_back(r);
+            }
+        }
     }
-    e->records->push_back(std::move(r));
-    return TRUE;
-}
-
-BOOL CALLBACK OnName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
-    EnumResourceLanguagesA(module, type, name, OnLanguage, param);
-    return TRUE;
-}
-
-BOOL CALLBACK OnType(HMODULE module, LPSTR type, LONG_PTR param) {
-    EnumResourceNamesA(module, type, OnName, param);
-    return TRUE;
-}
-
-template <class T>
-bool ReadAt(const std::vector<char>& file, size_t offset, T& value) {
-    if (offset > file.size() || file.size() - offset < sizeof(T)) return false;
-    std::memcpy(&value, file.data() + offset, sizeof(T));
     return true;
 }
 
 }  // namespace
 
 bool ReadModuleResources(const std::string& path, std::vector<ResourceRecord>& records, std::string& error) {
-    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module) {
-        error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    PeFile pe;
+    if (!pe.Load(path, error)) return false;
+    const IMAGE_DATA_DIRECTORY dir = pe.Directory(IMAGE_DIRECTORY_ENTRY_RESOURCE);
+    if (dir.VirtualAddress == 0) return true;
+    size_t base;
+    std::vector<ResourceRecord> found;
+    if (!pe.OffsetOf(dir.VirtualAddress, dir.Size, base) || !Walk(ResourceTree(pe, base, dir.Size), found)) {
+        error = path + ": damaged resource directory";
         return false;
     }
-    Enumeration e{&records, module, nullptr, nullptr};
-    EnumResourceTypesA(module, OnType, reinterpret_cast<LONG_PTR>(&e));
-    FreeLibrary(module);
+    records.insert(records.end(), found.begin(), found.end());
     return true;
 }
 
 bool ReadModuleExports(const std::string& path, std::vector<std::string>& names, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    IMAGE_DOS_HEADER dos;
-    IMAGE_NT_HEADERS32 nt;
-    if (!ReadAt(file, 0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE || !ReadAt(file, dos.e_lfanew, nt) ||
-        nt.Signature != IMAGE_NT_SIGNATURE || nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
-        error = path + " is not a 32-bit PE file";
-        return false;
-    }
-    const IMAGE_DATA_DIRECTORY& dir = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    PeFile pe;
+    if (!pe.Load(path, error)) return false;
+    const IMAGE_DATA_DIRECTORY dir = pe.Directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
     if (dir.VirtualAddress == 0) return true;
-    size_t sections = dos.e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
-    auto fileOffset = [&](DWORD rva, size_t& offset) {
-        for (int i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
-            IMAGE_SECTION_HEADER s;
-            if (!ReadAt(file, sections + i * sizeof s, s)) return false;
-            if (rva >= s.VirtualAddress && rva < s.VirtualAddress + s.SizeOfRawData) {
-                offset = rva - s.VirtualAddress + s.PointerToRawData;
-                return true;
-            }
-        }
-        return false;
-    };
     size_t at, namesAt;
     IMAGE_EXPORT_DIRECTORY exports;
-    if (!fileOffset(dir.VirtualAddress, at) || !ReadAt(file, at, exports) ||
-        !fileOffset(exports.AddressOfNames, namesAt)) {
+    if (!pe.OffsetOf(dir.VirtualAddress, sizeof exports, at) || !pe.Read(at, exports) ||
+        exports.NumberOfNames > pe.Size() / 4 ||
+        (exports.NumberOfNames && !pe.OffsetOf(exports.AddressOfNames, 4 * exports.NumberOfNames, namesAt))) {
         error = path + ": damaged export directory";
         return false;
     }
+    std::vector<std::string> found;
     for (DWORD i = 0; i < exports.NumberOfNames; ++i) {
         DWORD nameRva;
         size_t nameAt;
-        if (!ReadAt(file, namesAt + 4 * i, nameRva) || !fileOffset(nameRva, nameAt)) break;
-        const char* begin = file.data() + nameAt;
-        names.emplace_back(begin, strnlen(begin, file.size() - nameAt));
+        if (!pe.Read(namesAt + 4 * i, nameRva) || !pe.OffsetOf(nameRva, 1, nameAt)) {
+            error = path + ": damaged export directory";
+            return false;
+        }
+        found.push_back(pe.Text(nameAt));
     }
+    names.insert(names.end(), found.begin(), found.end());
     return true;
+}
+
+bool ReadEngineConfiguration(const std::vector<ResourceRecord>& records, EngineConfiguration& configuration) {
+    enum : size_t { kEntryCountAt = 16, kDescriptorCountAt = 40, kDescriptorsAt = 44, kDescriptorSize = 16 };
+    for (const ResourceRecord& r : records) {
+        if (r.type != "TCNF" || r.id != 32500) continue;
+        uint32_t descriptors;
+        if (r.bytes.size() < kDescriptorsAt) return false;
+        std::memcpy(&configuration.entryCount, &r.bytes[kEntryCountAt], 4);
+        std::memcpy(&descriptors, &r.bytes[kDescriptorCountAt], 4);
+        if (descriptors > (r.bytes.size() - kDescriptorsAt) / kDescriptorSize) return false;
+        for (uint32_t i = 0; i < descriptors; ++i) {
+            const char* extension = reinterpret_cast<const char*>(&r.bytes[kDescriptorsAt + kDescriptorSize * i + 8]);
+            configuration.extensions.emplace_back(extension, strnlen(extension, 8));
+        }
+        return true;
+    }
+    return false;
 }
 
 std::vector<std::string> DecodeStringList(const std::vector<uint8_t>& bytes) {

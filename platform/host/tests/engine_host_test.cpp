@@ -84,31 +84,6 @@ TEST(EngineProjection, RoundTripsForEveryViewKind) {
     }
 }
 
-// The engine puts the middle of the strip rows it renders at projected x 0: a job over rows
-// f..l is aimed so that each of them keeps the directions it has in the whole strip, and the
-// view record carries the aim to the table's operations.
-TEST(EngineProjection, StripRowsKeepTheirDirections) {
-    const int rows = 360;
-    SceneCamera c;
-    c.kind = ViewKind::Panorama;
-    const Projection whole(c, 90, rows);
-    const double rowScale = -rows / (2 * 3.14159265358979323846 * whole.EyeDistance());
-    const Vec3 points[] = {{3, 1, 0.5}, {-2, -4, 1}, {0.5, 9, -2}, {-7, 0.1, 0}};
-    for (auto band : {std::pair<int, int>{0, rows - 1}, {0, 99}, {100, 199}, {300, 359}, {17, 17}}) {
-        Projection aimed = whole;
-        aimed.SetStripRows(band.first, band.second, rows);
-        ViewRecord view{};
-        aimed.FillView(view);
-        const Projection fetched = Projection::FromView(view);
-        for (const Vec3& m : points) {
-            const std::string what = "rows " + std::to_string(band.first) + "-" + std::to_string(band.second);
-            EXPECT_NEAR((band.first + band.second) / 2.0 + rowScale * fetched.Project(m).x,
-                        (rows - 1) / 2.0 + rowScale * whole.Project(m).x, 1e-9) << what;
-            ExpectNear(fetched.Unproject(fetched.Project(m)), m, what + " round trip");
-        }
-    }
-}
-
 // The engine interpolates depth linearly over the image, so on a plane the projected depth must
 // be an affine function of projected x and y: three points of a plane fix it, a fourth agrees.
 TEST(EngineProjection, DepthOfAPlaneIsAffineInTheImage) {
@@ -179,7 +154,9 @@ TEST(EngineModel, ElementsWalkAsTheEngineWalksThem) {
             int ref = *m.EdgeRef(j + box->edgeRefOffset);
             const EdgeRecord* e = m.Edge(box->firstEdge + std::abs(ref) - 1);
             int begin = ref > 0 ? e->beginVertex : e->endVertex, end = ref > 0 ? e->endVertex : e->beginVertex;
-            if (previousEnd) EXPECT_EQ(previousEnd, begin) << "polygon " << p << " loop is connected";
+            if (previousEnd) {
+                EXPECT_EQ(previousEnd, begin) << "polygon " << p << " loop is connected";
+            }
             previousEnd = end;
             loop.push_back(begin);
         }
@@ -225,8 +202,36 @@ TEST(EngineModel, FacingAwayBitFollowsTheView) {
     }
 }
 
-// What no projection can show is counted, so that the host can warn about it.
-TEST(EngineModel, CountsWhatTheViewCannotShow) {
+// Every projected vertex that a polygon uses, with the polygon's projected x extent.
+struct PolygonExtent {
+    double x0 = 1e300, x1 = -1e300;
+    bool allInFront = true;  // finite, with a positive depth
+};
+
+std::vector<PolygonExtent> Extents(EngineHost& host) {
+    std::vector<PolygonExtent> out;
+    EngineModel& m = host.Model();
+    for (int e = 1; e <= m.RenderCount(); ++e) {
+        const ElementRecord& r = *m.Element(e);
+        for (int p = r.firstPolygon; p <= r.lastPolygon; ++p) {
+            PolygonExtent x;
+            for (int j = m.Polygon(p)->firstEdgeRef; j <= m.Polygon(p)->lastEdgeRef; ++j) {
+                int ref = *m.EdgeRef(r.edgeRefOffset + j);
+                const EdgeRecord& edge = *m.Edge(r.firstEdge + std::abs(ref) - 1);
+                const Point3D& v = *m.Projected(m.Bounds(e)->vertexOffset + (ref > 0 ? edge.beginVertex : edge.endVertex));
+                x.allInFront = x.allInFront && std::isfinite(v.x) && std::isfinite(v.y) && v.z > 0;
+                x.x0 = std::min(x.x0, v.x), x.x1 = std::max(x.x1, v.x);
+            }
+            out.push_back(x);
+        }
+    }
+    return out;
+}
+
+// The host mends what a view can't show: perspective faces are clipped in front of the eye,
+// panorama faces across the strip's ends split there; only faces round the panorama's axis
+// remain, and are counted.
+TEST(EngineModel, MendsWhatTheViewCannotShow) {
     Scene scene;
     scene.materials.push_back(SceneMaterial{});
     SceneBody ground;
@@ -235,12 +240,27 @@ TEST(EngineModel, CountsWhatTheViewCannotShow) {
     scene.bodies.push_back(ground);
     scene.camera.eye = {0, 0, 2};
     scene.camera.target = {0, 5, 1};
+    {
+        EngineHost host(scene);
+        host.BeginImageJob();
+        EXPECT_EQ(0, host.Model().UnprojectableVertices());
+        std::vector<PolygonExtent> extents = Extents(host);
+        ASSERT_EQ(1u, extents.size()) << "the ground, clipped";
+        EXPECT_TRUE(extents[0].allInFront);
+        host.BeginStripJob();
+        EXPECT_EQ(1, host.Model().PolygonsAcrossSeam()) << "the ground surrounds the eye";
+    }
+    scene.bodies[0] = MakeBox({-2, -4, 0}, {2, -3, 2});  // behind the eye, across the strip's ends
     EngineHost host(scene);
-    host.BeginImageJob();
-    EXPECT_EQ(2, host.Model().UnprojectableVertices()) << "the two corners behind the eye";
     host.BeginStripJob();
-    EXPECT_EQ(0, host.Model().UnprojectableVertices());
-    EXPECT_EQ(1, host.Model().PolygonsAcrossSeam()) << "the ground surrounds the eye";
+    EXPECT_EQ(0, host.Model().PolygonsAcrossSeam());
+    std::vector<PolygonExtent> extents = Extents(host);
+    EXPECT_GT(extents.size(), 6u) << "faces across the ends are split";
+    const double halfTurn = 3.14159265358979 * host.View().EyeDistance();
+    for (const PolygonExtent& x : extents) {
+        EXPECT_TRUE(x.allInFront);
+        EXPECT_LT(x.x1 - x.x0, halfTurn) << "no polygon wraps round the strip";
+    }
 }
 
 // Fetches answer 0 with the record, -1 with null beyond the lists; a failing slot answers its
@@ -384,6 +404,12 @@ TEST(EngineShadowBodies, CountShadowedPointsOnly) {
     host.BeginImageJob();
     const EngineModel& m = host.Model();
     ASSERT_EQ(2, m.ShadowBodyCount()) << "the sun's and the lamp's";
+    for (int light = 0; light < 2; ++light) {  // closed bodies of type 30500 naming their light
+        const ElementRecord* body = m.Element(m.SelectableCount() + 1 + light);
+        EXPECT_EQ(kElementShadowBody, body->typeCode);
+        EXPECT_EQ(light, body->material);
+        EXPECT_TRUE(body->flags & kElementClosed);
+    }
     Vec3 eye = host.View().EyePoint();
     const struct {
         Vec3 point;

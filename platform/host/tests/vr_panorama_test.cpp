@@ -34,12 +34,28 @@ std::string ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName, path = folder + "\\" + name;
+            if (name == "." || name == "..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
+            else DeleteFileA(path.c_str());
+        } while (FindNextFileA(h, &found));
+        FindClose(h);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+// An empty folder of its own (what an earlier run left under the same name goes first).
 std::string NewFolder(const std::string& name) {
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
     static int serial = 0;
-    std::string folder = std::string(base) + "vr_panorama_" + std::to_string(GetCurrentProcessId()) + "_" + name + "_" +
-                         std::to_string(++serial);
+    std::string folder = std::string(base) + "vr_panorama_" + name + "_" + std::to_string(++serial);
+    RemoveTree(folder);
     CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
 }
@@ -279,8 +295,8 @@ TEST(TourOutputs, AFailureLeavesTheFolderAsItWas) {
         const char* reason;
     } cases[] = {
         {"the engine fails for node 2", 2, nullptr, "node 2: the render engine failed (result -1111)"},
-        {"node 3's image can't be written", 0, "pano\\node_3.png.part", "node 3: creating"},
-        {"the page can't be written", 0, "tour.html.part", "creating"},
+        {"node 3's image can't be written", 0, "pano\\node_3.png.part", "node 3: cannot write"},
+        {"the page can't be written", 0, "tour.html.part", "cannot write"},
         {"the scene can't be written", 0, "tour.ivr.part", "tour.ivr.part"},
     };
     for (const auto& c : cases) {

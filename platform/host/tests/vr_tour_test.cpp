@@ -202,7 +202,7 @@ TEST(FileOutput, MisuseAndFailuresAreReported) {
     EXPECT_NE(nowhere.OpenForWriting(1), 0);
     nowhere.WriteBytes("x", 1, 0);
     EXPECT_NE(nowhere.CloseFile(), 0);
-    EXPECT_NE(nowhere.Error().find("creating"), std::string::npos);
+    EXPECT_NE(nowhere.Error().find("cannot write " + folder + "\\missing\\c.ivr"), std::string::npos) << nowhere.Error();
 }
 
 TEST(VrTourScene, ThroughTheEngineModule) {

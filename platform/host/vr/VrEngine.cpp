@@ -3,38 +3,18 @@
 #include <cstring>
 #include "EngineBoundary.h"
 #include "NyRoot.h"
+#include "SystemError.h"
 #include "module/ModuleImage.h"
 
 namespace host {
 
 namespace {
 
-uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
-    uint32_t v = 0;
-    if (at + 4 <= b.size()) std::memcpy(&v, &b[at], 4);
-    return v;
-}
-
-// A VR engine declares six entries and the scene file (".ivr") among its output kinds.
-bool IsVrEngine(const std::string& path, std::string& error) {
-    std::vector<ResourceRecord> records;
-    if (!ReadModuleResources(path, records, error)) return false;
-    for (const ResourceRecord& r : records) {
-        if (r.type != "TCNF" || r.id != 32500) continue;
-        const uint32_t descriptors = Read32(r.bytes, 40);
-        if (Read32(r.bytes, 16) != kVrEngineEntryCount || r.bytes.size() < 44 + 16ull * descriptors) break;
-        for (uint32_t i = 0; i < descriptors; ++i)
-            if (std::strncmp(reinterpret_cast<const char*>(&r.bytes[44 + 16 * i + 8]), ".ivr", 8) == 0) return true;
-        break;
-    }
-    error = path + " is no VR engine (its TCNF record declares no scene output)";
-    return false;
-}
-
 class LoadedModule {
 public:
     explicit LoadedModule(const std::string& path)
-        : m_module(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {}
+        : m_module(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)),
+          m_error(m_module ? 0 : GetLastError()) {}
     ~LoadedModule() {
         if (m_module) FreeLibrary(m_module);
     }
@@ -42,11 +22,26 @@ public:
         return m_module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m_module, name))) : nullptr;
     }
 
+    DWORD LoadError() const { return m_error; }
+
 private:
     HMODULE m_module;
+    DWORD m_error;
 };
 
 }  // namespace
+
+// A VR engine declares six entries and the scene file (".ivr") among its output kinds.
+bool IsVrEngine(const std::string& path, std::string& error) {
+    std::vector<ResourceRecord> records;
+    if (!ReadModuleResources(path, records, error)) return false;
+    EngineConfiguration configuration;
+    if (ReadEngineConfiguration(records, configuration) && configuration.entryCount == kVrEngineEntryCount)
+        for (const std::string& extension : configuration.extensions)
+            if (extension == ".ivr") return true;
+    error = path + " is no VR engine (its TCNF record declares no scene output)";
+    return false;
+}
 
 bool WriteTourScene(const std::string& modulePath, const Tour& tour, IO::EngineOutputFile& file, std::string& error) {
     std::vector<LinkRecord> links;
@@ -55,7 +50,8 @@ bool WriteTourScene(const std::string& modulePath, const Tour& tour, IO::EngineO
     auto getEntries = module.Export<GetExportedFuncAddrsFn>("GetExportedFuncAddrs");
     auto setImports = module.Export<SetImportedFuncAddrsFn>("SetImportedFuncAddrs");
     if (!getEntries || !setImports) {
-        error = modulePath + " cannot be loaded as an engine module";
+        error = modulePath + " cannot be loaded as an engine module" +
+                (module.LoadError() ? " (" + SystemErrorText(module.LoadError(), modulePath) + ")" : std::string());
         return false;
     }
     EngineEntry entries[kEngineEntryTableSlots] = {};

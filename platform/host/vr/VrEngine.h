@@ -9,6 +9,10 @@
 
 namespace host {
 
+// True when the module's resource records declare a VR engine (six entries, a ".ivr" output);
+// else false with `error` naming the path and why.
+bool IsVrEngine(const std::string& modulePath, std::string& error);
+
 // Writes the scene of `tour` into `file` through the VR engine module at `modulePath`.
 // False with `error` set when the module can't be loaded or is no VR engine, or the tour's
 // links have no direction. Whether the file itself was written is the file object's to say.

@@ -3,25 +3,18 @@
 
 namespace host {
 
-FileOutput::FileOutput(std::string path) : m_path(std::move(path)), m_temporary(m_path + ".part") {}
+FileOutput::FileOutput(std::string path) : m_path(std::move(path)) {}
 
-FileOutput::~FileOutput() { Discard(); }
+FileOutput::~FileOutput() = default;  // an open ReplacingFile discards what it holds
 
-void FileOutput::Fail(const char* step) {
-    if (!m_failed) m_error = std::string(step) + " " + m_path + " failed (system error " +
-                             std::to_string(GetLastError()) + ")";
+int32_t FileOutput::Misuse(const std::string& what) {
+    if (!m_failed) m_error = what;
     m_failed = true;
-}
-
-void FileOutput::Discard() {
-    if (m_handle == INVALID_HANDLE_VALUE) return;
-    CloseHandle(m_handle);
-    m_handle = INVALID_HANDLE_VALUE;
-    DeleteFileA(m_temporary.c_str());
+    return kNotOpen;
 }
 
 int32_t FileOutput::OpenForWriting(int32_t mode) {
-    Discard();
+    m_file.reset();
     m_failed = m_written = false;
     m_writes = 0;
     m_error.clear();
@@ -30,9 +23,10 @@ int32_t FileOutput::OpenForWriting(int32_t mode) {
         m_error = "unknown output mode " + std::to_string(mode);
         return kBadMode;
     }
-    m_handle = CreateFileA(m_temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_handle == INVALID_HANDLE_VALUE) {
-        Fail("creating");
+    m_file.reset(new ReplacingFile(m_path));
+    if (!m_file->Open()) {
+        m_failed = true;
+        m_error = m_file->Error();
         return kSystemError;
     }
     return kOk;
@@ -40,31 +34,22 @@ int32_t FileOutput::OpenForWriting(int32_t mode) {
 
 int32_t FileOutput::WriteBytes(const void* data, uint32_t bytes, int32_t) {
     ++m_writes;
-    if (m_handle == INVALID_HANDLE_VALUE) {
-        if (!m_failed) m_error = "writing " + m_path + " before it was opened";
+    if (!m_file) return Misuse("writing " + m_path + " before it was opened");
+    if (bytes && (!data || !m_file->Write(data, bytes))) {
+        if (!m_failed) m_error = data ? m_file->Error() : "writing " + m_path + " from no data";
         m_failed = true;
-        return kNotOpen;
-    }
-    DWORD done = 0;
-    if (bytes && (!data || !WriteFile(m_handle, data, bytes, &done, nullptr) || done != bytes)) {
-        Fail("writing");
         return kSystemError;
     }
     return kOk;
 }
 
 int32_t FileOutput::CloseFile() {
-    if (m_handle == INVALID_HANDLE_VALUE) {
-        if (!m_failed) m_error = "closing " + m_path + " that was not open";
+    if (!m_file) return Misuse("closing " + m_path + " that was not open");
+    const bool committed = !m_failed && m_file->Commit();
+    if (!committed && !m_failed) m_error = m_file->Error();
+    m_file.reset();
+    if (!committed) {
         m_failed = true;
-        return kNotOpen;
-    }
-    if (!FlushFileBuffers(m_handle)) Fail("flushing");
-    CloseHandle(m_handle);
-    m_handle = INVALID_HANDLE_VALUE;
-    if (!m_failed && !MoveFileExA(m_temporary.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING)) Fail("replacing");
-    if (m_failed) {
-        DeleteFileA(m_temporary.c_str());
         return kSystemError;
     }
     m_written = true;

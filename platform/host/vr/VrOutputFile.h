@@ -1,10 +1,11 @@
-// The host's output file object over a real file. The content goes to a temporary file beside
-// the target and replaces the target only when CloseFile finds that every step succeeded, so
-// a scene that could not be written whole never takes the place of the previous one.
+// The host's output file object over a real file (a ReplacingFile): the content replaces the
+// target only when CloseFile finds that every step succeeded, so a scene that could not be
+// written whole never takes the place of the previous one.
 #pragma once
-#include <windows.h>
+#include <memory>
 #include <string>
 #include "EngineBoundary.h"
+#include "ReplacingFile.h"
 
 namespace host {
 
@@ -27,11 +28,10 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
-    void Fail(const char* step);
-    void Discard();
+    int32_t Misuse(const std::string& what);
 
-    std::string m_path, m_temporary;
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    std::string m_path;
+    std::unique_ptr<ReplacingFile> m_file;  // between OpenForWriting and CloseFile
     bool m_failed = false, m_written = false;
     uint32_t m_writes = 0;
     std::string m_error;

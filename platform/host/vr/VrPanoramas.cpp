@@ -1,56 +1,22 @@
 #include "vr/VrPanoramas.h"
-#include <cmath>
-#include <cstring>
 #include "engine/EngineHost.h"
-#include "engine/EngineModel.h"
 #include "vr/VrImageFile.h"
 
 namespace host {
 
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace
-
 double ImageColumnOfDirection(double degrees, int width) { return width / 2.0 - degrees * width / 360.0; }
 
-Scene NodeScene(const Scene& model, const Tour& tour, int node, int turn) {
+Scene NodeScene(const Scene& model, const Tour& tour, int node) {
     Scene scene = model;
     const TourNode& n = tour.nodes[node - 1];
-    const double angle = 2 * kPi * turn / tour.width;
     scene.camera.kind = ViewKind::Panorama;
     scene.camera.eye = {n.x, n.y, n.z};
-    scene.camera.target = scene.camera.eye + Vec3{std::cos(angle), std::sin(angle), 0};
+    scene.camera.target = scene.camera.eye + Vec3{1, 0, 0};
     scene.camera.up = {0, 0, 1};
     scene.width = tour.width;
     scene.height = tour.height;
     if (tour.supersampling > 0) scene.settings.supersampling = tour.supersampling;
     return scene;
-}
-
-int SeamTurn(const Scene& model, const Tour& tour, int node, int tries) {
-    EngineModel bodies(model);  // laid out once; only the projection changes with the turn
-    int best = 0, fewest = -1;
-    for (int i = 0; i < tries && fewest != 0; ++i) {
-        // 0, then alternately either side of it, so that among equals the nearest wins
-        const int step = (i + 1) / 2 * (i % 2 ? 1 : -1);
-        const int turn = ((step * tour.width / tries) % tour.width + tour.width) % tour.width;
-        bodies.PrepareJob(Projection(NodeScene(model, tour, node, turn).camera, tour.height, tour.width), false, false);
-        const int crossing = bodies.PolygonsAcrossSeam();
-        if (fewest < 0 || crossing < fewest) best = turn, fewest = crossing;
-    }
-    return best;
-}
-
-// Column u of the turned image shows what column u + turn of the unturned one shows.
-std::vector<uint8_t> TurnedBack(const std::vector<uint8_t>& rgb, int width, int height, int turn) {
-    if (turn == 0) return rgb;
-    std::vector<uint8_t> out(rgb.size());
-    for (int v = 0; v < height; ++v)
-        for (int u = 0; u < width; ++u)
-            std::memcpy(&out[(size_t(v) * width + u) * 3], &rgb[(size_t(v) * width + (u + turn) % width) * 3], 3);
-    return out;
 }
 
 bool CanRenderPanoramas(const Tour& tour, std::string& error) {
@@ -78,8 +44,7 @@ bool RenderNodePanorama(const Scene& model, const Tour& tour, int node, EngineMo
                         const PanoramaOptions& options, Panorama& panorama, std::string& error) {
     const int32_t kJobContext = 0x70 + node;
     const std::string where = "node " + std::to_string(node) + ": ";
-    panorama.turn = SeamTurn(model, tour, node);
-    EngineHost host(NodeScene(model, tour, node, panorama.turn));
+    EngineHost host(NodeScene(model, tour, node));
     if (node == options.failNode) host.FailSlot(options.failSlot, options.failResult);
     if (!engine.Bind(host.Table(), error)) {
         error = where + error;
@@ -98,9 +63,9 @@ bool RenderNodePanorama(const Scene& model, const Tour& tour, int node, EngineMo
                                          std::to_string(failed.lastRow) + ")");
         return false;
     }
-    panorama.rgb = TurnedBack(StripToPanorama(host.Image()), tour.width, tour.height, panorama.turn);
+    panorama.rgb = StripToPanorama(host.Image());
     panorama.unprojectable = host.Model().UnprojectableVertices();
-    panorama.acrossSeam = host.Model().PolygonsAcrossSeam();
+    panorama.aroundAxis = host.Model().PolygonsAcrossSeam();
     return true;
 }
 

@@ -8,10 +8,6 @@
 // VR engine's scene describes: its hot-spot columns c run counter-clockwise from the left end
 // (c = (a + 180) W / 360) and its scene writer mirrors them (u = 1 - c / W), so a hot spot from
 // column `left` to `right` covers image columns W - right to W - left.
-//
-// The seam: the projection can't draw a polygon across the strip's ends (behind the eye), so
-// the host aims each node's strip where the fewest polygons cross its ends, a whole number of
-// columns away from plan angle 0, and turns the finished image back by those columns.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -31,13 +27,8 @@ double ImageColumnOfDirection(double degrees, int width);
 inline int ImageColumnOfHotSpotColumn(int column, int width) { return width - column; }
 
 // The scene node `node` (from 1) is seen in: the model with a panorama camera at the node
-// whose strip's middle looks `turn` columns counter-clockwise of plan angle 0, the tour's
-// panorama size and, when the tour gives one, its supersampling.
-Scene NodeScene(const Scene& model, const Tour& tour, int node, int turn = 0);
-
-// The turn (0..W-1 columns) whose seam the fewest polygons of the model cross, seen from the
-// node; among equals the one nearest 0, tried at `tries` even steps round the circle.
-int SeamTurn(const Scene& model, const Tour& tour, int node, int tries = 24);
+// looking along x, the tour's panorama size and, when the tour gives one, its supersampling.
+Scene NodeScene(const Scene& model, const Tour& tour, int node);
 
 // False with the reason when the tour's panoramas can't be rendered by the host.
 bool CanRenderPanoramas(const Tour& tour, std::string& error);
@@ -52,8 +43,7 @@ struct PanoramaOptions {
 
 struct Panorama {
     std::vector<uint8_t> rgb;  // width x height RGB rows
-    int unprojectable = 0, acrossSeam = 0;  // the model's faults for this eye (EngineModel)
-    int turn = 0;                           // SeamTurn
+    int unprojectable = 0, aroundAxis = 0;  // the model's faults for this eye (EngineModel)
 };
 
 // Renders node `node`'s panorama through `engine` (loaded, not yet bound). False with `error`

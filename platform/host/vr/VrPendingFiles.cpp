@@ -1,5 +1,7 @@
 #include "vr/VrPendingFiles.h"
 #include <windows.h>
+#include <algorithm>
+#include "SystemError.h"
 
 namespace host {
 
@@ -10,8 +12,21 @@ bool IsFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string SystemError(const char* step, const std::string& path) {
-    return std::string(step) + " " + path + " failed (system error " + std::to_string(GetLastError()) + ")";
+// "cannot write PATH: <the system's text>", naming the target, never the temporary name.
+std::string Cannot(const char* what, const std::string& target, DWORD code) {
+    return std::string("cannot ") + what + " " + target + ": " + SystemErrorText(code, target);
+}
+
+// Every byte, in chunks; a write that takes none is a full disk.
+bool WriteAllBytes(HANDLE file, const std::vector<uint8_t>& bytes, DWORD& code) {
+    for (size_t at = 0; at < bytes.size();) {
+        DWORD done = 0, chunk = DWORD(std::min<size_t>(bytes.size() - at, 1 << 20));
+        if (!WriteFile(file, bytes.data() + at, chunk, &done, nullptr)) return code = GetLastError(), false;
+        if (done == 0) return code = ERROR_DISK_FULL, false;
+        at += done;
+    }
+    if (!FlushFileBuffers(file)) return code = GetLastError(), false;
+    return true;
 }
 
 }  // namespace
@@ -51,13 +66,12 @@ bool PendingFiles::Write(const std::string& target, const std::vector<uint8_t>& 
     if (temporary.empty()) return false;
     HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = SystemError("creating", temporary);
+        error = Cannot("write", target, GetLastError());
         return false;
     }
-    DWORD done = 0;
-    const bool written = (bytes.empty() || WriteFile(file, bytes.data(), DWORD(bytes.size()), &done, nullptr)) &&
-                         done == bytes.size() && FlushFileBuffers(file);
-    if (!written) error = SystemError("writing", temporary);
+    DWORD code = 0;
+    const bool written = WriteAllBytes(file, bytes, code);
+    if (!written) error = Cannot("write", target, code);
     CloseHandle(file);
     return written;
 }
@@ -66,7 +80,7 @@ bool PendingFiles::Commit(std::string& error) {
     while (!m_entries.empty()) {
         const Entry e = m_entries.front();
         if (!MoveFileExA(e.temporary.c_str(), e.target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            error = SystemError("replacing", e.target);
+            error = Cannot("replace", e.target, GetLastError());
             return false;  // the destructor deletes this one and the rest
         }
         m_entries.erase(m_entries.begin());

@@ -1,6 +1,7 @@
 // Reading tour files.
 #include "vr/VrTour.h"
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,13 +19,20 @@ struct TourError {
 
 [[noreturn]] void Bad(const std::string& text) { throw TourError{text}; }
 
+// A bound as a person writes it: 32767, not 32767.000000.
+std::string Bound(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
 double Number(const json& j, const char* key, double fallback, double low, double high) {
     if (!j.contains(key)) return fallback;
     const json& v = j[key];
     if (!v.is_number()) Bad(std::string("\"") + key + "\" must be a number");
     double d = v.get<double>();
     if (!(d >= low && d <= high))
-        Bad(std::string("\"") + key + "\" must lie in " + std::to_string(low) + ".." + std::to_string(high));
+        Bad(std::string("\"") + key + "\" must lie in " + Bound(low) + ".." + Bound(high));
     return d;
 }
 

@@ -72,7 +72,7 @@ std::string TourScenePath(const std::string& tourPath, const Tour& tour) {
 bool CheckTourOutputs(const std::string& tourPath, const Tour& tour, const TourOutputOptions& options,
                       std::string& error) {
     std::vector<LinkRecord> links;
-    if (!BuildLinkRecords(tour, links, error)) return false;
+    if (!BuildLinkRecords(tour, links, error) || !IsVrEngine(options.vrModule, error)) return false;
     if (tour.scene.empty()) return true;
     Scene model;
     EngineModuleSession engine;

@@ -331,6 +331,8 @@ TEST(TourOutputs, ToursThatCantBeRenderedAreRefusedFirst) {
         {"bitmap", [](Tour& t) { t.imageSuffix = ".bmp"; }, "must end in .jpg, .jpeg or .png"},
         {"question mark", [](Tour& t) { t.imagePrefix = "node?_"; }, "a character that a file name can't"},
         {"no such model", [](Tour& t) { t.scene = "missing.json"; }, "missing.json"},
+        {"a serial port", [](Tour& t) { t.imagePrefix = "com", t.imageSuffix = ".jpg"; }, "com1.jpg, which names a device"},
+        {"a device folder", [](Tour& t) { t.imagePrefix = "pano/nul.d/n"; }, "names a device"},
     };
     for (const auto& c : cases) {
         MarkerTour t("refused", 60, 20);

@@ -1,4 +1,6 @@
 #include "vr/VrPanoramas.h"
+#include <algorithm>
+#include <cctype>
 #include "engine/EngineHost.h"
 #include "vr/VrImageFile.h"
 
@@ -19,6 +21,31 @@ Scene NodeScene(const Scene& model, const Tour& tour, int node) {
     return scene;
 }
 
+namespace {
+
+// True when a folder or file name of `name` is one of the system's device names (CON, NUL,
+// COM1, ...), whatever its extension: such a name opens the device, not a file.
+bool NamesADevice(const std::string& name) {
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string::npos) end = name.size();
+        std::string base = name.substr(start, std::min(end, name.find('.', start)) - start);
+        while (!base.empty() && base.back() == ' ') base.pop_back();
+        for (char& c : base) c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (const char* device : kDevices)
+            if (base == device) return true;
+        if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '0' &&
+            base[3] <= '9')
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool CanRenderPanoramas(const Tour& tour, std::string& error) {
     if (tour.height > HostImageBuffer::kMaxWidth) {
         error = "a panorama is at most " + std::to_string(HostImageBuffer::kMaxWidth) + " pixels high for the host";
@@ -35,6 +62,12 @@ bool CanRenderPanoramas(const Tour& tour, std::string& error) {
     for (char c : tour.imagePrefix + tour.imageSuffix)
         if (static_cast<unsigned char>(c) < 0x20 || std::string("<>:\"|?*").find(c) != std::string::npos) {
             error = "\"images\" holds a character that a file name can't: " + tour.imagePrefix + "#" + tour.imageSuffix;
+            return false;
+        }
+    for (size_t k = 1; k <= tour.nodes.size(); ++k)
+        if (NamesADevice(ImageName(tour, int(k)))) {
+            error = "\"images\" gives node " + std::to_string(k) + " the name " + ImageName(tour, int(k)) +
+                    ", which names a device, not a file";
             return false;
         }
     return true;

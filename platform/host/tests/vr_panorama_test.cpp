@@ -75,7 +75,8 @@ void ListFiles(const std::string& folder, const std::string& prefix, std::map<st
 }
 
 // Four nodes, each with a marker box of its own colour standing below the eyes (so that a
-// node's own marker lies out of its picture); the background is black.
+// node's own marker lies out of its picture), unlit so that whatever the light its colour
+// tells it; the background is black.
 struct MarkerTour {
     const double nodes[4][2] = {{0, 0}, {5, 0}, {0, 5}, {-4, -3}};
     const char* colours[4] = {"[0.9, 0.1, 0.1]", "[0.1, 0.9, 0.1]", "[0.1, 0.1, 0.9]", "[0.9, 0.9, 0.9]"};
@@ -87,7 +88,7 @@ struct MarkerTour {
         std::string materials, elements, positions;
         for (int k = 0; k < 4; ++k) {
             const double x = nodes[k][0], y = nodes[k][1];
-            materials += std::string(k ? ", " : "") + "{\"colour\": " + colours[k] + "}";
+            materials += std::string(k ? ", " : "") + "{\"colour\": " + colours[k] + ", \"unlit\": true}";
             elements += std::string(k ? ", " : "") + "{\"box\": {\"min\": [" + Num(x - 0.25) + ", " + Num(y - 0.25) +
                         ", 0], \"max\": [" + Num(x + 0.25) + ", " + Num(y + 0.25) + ", 1]}, \"material\": " +
                         std::to_string(k + 1) + "}";

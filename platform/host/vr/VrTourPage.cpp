@@ -18,6 +18,7 @@ figcaption { margin: 0 0 6px; font-weight: bold; }
 .hotspot { position: absolute; box-sizing: border-box; border: 2px solid #e8254b; background: rgba(232, 37, 75, 0.18); }
 .hotspot span { position: absolute; left: 2px; top: 2px; padding: 1px 4px; line-height: 1.3; white-space: nowrap;
                 font-size: 12px; color: #fff; background: #e8254b; }
+.hotspot.end span { left: auto; right: 2px; }
 #check { font-weight: bold; }
 </style></head>
 <body>
@@ -98,7 +99,8 @@ std::string HotSpotHtml(const Tour& tour, const HotSpotRect& r, const LinkRecord
     const double left = ImageColumnOfHotSpotColumn(r.right, tour.width), right = ImageColumnOfHotSpotColumn(r.left, tour.width);
     const std::string id = "Link" + std::to_string(link.fromNode - 1) + "_" + std::to_string(link.toNode - 1) + "_" +
                            std::to_string(index);
-    return "<div class=\"hotspot\" id=\"" + id + "\" data-to=\"" + std::to_string(link.toNode) + "\" style=\"" +
+    const char* kind = left > 0.75 * w ? "hotspot end" : "hotspot";  // labels near the right edge end there
+    return std::string("<div class=\"") + kind + "\" id=\"" + id + "\" data-to=\"" + std::to_string(link.toNode) + "\" style=\"" +
            Format("left: %.4f%%; top: %.4f%%; width: %.4f%%; height: %.4f%%", 100 * left / w, 100 * r.top / h,
                   100 * (right - left) / w, 100 * (r.bottom - r.top) / h) +
            "\" title=\"" + id + "\"><span>&rarr; " + Escaped(NodeName(tour, link.toNode)) + "</span></div>\n";

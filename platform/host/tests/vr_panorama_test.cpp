@@ -12,6 +12,7 @@
 #include "vr/VrEngine.h"
 #include "vr/VrPanoramas.h"
 #include "vr/VrTourOutputs.h"
+#include "vr/VrTourPage.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -124,10 +125,19 @@ struct Image {
     std::vector<uint8_t> rgb;
 };
 
-Image Load(const std::string& path) {
+std::wstring Widened(const std::string& text, UINT codePage) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), &wide[0], int(wide.size())));
+    return wide;
+}
+
+// The image `name` (UTF-8, as the scene names it) below `folder` (the code page's).
+Image Load(const std::string& folder, const std::string& name) {
     Image image;
     int channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+    FILE* file = _wfopen((Widened(folder, CP_ACP) + L"\\" + Widened(name, CP_UTF8)).c_str(), L"rb");
+    stbi_uc* data = file ? stbi_load_from_file(file, &image.width, &image.height, &channels, 3) : nullptr;
+    if (file) std::fclose(file);
     if (data) image.rgb.assign(data, data + size_t(image.width) * image.height * 3);
     stbi_image_free(data);
     return image;
@@ -144,7 +154,8 @@ TEST(TourPanoramas, EveryImageTheSceneNamesExistsAtTheTourSize) {
     const struct {
         const char* images;
         int width, height;
-    } cases[] = {{"pano/node_#.png", 360, 90}, {"node_#.jpg", 200, 64}, {"deep/er/n#.jpeg", 97, 31}};
+    } cases[] = {{"pano/node_#.png", 360, 90}, {"node_#.jpg", 200, 64}, {"deep/er/n#.jpeg", 97, 31},
+                 {"гостиная/вид #.png", 120, 40}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.images);
         MarkerTour t("sizes", c.width, c.height, c.images);
@@ -154,7 +165,7 @@ TEST(TourPanoramas, EveryImageTheSceneNamesExistsAtTheTourSize) {
         const std::vector<std::string> names = SceneImageNames(ReadAll(written.scene));
         ASSERT_EQ(names.size(), 4u);
         for (const std::string& name : names) {
-            Image image = Load(t.Output() + "\\" + name);
+            Image image = Load(t.Output(), name);
             EXPECT_EQ(image.width, c.width) << name;
             EXPECT_EQ(image.height, c.height) << name;
         }
@@ -162,6 +173,7 @@ TEST(TourPanoramas, EveryImageTheSceneNamesExistsAtTheTourSize) {
         ListFiles(t.Output(), "", files);
         for (const auto& f : files) EXPECT_EQ(f.first.find(".part"), std::string::npos) << f.first << " left behind";
         EXPECT_EQ(files.size(), 6u) << "four images, the page and the scene";
+        EXPECT_EQ(files.count("tour.ivr"), 1u);
     }
 }
 
@@ -248,7 +260,7 @@ TEST(TourPanoramas, ANeighboursMarkerStandsInItsHotSpot) {
     std::vector<Image> images;
     bool drawn = false;
     for (const std::string& path : written.images) {
-        images.push_back(Load(path));
+        images.push_back(Load(t.Output(), path.substr(t.Output().size() + 1)));
         for (int m = 0; m < 4 && !drawn; ++m) drawn = !MarkerColumns(images.back(), m).empty();
     }
     if (!drawn) GTEST_SKIP() << "the render engine draws no model yet (only the background), so no marker shows; "
@@ -285,6 +297,26 @@ TEST(TourPanoramas, ANeighboursMarkerStandsInItsHotSpot) {
     }
     EXPECT_EQ(checked, 12) << "every pair of the four nodes, both ways";
     EXPECT_GT(mirroredMisses, 0);
+}
+
+// The tour file's texts reach the page as text: markup in a description is shown, not obeyed,
+// and image names become addresses relative to the page.
+TEST(TourPage, TheTourTextsAreTextOnThePage) {
+    Tour tour;
+    std::string error;
+    ASSERT_TRUE(ParseTour(R"({"images": "дом и сад/n #.png", "nodes": [
+        {"position": [0, 0, 1], "description": "<script>alert(1)</script> & \"Юг\""},
+        {"position": [4, 0, 1]}], "links": [[1, 2]]})",
+                          tour, error))
+        << error;
+    std::vector<NodeHotSpots> spots;
+    ASSERT_TRUE(ComputeTourHotSpots("Panoweave.dll", tour, spots, error)) << error;
+    const std::string html = TourPageHtml(tour, spots);
+    EXPECT_EQ(html.find("<script>alert"), std::string::npos);
+    EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Юг&quot;"), std::string::npos);
+    EXPECT_NE(html.find("src=\"%D0%B4%D0%BE%D0%BC%20%D0%B8%20%D1%81%D0%B0%D0%B4/n%201.png\""), std::string::npos);
+    EXPECT_NE(html.find("id=\"Link0_1_0\""), std::string::npos);
+    EXPECT_NE(html.find("id=\"Link1_0_0\""), std::string::npos);
 }
 
 // A failure anywhere leaves what an earlier run wrote as it was, and no temporary file.

@@ -7,9 +7,31 @@ namespace host {
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+std::wstring Widened(const std::string& text, UINT codePage) {
+    if (text.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(n > 0 ? n : 0, L'\0');
+    if (n > 0) MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), &wide[0], n);
+    return wide;
+}
+
+std::wstring WidePathBelow(const std::string& folder, const std::string& name) {
+    std::wstring path = Widened(folder, CP_ACP);
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    for (wchar_t c : Widened(name, CP_UTF8)) path += c == L'/' ? L'\\' : c;
+    return path;
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool MakeWideFolders(const std::wstring& folder) {
+    if (folder.empty() || IsFolder(folder)) return !folder.empty();
+    const size_t slash = folder.find_last_of(L"\\/");
+    if (slash != std::wstring::npos && slash > 0 && folder[slash - 1] != L':') MakeWideFolders(folder.substr(0, slash));
+    return CreateDirectoryW(folder.c_str(), nullptr) || IsFolder(folder);
 }
 
 // "cannot write PATH: <the system's text>", naming the target, never the temporary name.
@@ -31,12 +53,7 @@ bool WriteAllBytes(HANDLE file, const std::vector<uint8_t>& bytes, DWORD& code) 
 
 }  // namespace
 
-bool MakeFolders(const std::string& folder) {
-    if (folder.empty() || IsFolder(folder)) return !folder.empty();
-    const size_t slash = folder.find_last_of("\\/");
-    if (slash != std::string::npos && slash > 0 && folder[slash - 1] != ':') MakeFolders(folder.substr(0, slash));
-    return CreateDirectoryA(folder.c_str(), nullptr) || IsFolder(folder);
-}
+bool MakeFolders(const std::string& folder) { return MakeWideFolders(Widened(folder, CP_ACP)); }
 
 std::string PathBelow(const std::string& folder, const std::string& name) {
     // A folder written with '/' only (a Unix path under Wine) keeps its style.
@@ -48,30 +65,37 @@ std::string PathBelow(const std::string& folder, const std::string& name) {
 }
 
 PendingFiles::~PendingFiles() {
-    for (const Entry& e : m_entries) DeleteFileA(e.temporary.c_str());
+    for (const Entry& e : m_entries) DeleteFileW(e.temporary.c_str());
 }
 
-std::string PendingFiles::Add(const std::string& target, std::string& error) {
-    const size_t slash = target.find_last_of("\\/");
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(target.substr(0, slash))) {
-        error = target.substr(0, slash) + " is no folder and cannot be made one";
-        return std::string();
+bool PendingFiles::AddEntry(const std::string& folder, const std::string& name, std::string& error) {
+    const std::wstring target = WidePathBelow(folder, name);
+    const size_t slash = target.find_last_of(L"\\/");
+    if (slash != std::wstring::npos && slash > 0 && !MakeWideFolders(target.substr(0, slash))) {
+        const std::string shown = PathBelow(folder, name);
+        error = shown.substr(0, shown.find_last_of("\\/")) + " is no folder and cannot be made one";
+        return false;
     }
-    m_entries.push_back({target, target + TemporarySuffix()});
-    return m_entries.back().temporary;
+    m_entries.push_back({target, target + Widened(TemporarySuffix(), CP_ACP), PathBelow(folder, name)});
+    return true;
 }
 
-bool PendingFiles::Write(const std::string& target, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::string temporary = Add(target, error);
-    if (temporary.empty()) return false;
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+std::string PendingFiles::Add(const std::string& folder, const std::string& name, std::string& error) {
+    return AddEntry(folder, name, error) ? PathBelow(folder, name) + TemporarySuffix() : std::string();
+}
+
+bool PendingFiles::Write(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+                         std::string& error) {
+    if (!AddEntry(folder, name, error)) return false;
+    const Entry& e = m_entries.back();
+    HANDLE file = CreateFileW(e.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = Cannot("write", target, GetLastError());
+        error = Cannot("write", e.shown, GetLastError());
         return false;
     }
     DWORD code = 0;
     const bool written = WriteAllBytes(file, bytes, code);
-    if (!written) error = Cannot("write", target, code);
+    if (!written) error = Cannot("write", e.shown, code);
     CloseHandle(file);
     return written;
 }
@@ -79,8 +103,8 @@ bool PendingFiles::Write(const std::string& target, const std::vector<uint8_t>& 
 bool PendingFiles::Commit(std::string& error) {
     while (!m_entries.empty()) {
         const Entry e = m_entries.front();
-        if (!MoveFileExA(e.temporary.c_str(), e.target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            error = Cannot("replace", e.target, GetLastError());
+        if (!MoveFileExW(e.temporary.c_str(), e.target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            error = Cannot("replace", e.shown, GetLastError());
             return false;  // the destructor deletes this one and the rest
         }
         m_entries.erase(m_entries.begin());

@@ -25,15 +25,15 @@ bool RenderImages(const std::string& tourPath, const Tour& tour, const std::stri
         if (options.nodeStarting) options.nodeStarting(node);
         Panorama panorama;
         std::vector<uint8_t> bytes;
-        const std::string name = ImageName(tour, node), path = PathBelow(folder, name);
+        const std::string name = ImageName(tour, node);
         if (!RenderNodePanorama(model, tour, node, engine, options.panorama, panorama, error)) return false;
         if (!EncodeImage(name, tour.width, tour.height, panorama.rgb, bytes, error) ||
-            !pending.Write(path, bytes, error)) {
+            !pending.Write(folder, name, bytes, error)) {
             error = "node " + std::to_string(node) + ": " + error;
             return false;
         }
         if (options.nodeDone) options.nodeDone(node, panorama);
-        written.images.push_back(path);
+        written.images.push_back(PathBelow(folder, name));
     }
     return true;
 }
@@ -44,13 +44,13 @@ bool WritePage(const Tour& tour, const std::string& folder, const TourOutputOpti
     if (!ComputeTourHotSpots(options.vrModule, tour, spots, error)) return false;
     const std::string html = TourPageHtml(tour, spots);
     written.page = PathBelow(folder, "tour.html");
-    return pending.Write(written.page, std::vector<uint8_t>(html.begin(), html.end()), error);
+    return pending.Write(folder, "tour.html", std::vector<uint8_t>(html.begin(), html.end()), error);
 }
 
 bool WriteScene(const Tour& tour, const std::string& folder, const TourOutputOptions& options, PendingFiles& pending,
                 TourOutputs& written, std::string& error) {
     written.scene = PathBelow(folder, "tour.ivr");
-    const std::string temporary = pending.Add(written.scene, error);
+    const std::string temporary = pending.Add(folder, "tour.ivr", error);
     if (temporary.empty()) return false;
     FileOutput file(temporary);
     if (!WriteTourScene(options.vrModule, tour, file, error)) return false;

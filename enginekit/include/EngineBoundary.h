@@ -12,14 +12,13 @@
 #include "EngineHostTable.h"
 #include "EngineJobRecords.h"
 #include "EngineOutputFile.h"
+#include "EngineResults.h"
 #include "EngineSceneRecords.h"
 #include "EngineVrRecords.h"
 
 // An entry of the host's EngineEntryTable: a free function taking 32-bit argument slots and
 // returning a 16-bit result code. Stored untyped; each entry has its own arguments.
 using EngineEntry = void (*)();
-
-enum : int16_t { kEngineOk = 0, kEngineFailure = -1111 };
 
 // Slots of EngineEntryTable. The render engine fills 5 (slot 0 and 3..4 do nothing), the VR
 // engine 6 (slots 0..2 do nothing, slot 5 refuses); the same count stands in TCNF 32500.

@@ -86,6 +86,9 @@ TEST(ComputeRoofPlane, Cases) {
         {"one over one, rising left", {{2, 0, 0}, {0, 0, 0}, {0, 1, 1}}, true, kPi / 4, {0, 0, 0}, 2, 0, true},
         {"sorted by height", {{0, 1, 1}, {0, 0, 0}, {2, 0, 0}}, true, kPi / 4, {2, 0, 0}, 0, 0, false},
         {"vertical face", {{0, 0, 0}, {1, 0, 0}, {1, 0, 3}}, false, 0, {0, 0, 0}, 0, 0, false},
+        // A plane that is not finite is no roof (a NaN passes a plain "less than" test).
+        {"NaN coordinate", {{0, 0, 0}, {2, 0, 0}, {0, std::nan(""), 1}}, false, 0, {0, 0, 0}, 0, 0, false},
+        {"infinite coordinate", {{0, 0, 0}, {2, 0, 0}, {0, HUGE_VAL, 1}}, false, 0, {0, 0, 0}, 0, 0, false},
     };
     for (const Case& c : cases) {
         RoofPlane plane;

@@ -1,5 +1,6 @@
 // The command: choose a colour file, read it, show the colours, import the chosen ones.
 #include <cstring>
+#include <new>
 #include "AddOnFrame.h"
 #include "FTM.h"
 #include "IOFile.h"

@@ -1,6 +1,6 @@
-// The producer's side of the colour file: the checked plain form and the scrambling.
+// The producer's side of the colour file: the checked plain form and the scrambling. The text
+// conversions, which ask the system, are in PalWriter_win.cpp.
 #include "PalWriter.h"
-#include <windows.h>
 #include <cstdlib>
 #include "ColourFile.h"
 

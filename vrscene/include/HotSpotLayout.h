@@ -1,7 +1,8 @@
 // The hot-spot layout of one node: a rectangle on the node's panorama around the direction of
 // every linked node, split in two where it crosses the image's seam.
 #pragma once
-#include "EngineBoundary.h"
+#include "EngineResults.h"
+#include "EngineVrRecords.h"
 
 extern "C" {
 

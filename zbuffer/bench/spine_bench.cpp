@@ -7,11 +7,12 @@
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include "BandDriver.h"
 #include "ElementPass.h"
 #include "JobSetup.h"
 #include "ProjectionSetup.h"
-#include "FakeHost.h"
+#include "JobHost.h"
 #include "RenderJob.h"
 #include "bmManager.h"
 #include "engine/EngineHost.h"
@@ -26,10 +27,10 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 }
 
 // Fill and resolve of every band of a job whose buffers are allocated once.
-double WarmSpine(FakeHost& host, int runs) {
+double WarmSpine(host::EngineHost& host, int runs) {
     RenderJob job;
-    job.host = &host.table;
-    job.request.image = &host.image;
+    job.host = &host.Table();
+    job.request.image = host.ImageHandle();
     if (!ReadSettings(job) || !LoadMaterials(job) || !ReadView(job) || !SetUpProjection(job) || !AllocateBands(job))
         return -1;
     double best = 1e30;
@@ -79,19 +80,19 @@ int main(int argc, char** argv) {
     if (runs < 1) runs = 1;
     std::printf("background fill + resolve, %d x %d, best of %d\n", width, height, runs);
     for (int l = 1; l <= 4; ++l) {
-        FakeHost host;
-        host.MakeImage(width, height);
-        host.window = {0, float(width), 0, float(height)};
-        host.settings.supersampling = static_cast<uint16_t>(l);
+        host::Scene empty = JobScene(width, height);
+        empty.settings.supersampling = l;
+        std::unique_ptr<host::EngineHost> jobHost = MakeJobHost(empty);
+        host::EngineHost& host = *jobHost;
         double best = 1e30;
         size_t bands = 0;
         for (int run = 0; run < runs; ++run) {
-            host.rowsDone.clear();
+            RestartJob(host);
             RenderRequest request;
-            request.image = &host.image;
+            request.image = host.ImageHandle();
             LARGE_INTEGER start, stop;
             QueryPerformanceCounter(&start);
-            int16_t result = RunRenderJob(host.table, request);
+            int16_t result = RunRenderJob(host.Table(), request);
             QueryPerformanceCounter(&stop);
             if (result != 0) {
                 std::printf("l = %d: render failed (%d)\n", l, result);
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
             }
             double ms = Milliseconds(start, stop);
             if (ms < best) best = ms;
-            bands = host.rowsDone.size();
+            bands = host.RowsDoneLog().size();
         }
         double warm = WarmSpine(host, runs);
         double subPixels = double(width) * height * l * l;

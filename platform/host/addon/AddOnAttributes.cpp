@@ -1,13 +1,7 @@
-// Attribute slots of the add-on table (count 90, get 91, create 93, modify 94, search 96) and
-// the project's "attributes", for fill types (4) and materials (6). Format (UTF-8):
-//
-//   "attributes": {
-//     "fills":     [{"name": "Solid", "kind": 3}, ...],
-//     "materials": [{"name": "Brick", "colour": [r, g, b], "colour2": [r, g, b], "fill": 1,
-//                    "surface": [n52, n56, n58, n60, n62, n64, n66, n68]}, ...]}
-//
-// Colours are reals 0..1; "colour2", "fill" and "surface" may be left out. An attribute's
-// index is its position + 1. Names are unique within a type, compared case-insensitively.
+// Attribute slots of the add-on table (count 90, get 91, create 93, modify 94, search 96) for
+// fill types (4) and materials (6); the project's "attributes" are AddOnAttributesFile.cpp.
+// An attribute's index is its position + 1. Names are unique within a type, compared
+// case-insensitively.
 #include <cstring>
 #include "TextCodec.h"
 #include "module/ModuleImage.h"
@@ -24,20 +18,14 @@ enum : uint32_t {
     kHostErrBadName = 0x81060003,          // no attribute of that name
     kHostErrAttributeExists = 0x8106000E,
 };
-enum : size_t { kMaxAttributes = 0x7FFF };
 
 #define ENTER(slot) \
     if (int32_t failed = AddOnSession::Enter(token, slot)) return failed; \
-    Project& project = AddOnSession::Current()->project
+    Project& project = AddOnSession::Current()->project; \
+    std::map<int32_t, AttributeNameIndex>& names = AddOnSession::Current()->attributeNames; \
+    (void)names
 
 bool HasName(const AttributeRecord& a) { return std::memchr(a.name, 0, sizeof a.name) && a.name[0]; }
-
-int32_t FindByName(const std::vector<AttributeRecord>& list, const char* name, size_t except = 0) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (i + 1 != except && ch03Manager::CompareStrings(list[i].name, name, ch03Manager::kIgnoreCase) == 0)
-            return int32_t(i + 1);
-    return 0;
-}
 
 int32_t AttributeCount(int32_t token, int32_t type, int16_t* count) {
     ENTER(kSlotAttributeCount);
@@ -61,10 +49,12 @@ int32_t CreateAttribute(int32_t token, AttributeRecord* attribute, void*) {
     ENTER(kSlotCreateAttribute);
     if (!attribute || !HasName(*attribute)) return int32_t(kHostErrBadParameters);
     std::vector<AttributeRecord>& list = project.attributes[attribute->type];
-    if (FindByName(list, attribute->name)) return int32_t(kHostErrAttributeExists);
+    AttributeNameIndex& index = names[attribute->type];
+    if (index.Find(list, attribute->name)) return int32_t(kHostErrAttributeExists);
     if (attribute->index <= 0 || size_t(attribute->index) != list.size() + 1 || list.size() >= kMaxAttributes)
         return int32_t(kHostErrBadIndex);
     list.push_back(*attribute);
+    index.Added(list);
     return 0;
 }
 
@@ -74,8 +64,11 @@ int32_t ModifyAttribute(int32_t token, AttributeRecord* attribute, void*) {
     auto it = project.attributes.find(attribute->type);
     if (it == project.attributes.end() || attribute->index < 1 || size_t(attribute->index) > it->second.size())
         return int32_t(kHostErrBadIndex);
-    if (FindByName(it->second, attribute->name, size_t(attribute->index))) return int32_t(kHostErrAttributeExists);
+    AttributeNameIndex& index = names[attribute->type];
+    if (index.Find(it->second, attribute->name, size_t(attribute->index))) return int32_t(kHostErrAttributeExists);
+    const std::string oldName = it->second[attribute->index - 1].name;
     it->second[attribute->index - 1] = *attribute;
+    index.Renamed(it->second, attribute->index, oldName);
     return 0;
 }
 
@@ -84,72 +77,59 @@ int32_t SearchAttribute(int32_t token, AttributeRecord* attribute) {
     ENTER(kSlotSearchAttribute);
     if (!attribute || !HasName(*attribute)) return int32_t(kHostErrBadParameters);
     auto it = project.attributes.find(attribute->type);
-    const int32_t found = it == project.attributes.end() ? 0 : FindByName(it->second, attribute->name);
+    const int32_t found = it == project.attributes.end() ? 0 : names[attribute->type].Find(it->second, attribute->name);
     if (!found) return int32_t(kHostErrBadName);
     attribute->index = int16_t(found);
     return 0;
 }
 
-AttributeRecord ReadNamed(const json& text, int32_t type, size_t position) {
-    AttributeRecord record;
-    std::memset(&record, 0, sizeof record);
-    record.type = type;
-    record.index = int16_t(position + 1);
-    const std::string name = TextCodec::Utf8ToCp1251(text.at("name").get<std::string>());
-    if (name.empty() || name.size() >= sizeof record.name)
-        throw std::invalid_argument("attribute name \"" + text.at("name").get<std::string>() + "\" is empty or longer than 39 bytes");
-    std::memcpy(record.name, name.c_str(), name.size());
-    return record;
-}
-
-void ReadTriple(const json& text, double* out) {
-    const std::vector<double> values = text.get<std::vector<double>>();
-    if (values.size() != 3) throw std::invalid_argument("a colour has three components");
-    for (int i = 0; i < 3; ++i) out[i] = values[i];
-}
-
-AttributeRecord ReadMaterial(const json& text, size_t position) {
-    AttributeRecord record = ReadNamed(text, kAttributeMaterial, position);
-    if (text.contains("colour")) ReadTriple(text.at("colour"), record.colour);
-    if (text.contains("colour2")) ReadTriple(text.at("colour2"), record.colour2);
-    else std::memcpy(record.colour2, record.colour, sizeof record.colour);
-    record.fillIndex = text.value("fill", int16_t(0));
-    if (text.contains("surface")) {
-        const std::vector<int32_t> s = text.at("surface").get<std::vector<int32_t>>();
-        if (s.size() != 8) throw std::invalid_argument("a material's surface has eight numbers");
-        record.material52 = s[0];
-        for (int i = 0; i < 3; ++i) record.material56[i] = int16_t(s[1 + i]);
-        record.material62 = int16_t(s[4]);
-        record.material64 = int16_t(s[5]);
-        record.material66[0] = int16_t(s[6]);
-        record.material66[1] = int16_t(s[7]);
-    }
-    return record;
-}
-
-std::vector<AttributeRecord> ReadList(const json& list, int32_t type) {
-    std::vector<AttributeRecord> records;
-    for (const json& item : list) {
-        if (records.size() >= kMaxAttributes) throw std::invalid_argument("too many attributes");
-        AttributeRecord record = type == kAttributeMaterial ? ReadMaterial(item, records.size())
-                                                            : ReadNamed(item, type, records.size());
-        if (type == kAttributeFill) record.fillKind = item.value("kind", 0);
-        if (FindByName(records, record.name)) throw std::invalid_argument(std::string("attribute name twice: ") + item.at("name").dump());
-        records.push_back(record);
-    }
-    return records;
-}
-
-json WriteMaterial(const AttributeRecord& r) {
-    return {{"name", TextCodec::Cp1251ToUtf8(r.name)},
-            {"colour", {r.colour[0], r.colour[1], r.colour[2]}},
-            {"colour2", {r.colour2[0], r.colour2[1], r.colour2[2]}},
-            {"fill", r.fillIndex},
-            {"surface", {r.material52, r.material56[0], r.material56[1], r.material56[2], r.material62, r.material64,
-                         r.material66[0], r.material66[1]}}};
-}
-
 }  // namespace
+
+bool AttributeNameIndex::Less::operator()(const std::string& a, const std::string& b) const {
+    return ch03Manager::CompareStrings(a.c_str(), b.c_str(), ch03Manager::kIgnoreCase) < 0;
+}
+
+void AttributeNameIndex::Rebuild(const std::vector<AttributeRecord>& list) {
+    m_byName.clear();
+    for (size_t i = 0; i < list.size(); ++i) m_byName.emplace(std::string(list[i].name), int32_t(i + 1));
+    m_count = list.size();
+}
+
+int32_t AttributeNameIndex::Find(const std::vector<AttributeRecord>& list, const char* name, size_t except) {
+    if (m_count != list.size()) Rebuild(list);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto range = m_byName.equal_range(name);
+        int32_t found = 0;
+        for (auto at = range.first; at != range.second && !found; ++at)
+            if (size_t(at->second) != except) found = at->second;
+        // A record edited in place behind the slots' back shows as a wrong hit: build anew.
+        if (!found || ch03Manager::CompareStrings(list[found - 1].name, name, ch03Manager::kIgnoreCase) == 0)
+            return found;
+        Rebuild(list);
+    }
+    return 0;
+}
+
+void AttributeNameIndex::Added(const std::vector<AttributeRecord>& list) {
+    if (m_count + 1 != list.size()) return Rebuild(list);
+    m_byName.emplace(std::string(list.back().name), int32_t(list.size()));
+    m_count = list.size();
+}
+
+void AttributeNameIndex::Renamed(const std::vector<AttributeRecord>& list, int32_t index, const std::string& oldName) {
+    if (m_count != list.size()) return Rebuild(list);
+    auto range = m_byName.equal_range(oldName);
+    for (auto at = range.first; at != range.second; ++at)
+        if (at->second == index) {
+            m_byName.erase(at);
+            break;
+        }
+    // Equal names stay in index order: insert before the first later index of the same name.
+    auto same = m_byName.equal_range(std::string(list[index - 1].name));
+    auto before = same.first;
+    while (before != same.second && before->second < index) ++before;
+    m_byName.emplace_hint(before, std::string(list[index - 1].name), index);
+}
 
 void InstallAttributeSlots(AddOnSlotTable& table) {
     table.Set(kSlotAttributeCount, &AttributeCount);
@@ -157,30 +137,6 @@ void InstallAttributeSlots(AddOnSlotTable& table) {
     table.Set(kSlotCreateAttribute, &CreateAttribute);
     table.Set(kSlotModifyAttribute, &ModifyAttribute);
     table.Set(kSlotSearchAttribute, &SearchAttribute);
-}
-
-bool ReadProjectAttributes(const json& text, Project& project, std::string& error) {
-    if (!text.contains("attributes")) return true;
-    const json& attributes = text.at("attributes");
-    if (!attributes.is_object()) {
-        error = "not a project: \"attributes\" is an object";
-        return false;
-    }
-    if (attributes.contains("fills")) project.attributes[kAttributeFill] = ReadList(attributes.at("fills"), kAttributeFill);
-    if (attributes.contains("materials"))
-        project.attributes[kAttributeMaterial] = ReadList(attributes.at("materials"), kAttributeMaterial);
-    return true;
-}
-
-void WriteProjectAttributes(const Project& project, json& text) {
-    json fills = json::array(), materials = json::array();
-    auto it = project.attributes.find(kAttributeFill);
-    if (it != project.attributes.end())
-        for (const AttributeRecord& r : it->second) fills.push_back({{"name", TextCodec::Cp1251ToUtf8(r.name)}, {"kind", r.fillKind}});
-    it = project.attributes.find(kAttributeMaterial);
-    if (it != project.attributes.end())
-        for (const AttributeRecord& r : it->second) materials.push_back(WriteMaterial(r));
-    text["attributes"] = {{"fills", fills}, {"materials", materials}};
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 // Scripted answers to the file dialog and the list dialog of an attribute import.
 #include "addon/AddOnAttributesDialogs.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,11 +84,23 @@ void AnswerListDialog(UI::ModalDialog& dialog, void*) {
         return;
     }
     if (a.sortHeader) UI::Testing::ClickItem(dialog, a.sortHeader);
+    // Each range is one message to the list box, as a user's shift-click is; the list
+    // repaints once at the end.
+    HWND window = list->GetWindow();
+    if (window) SendMessageA(window, WM_SETREDRAW, FALSE, 0);
     list->DeselectAll();
-    for (int16_t row = 1; row <= list->GetItemCount(); ++row) {
-        bool chosen = a.selectAll;
-        for (const auto& r : a.ranges) chosen = chosen || (row >= r.first && row <= r.second);
-        if (chosen) list->SelectItem(row);
+    std::vector<std::pair<int, int>> ranges = a.ranges;
+    if (a.selectAll) ranges.assign(1, {1, list->GetItemCount()});
+    for (const auto& r : ranges) {
+        const int last = std::min<int>(r.second, list->GetItemCount());  // 32 bits: a full list has 0x7FFF rows
+        if (r.first > last) continue;
+        if (window) SendMessageA(window, LB_SELITEMRANGE, TRUE, MAKELPARAM(r.first - 1, last - 1));
+        else
+            for (int row = r.first; row <= last; ++row) list->SelectItem(int16_t(row));
+    }
+    if (window) {
+        SendMessageA(window, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(window, nullptr, TRUE);
     }
     std::printf("dialog \"%s\": %d rows, %d selected\n", TextCodec::Cp1251ToUtf8(dialog.GetTitle()).c_str(), list->GetItemCount(),
                 list->GetSelectedCount());

@@ -16,15 +16,13 @@
 //    "undoSteps": [{"name": "...", "closed": true}]}
 //
 // Polygons list 1-based vertex indexes of their body, 0 between contours. Element types may
-// be given by name or number; "index" may be left out (next free index of the type).
-#include "TextCodec.h"
+// be given by name or number; "index" may be left out (next free index of the type). Every
+// integer is range-checked as written and every real must be finite (module/JsonValues.h).
+// Reading and writing the file itself is AddOnProjectFile.cpp.
 #include "addon/AddOnProject.h"
-#include <windows.h>
 #include <cstring>
-#include <fstream>
-#include "module/ModuleImage.h"
-#include "addon/AddOnSession.h"
-#include "ReplacingFile.h"
+#include "module/JsonValues.h"
+#include "TextCodec.h"
 
 namespace host {
 
@@ -36,7 +34,7 @@ struct TypeName { int32_t type; const char* name; };
 const TypeName kTypeNames[] = {{kElementRoof, "roof"}, {kElementMesh, "mesh"}, {kElementGroup, "group"}};
 
 int32_t TypeFromJson(const json& value) {
-    if (value.is_number_integer()) return value.get<int32_t>();
+    if (value.is_number_integer()) return JsonInteger<int32_t>(value, "element type");
     for (const TypeName& t : kTypeNames)
         if (value == t.name) return t.type;
     throw std::invalid_argument("unknown element type " + value.dump());
@@ -53,17 +51,24 @@ Body3D ReadBody(const json& text) {
     if (text.contains("transform")) {
         const json& m = text.at("transform");
         if (!m.is_array() || m.size() != 12) throw std::invalid_argument("a transform has 12 numbers");
-        for (int i = 0; i < 12; ++i) body.transform[i] = m[i].get<double>();
+        for (int i = 0; i < 12; ++i) body.transform[i] = JsonReal(m[i], "a transform number");
     }
     for (const json& v : text.at("vertices")) {
         if (!v.is_array() || v.size() != 3) throw std::invalid_argument("a vertex is [x, y, z]");
-        body.vertices.push_back({v[0].get<double>(), v[1].get<double>(), v[2].get<double>()});
+        body.vertices.push_back({JsonReal(v[0], "a vertex x"), JsonReal(v[1], "a vertex y"), JsonReal(v[2], "a vertex z")});
     }
+    if (body.vertices.size() > size_t(INT32_MAX)) throw std::invalid_argument("a body has too many vertices");
+    const int32_t vertexCount = int32_t(body.vertices.size());
+    std::vector<int32_t> loop;
     for (const json& p : text.at("polygons")) {
-        std::vector<int32_t> loop = p.get<std::vector<int32_t>>();
-        for (int32_t v : loop)
-            if (v < 0 || v > int32_t(body.vertices.size()))
-                throw std::invalid_argument("polygon vertex " + std::to_string(v) + " is not a vertex of its body");
+        if (!p.is_array()) throw std::invalid_argument("a polygon is a list of vertex numbers");
+        loop.clear();
+        for (const json& v : p) {
+            const int64_t vertex = JsonInteger<int64_t>(v, "polygon vertex");
+            if (vertex < 0 || vertex > vertexCount)
+                throw std::invalid_argument("polygon vertex " + v.dump() + " is not a vertex of its body");
+            loop.push_back(int32_t(vertex));
+        }
         body.AddPolygon(loop);
     }
     return body;
@@ -89,7 +94,7 @@ void ReadRoofOutline(const json& contours, ProjectElement& roof) {
     roof.coordinates.assign(1, RoofPoint{0, 0});
     roof.contourEnds.assign(1, 0);
     for (const json& contour : contours) {
-        for (const json& p : contour) roof.coordinates.push_back({p.at(0).get<double>(), p.at(1).get<double>()});
+        for (const json& p : contour) roof.coordinates.push_back({JsonReal(p.at(0), "a contour x"), JsonReal(p.at(1), "a contour y")});
         roof.contourEnds.push_back(int32_t(roof.coordinates.size() - 1));
     }
     roof.record.coordinateCount = int32_t(roof.coordinates.size() - 1);
@@ -109,19 +114,19 @@ json WriteRoofOutline(const ProjectElement& roof) {
 
 void ReadMeshBytes(const json& text, ElementRecord& record) {
     if (!text.contains("meshBytes")) return;
-    std::vector<int> bytes = text.at("meshBytes").get<std::vector<int>>();
-    if (bytes.size() != 3) throw std::invalid_argument("meshBytes has three bytes");
-    for (int i = 0; i < 3; ++i) record.meshBytes[i] = uint8_t(bytes[i]);
+    const json& bytes = text.at("meshBytes");
+    if (!bytes.is_array() || bytes.size() != 3) throw std::invalid_argument("meshBytes has three bytes");
+    for (int i = 0; i < 3; ++i) record.meshBytes[i] = JsonInteger<uint8_t>(bytes[i], "a mesh byte");
 }
 
 void ReadElement(const json& text, Project& project) {
     ElementRecord record;
     std::memset(&record, 0, sizeof record);
     record.type = TypeFromJson(text.at("type"));
-    record.story = text.value("story", int16_t(0));
-    record.groupId = text.value("group", 0);
+    record.story = JsonIntegerAt<int16_t>(text, "story", 0);
+    record.groupId = JsonIntegerAt<int32_t>(text, "group", 0);
     ReadMeshBytes(text, record);
-    int32_t index = text.value("index", 0);
+    int32_t index = JsonIntegerAt<int32_t>(text, "index", 0);
     if (index != 0 && project.Find(record.type, index))
         throw std::invalid_argument("two elements of one type with index " + std::to_string(index));
     if (record.type == kElementMesh) {
@@ -135,19 +140,21 @@ void ReadElement(const json& text, Project& project) {
         mesh.deleted = text.value("deleted", false);
         return;
     }
-    record.height = text.value("height", 0.0);
-    record.defaultOffset = text.value("defaultOffset", 0.0);
-    record.pitch = text.value("pitch", 0.0);
+    record.height = JsonRealAt(text, "height", 0.0);
+    record.defaultOffset = JsonRealAt(text, "defaultOffset", 0.0);
+    record.pitch = JsonRealAt(text, "pitch", 0.0);
     record.risesOnLeft = text.value("risesOnLeft", false) ? 1 : 0;
     if (text.contains("referenceLine")) {
         const json& line = text.at("referenceLine");
-        record.lineStartX = line.at(0).at(0); record.lineStartY = line.at(0).at(1);
-        record.lineEndX = line.at(1).at(0); record.lineEndY = line.at(1).at(1);
+        record.lineStartX = JsonReal(line.at(0).at(0), "a reference line x");
+        record.lineStartY = JsonReal(line.at(0).at(1), "a reference line y");
+        record.lineEndX = JsonReal(line.at(1).at(0), "a reference line x");
+        record.lineEndY = JsonReal(line.at(1).at(1), "a reference line y");
     }
     if (index != 0) record.index = index;
     ProjectElement& element = project.Add(record);
     if (index != 0) element.record.index = index;
-    element.undoStep = text.value("undoStep", 0);
+    element.undoStep = JsonIntegerAt<int32_t>(text, "undoStep", 0, 0);
     element.deleted = text.value("deleted", false);
     if (record.type == kElementRoof) ReadRoofOutline(text.value("contours", json::array()), element);
     if (record.type == kElementGroup && record.groupId > project.lastGroupId) project.lastGroupId = record.groupId;
@@ -181,9 +188,9 @@ void ReadDefaults(const json& text, Project& project) {
         ElementRecord record;
         std::memset(&record, 0, sizeof record);
         record.type = TypeFromJson(json(name));
-        record.defaultOffset = values.value("defaultOffset", 0.0);
-        record.height = values.value("height", 0.0);
-        record.pitch = values.value("pitch", 0.0);
+        record.defaultOffset = JsonRealAt(values, "defaultOffset", 0.0);
+        record.height = JsonRealAt(values, "height", 0.0);
+        record.pitch = JsonRealAt(values, "pitch", 0.0);
         project.defaults[record.type] = record;
     }
 }
@@ -195,16 +202,17 @@ bool ReadProject(const json& text, Project& project, std::string& error) {
     try {
         if (!text.is_object()) throw std::invalid_argument("a project is a JSON object");
         if (text.contains("stories")) {
-            project.firstStory = text.at("stories").value("first", int16_t(0));
-            project.storyLevels = text.at("stories").at("levels").get<std::vector<double>>();
+            project.firstStory = JsonIntegerAt<int16_t>(text.at("stories"), "first", 0);
+            for (const json& level : text.at("stories").at("levels")) project.storyLevels.push_back(JsonReal(level, "a story level"));
+            if (project.storyLevels.size() > 0x7FFF) throw std::invalid_argument("too many stories");
         } else {
             project.storyLevels = {0.0};
         }
         if (text.contains("defaults")) ReadDefaults(text.at("defaults"), project);
         for (const json& e : text.value("elements", json::array())) ReadElement(e, project);
         for (const json& s : text.value("selection", json::array())) {
-            if (s.contains("id") && !s.contains("type")) project.selection.push_back({s.at("id").get<int32_t>(), 0, 0});
-            else project.Select(TypeFromJson(s.at("type")), s.at("index").get<int32_t>());
+            if (s.contains("id") && !s.contains("type")) project.selection.push_back({JsonInteger<int32_t>(s.at("id"), "a selection id"), 0, 0});
+            else project.Select(TypeFromJson(s.at("type")), JsonInteger<int32_t>(s.at("index"), "a selection index"));
         }
         for (const json& u : text.value("undoSteps", json::array()))
             project.undoSteps.push_back({TextCodec::Utf8ToCp1251(u.value("name", "")), u.value("closed", true)});
@@ -237,45 +245,33 @@ json WriteProject(const Project& project) {
     return out;
 }
 
-bool LoadProjectFile(const std::string& path, Project& project, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    json text = json::parse(in, nullptr, false);
-    if (text.is_discarded()) {
-        error = path + " is not JSON";
-        return false;
-    }
-    if (!ReadProject(text, project, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
-}
-
-bool SaveProjectFile(const std::string& path, const Project& project, std::string& error) {
-    std::string text = WriteProject(project).dump(1) + "\n";
-    return WriteWholeFile(path, text, error);  // the old file stays unless the new one is complete
-}
-
 // --- model operations ---
 
+// An edge is found again by its two vertices in either direction (one hash look-up), so a
+// body is built in time linear in its polygon edges.
+int32_t Body3D::EdgeRef(int32_t from, int32_t to) {
+    auto key = [](int32_t a, int32_t b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); };
+    auto found = m_edgeLookup.find(key(from, to));
+    if (found != m_edgeLookup.end()) return found->second;
+    found = m_edgeLookup.find(key(to, from));
+    if (found != m_edgeLookup.end()) return -found->second;
+    edges.push_back({from, to});
+    const int32_t ref = int32_t(edges.size());
+    m_edgeLookup.emplace(key(from, to), ref);
+    return ref;
+}
+
 void Body3D::AddPolygon(const std::vector<int32_t>& loop) {
+    if (m_edgeLookup.size() != edges.size()) {  // edges given directly: look them up from here on
+        m_edgeLookup.clear();
+        for (size_t i = edges.size(); i-- > 0;)
+            m_edgeLookup[(uint64_t(uint32_t(edges[i].first)) << 32) | uint32_t(edges[i].second)] = int32_t(i + 1);
+    }
     Polygon polygon{int32_t(polygonEdges.size()) + 1, 0};
-    auto edgeRef = [this](int32_t from, int32_t to) {
-        for (size_t i = 0; i < edges.size(); ++i) {
-            if (edges[i].first == from && edges[i].second == to) return int32_t(i + 1);
-            if (edges[i].first == to && edges[i].second == from) return -int32_t(i + 1);
-        }
-        edges.push_back({from, to});
-        return int32_t(edges.size());
-    };
     size_t start = 0;
     for (size_t i = 0; i <= loop.size(); ++i) {
         if (i < loop.size() && loop[i] != 0) continue;
-        for (size_t k = start; k < i; ++k) polygonEdges.push_back(edgeRef(loop[k], loop[k + 1 < i ? k + 1 : start]));
+        for (size_t k = start; k < i; ++k) polygonEdges.push_back(EdgeRef(loop[k], loop[k + 1 < i ? k + 1 : start]));
         if (i < loop.size()) polygonEdges.push_back(0);
         start = i + 1;
     }
@@ -283,10 +279,23 @@ void Body3D::AddPolygon(const std::vector<int32_t>& loop) {
     polygons.push_back(polygon);
 }
 
+// The look-up takes in the elements added since the last call, with the indexes they have
+// now (a reader may renumber an element right after adding it).
+void Project::CatchUpLookup() {
+    for (; m_indexed < elements.size(); ++m_indexed) {
+        const ElementRecord& r = elements[m_indexed].record;
+        m_byKey.emplace((uint64_t(uint32_t(r.type)) << 32) | uint32_t(r.index), m_indexed);
+        int32_t& last = m_lastIndex[r.type];
+        if (r.index > last) last = r.index;
+    }
+}
+
 ProjectElement* Project::Find(int32_t type, int32_t index) {
-    for (ProjectElement& e : elements)
-        if (e.record.type == type && e.record.index == index) return &e;
-    return nullptr;
+    CatchUpLookup();
+    auto found = m_byKey.find((uint64_t(uint32_t(type)) << 32) | uint32_t(index));
+    if (found == m_byKey.end()) return nullptr;
+    ProjectElement& e = elements[found->second];
+    return e.record.type == type && e.record.index == index ? &e : nullptr;
 }
 
 int32_t Project::Count(int32_t type) const {
@@ -296,9 +305,8 @@ int32_t Project::Count(int32_t type) const {
 }
 
 ProjectElement& Project::Add(const ElementRecord& record) {
-    int32_t last = 0;
-    for (const ProjectElement& e : elements)
-        if (e.record.type == record.type && e.record.index > last) last = e.record.index;
+    CatchUpLookup();
+    const int32_t last = m_lastIndex[record.type];
     elements.emplace_back();
     ProjectElement& element = elements.back();
     element.record = record;

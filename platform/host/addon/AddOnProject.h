@@ -5,6 +5,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "AddOnBoundary.h"
@@ -30,6 +31,10 @@ struct Body3D {
     // Adds a polygon from vertex indexes, 0 between contours; a trailing 0 is kept as a last
     // polygon edge 0. Edges are shared with earlier polygons where they exist.
     void AddPolygon(const std::vector<int32_t>& loop);
+
+private:
+    int32_t EdgeRef(int32_t from, int32_t to);  // signed reference, a new edge when none
+    std::unordered_map<uint64_t, int32_t> m_edgeLookup;  // (first, second) -> edge number
 };
 
 struct ProjectElement {
@@ -40,6 +45,8 @@ struct ProjectElement {
     std::vector<int32_t> contourEnds;     // roof: entry 0 = 0
     int32_t undoStep = 0;                 // step that created it (1-based), 0 = loaded
 };
+
+enum : size_t { kMaxAttributes = 0x7FFF };  // of one type: indexes are 16-bit
 
 struct SelectedElement {
     int32_t identifier;  // 0 allowed: such an item has no type
@@ -69,12 +76,24 @@ struct Project {
     // Adds a mesh of the given bodies on `story`; returns it.
     ProjectElement& AddMesh(int16_t story, const std::vector<Body3D>& bodies, int32_t index = 0);
     void Select(int32_t type, int32_t index);
+
+private:
+    void CatchUpLookup();
+    std::unordered_map<uint64_t, size_t> m_byKey;  // (type, index) -> position in elements
+    std::map<int32_t, int32_t> m_lastIndex;         // by type
+    size_t m_indexed = 0;                           // elements taken into the look-up
 };
 
 // Reads a project; false with `error` set (naming the place) when the text is not a project.
 bool ReadProject(const nlohmann::json& text, Project& project, std::string& error);
 bool LoadProjectFile(const std::string& path, Project& project, std::string& error);
 nlohmann::json WriteProject(const Project& project);
+// Writes the project in one step (the old file stays until the new one is whole); refuses,
+// writing nothing, a project holding a number that is not finite, which no reader could read.
 bool SaveProjectFile(const std::string& path, const Project& project, std::string& error);
+
+// The project's "attributes" (AddOnAttributesFile.cpp).
+bool ReadProjectAttributes(const nlohmann::json& text, Project& project, std::string& error);
+void WriteProjectAttributes(const Project& project, nlohmann::json& text);
 
 }  // namespace host

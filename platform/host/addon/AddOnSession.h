@@ -42,10 +42,27 @@ private:
     HostFunctionTable m_table;
 };
 
+// The attributes of one type by name (case-insensitive over Windows-1251), so that the name
+// slots take log time. Built from the list on first use and again whenever the list's length
+// changed behind the slots' back; the slots tell it what they add and what they rename.
+class AttributeNameIndex {
+public:
+    // The index (from 1) of the first attribute named `name` other than `except`, or 0.
+    int32_t Find(const std::vector<AttributeRecord>& list, const char* name, size_t except = 0);
+    void Added(const std::vector<AttributeRecord>& list);  // after a record was appended
+    void Renamed(const std::vector<AttributeRecord>& list, int32_t index, const std::string& oldName);
+
+private:
+    struct Less {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    void Rebuild(const std::vector<AttributeRecord>& list);
+    std::multimap<std::string, int32_t, Less> m_byName;  // equal names in index order
+    size_t m_count = size_t(-1);                          // length of the list indexed
+};
+
 void InstallCommandSlots(AddOnSlotTable& table);
 void InstallAttributeSlots(AddOnSlotTable& table);
-bool ReadProjectAttributes(const nlohmann::json& text, Project& project, std::string& error);
-void WriteProjectAttributes(const Project& project, nlohmann::json& text);
 
 // One add-on bound to one project. One session is current at a time (the slots find it).
 class AddOnSession {
@@ -80,6 +97,7 @@ public:
     MenuRegistration menu{};
     MenuHandlerFn handler = nullptr;
     int32_t currentBody = 0;  // the body read last: polygons, edges and vertices count within it
+    std::map<int32_t, AttributeNameIndex> attributeNames;  // by attribute type
 
     static AddOnSession* Current();
     // For slot functions: 0 to go on, else the result to return.

@@ -1,5 +1,6 @@
 // The add-on table's slots for commands: menu, undo steps, environment and utility requests,
 // elements, 3D components and the selection, over the current session's project.
+#include <cmath>
 #include <cstring>
 #include "NyRoot.h"
 #include "addon/AddOnSession.h"
@@ -110,6 +111,16 @@ bool ReadRoofMemo(const ElementRecord& record, const ElementMemo* memo, ProjectE
     return true;
 }
 
+// A roof whose numbers are all finite; any other could be neither built nor written.
+bool RoofIsFinite(const ElementRecord& r, const ProjectElement& roof) {
+    const double values[] = {r.height, r.pitch, r.defaultOffset, r.lineStartX, r.lineStartY, r.lineEndX, r.lineEndY};
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    for (const RoofPoint& p : roof.coordinates)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    return true;
+}
+
 int32_t CreateElement(int32_t token, ElementRecord* element, ElementMemo* memo) {
     ENTER(kSlotCreateElement);
     if (!element) return int32_t(kHostErrBadParameters);
@@ -118,7 +129,8 @@ int32_t CreateElement(int32_t token, ElementRecord* element, ElementMemo* memo) 
         return int32_t(kHostErrBadParameters);
     ProjectElement created;
     created.record = *element;
-    if (element->type == kElementRoof && !ReadRoofMemo(*element, memo, created)) return int32_t(kHostErrBadParameters);
+    if (element->type == kElementRoof && (!ReadRoofMemo(*element, memo, created) || !RoofIsFinite(*element, created)))
+        return int32_t(kHostErrBadParameters);
     if (element->type == kElementGroup) created.record.groupId = ++project.lastGroupId;
     ProjectElement& stored = project.Add(created.record);
     stored.coordinates = std::move(created.coordinates);

@@ -1,4 +1,5 @@
 // The engine host: its image, its jobs, textures on demand and the engine's reports.
+#include <windows.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -42,10 +43,13 @@ MaterialRecord MakeMaterial(const SceneMaterial& m, int number) {
 
 void FillEngineHostTable(EngineHostTable& table);  // EngineHostTable.cpp
 
-HostImageBuffer::HostImageBuffer(int width, int height)
-    : m_width(width), m_height(height), m_stride((width * 4 + 15) / 16 * 16 + 16) {
-    if (width < 1 || height < 1 || width > kMaxWidth) throw std::length_error("host image size out of range");
-    m_bytes.assign(kPixelOffset + static_cast<size_t>(m_stride) * height, 0);
+HostImageBuffer::HostImageBuffer(int width, int height, int stride)
+    : m_width(width), m_height(height), m_stride(stride > 0 ? stride : (width * 4 + 15) / 16 * 16 + 16) {
+    if (width < 1 || height < 1 || width > kMaxWidth || m_stride > kRowStrideMask)
+        throw std::length_error("host image size out of range");
+    const size_t rows = kPixelOffset + static_cast<size_t>(m_stride) * height;
+    m_bytes.assign(rows + std::max<size_t>(m_stride, 4u * width), 0);
+    std::fill(m_bytes.begin() + rows, m_bytes.end(), kGuardByte);
     HostImageHeader* h = Header();
     h->pixelOffset = kPixelOffset;
     h->rowStride = static_cast<uint16_t>((m_stride & kRowStrideMask) | kStrideHostBits);
@@ -60,6 +64,16 @@ void HostImageBuffer::FillBackground(Vec3 top, Vec3 bottom) {
             p[0] = 0, p[1] = Byte(c.x), p[2] = Byte(c.y), p[3] = Byte(c.z);
         }
     }
+}
+
+bool HostImageBuffer::GuardIntact() const {
+    const size_t rows = kPixelOffset + static_cast<size_t>(m_stride) * m_height;
+    return std::all_of(m_bytes.begin() + rows, m_bytes.end(), [](uint8_t b) { return b == kGuardByte; });
+}
+
+void TellEnginePhysicalMemory(uint64_t bytes) {
+    std::string text = std::to_string(bytes);
+    SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, bytes ? text.c_str() : nullptr);
 }
 
 std::vector<uint8_t> HostImageBuffer::Rgb() const {
@@ -128,7 +142,19 @@ void EngineHost::UseView(const Projection& view) {
     m_view = view;
     m_window = view.Window();
     const SceneSettings& s = m_scene.settings;
-    m_model.PrepareJob(view, s.shadows && s.shadowPass && s.sun, s.shadows && s.perLightShadows && s.lights);
+    if (m_bodiesOnQuery) m_model.PrepareJob(view, false, false);
+    else m_model.PrepareJob(view, s.shadows && s.shadowPass && s.sun, s.shadows && s.perLightShadows && s.lights);
+}
+
+void EngineHost::OnQueryShadowBodies() {
+    if (!m_bodiesOnQuery) return;  // laid out with the job
+    const SceneSettings& s = m_scene.settings;
+    m_model.PrepareJob(m_view, s.shadows && s.shadowPass && s.sun, s.shadows && s.perLightShadows && s.lights);
+}
+
+void EngineHost::UseImage(HostImageBuffer image) {
+    m_image = std::move(image);
+    m_imagePointer = m_image.Header();
 }
 
 void EngineHost::BeginJob(const Projection& view, bool strip) {
@@ -211,7 +237,8 @@ const MaterialRecord* EngineHost::Material(int m) const {
 int32_t EngineHost::OnRegisterCallback(int32_t lightCount, VisibilityCallback cb) {
     m_callback = cb;
     m_callbackLights = lightCount;
-    return 0;
+    ++m_registrations;
+    return m_registrationAnswer;
 }
 
 }  // namespace host

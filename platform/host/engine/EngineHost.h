@@ -8,12 +8,18 @@
 // last one constructed, until it is destroyed.
 //
 // Failure seams: FailSlot makes an operation answer a code without doing its work (fetches then
-// hand out no record); memory failures come from bmManager::FailNthAllocation.
+// hand out no record); memory failures come from bmManager::FailNthAllocation. Seams for cases
+// a scene can't describe: EditRecords changes the settings, view, window and depth range on
+// their way to the engine (a host that answers out of range), UseImage gives the job another
+// image (another stride, a painted background), AnswerRegistration answers the callback's
+// registration with a code of its own, and LayOutShadowBodiesOnQuery adds the shadow bodies
+// only when the engine asks for them (QueryShadowBodies) instead of at the job's start.
 //
-// Classes in this file: HostImageBuffer, VisibilityReport, EngineHost
+// Classes in this file: HostImageBuffer, HostRecordEdits, VisibilityReport, EngineHost
 #pragma once
 #include <cstdint>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,16 +30,19 @@
 
 namespace host {
 
-// A host image: header, then rows of 4-byte pixels (extension byte, red, green, blue). The
-// stride field carries host bits above its low 14 bits, which readers must mask off.
+// A host image: header, then rows of 4-byte pixels (extension byte, red, green, blue), then a
+// guard row that nobody may write. The stride field carries host bits above its low 14 bits,
+// which readers must mask off.
 class HostImageBuffer {
 public:
     static constexpr uint32_t kPixelOffset = 16;
     static constexpr uint16_t kStrideHostBits = 0xC000;
     static constexpr int kMaxWidth = 4088;  // a row with its padding must fit the 14-bit stride
+    static constexpr uint8_t kGuardByte = 0xEE;
 
-    // Throws std::length_error beyond kMaxWidth.
-    HostImageBuffer(int width, int height);
+    // Throws std::length_error beyond kMaxWidth. stride 0: rows padded to 16 bytes and one
+    // more 16; tests may give a stride of their own (even one shorter than a row).
+    HostImageBuffer(int width, int height, int stride = 0);
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     int Stride() const { return m_stride; }
@@ -44,6 +53,14 @@ public:
     void FillBackground(Vec3 top, Vec3 bottom);
     // Red, green, blue of every pixel row by row (for PNG files and comparisons).
     std::vector<uint8_t> Rgb() const;
+    // Bytes 1..3 of pixel (x, y) as 0xRRGGBB.
+    uint32_t RgbAt(int x, int y) const {
+        const uint8_t* p = Pixel(x, y);
+        return static_cast<uint32_t>(p[1]) << 16 | p[2] << 8 | p[3];
+    }
+    // Header, every pixel and the guard row, as they stand.
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    bool GuardIntact() const;
 
 private:
     int m_width, m_height, m_stride;
@@ -52,6 +69,17 @@ private:
 
 // Writes RGB rows as a PNG file, whole or not at all; false with `error` when it can't be written.
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error);
+
+// Edits of the records the host fills, applied after it filled them (empty: none).
+struct HostRecordEdits {
+    std::function<void(RenderSettings&)> settings;
+    std::function<void(ViewRecord&)> view;
+    std::function<void(ViewWindow&)> window;
+    std::function<void(DepthRange&)> depthRange;
+};
+
+// Sets the physical memory the engine is told (ENGINE_PHYSICAL_MEMORY); 0 removes the figure.
+void TellEnginePhysicalMemory(uint64_t bytes);
 
 struct VisibilityReport {
     int element;
@@ -80,6 +108,8 @@ public:
     // the middle of those rows (and lays the model out for that view). The image stays.
     void AimStripAt(int firstRow, int lastRow);
     HostImage* ImageHandle() { return &m_imagePointer; }
+    // Replaces the job's image (after Begin...Job, which makes the scene's own).
+    void UseImage(HostImageBuffer image);
     HostImageBuffer& Image() { return m_image; }
     const HostImageBuffer& Image() const { return m_image; }
     // The depth range a host hands to RenderStrip: the farthest model point from the eye (1 for
@@ -91,6 +121,8 @@ public:
     const std::vector<int32_t>& RowsDoneContexts() const { return m_rowsDoneContexts; }
     VisibilityCallback RegisteredCallback() const { return m_callback; }
     int RegisteredLightCount() const { return m_callbackLights; }
+    int RegistrationCount() const { return m_registrations; }
+    int LastLightMethod() const { return m_lightMethod; }  // the method CountLights was last asked with, -1 none
     const std::vector<VisibilityReport>& Reports() const { return m_reports; }
 
     // Failure seams and answers.
@@ -102,6 +134,12 @@ public:
         return true;
     }
     void EmptySlot(int slot) { m_table.slots[slot] = nullptr; }
+    void EditRecords(const HostRecordEdits& edits) { m_edits = edits; }
+    const HostRecordEdits& Edits() const { return m_edits; }
+    // The registration is recorded and answered with `result` (0 unless told).
+    void AnswerRegistration(int32_t result) { m_registrationAnswer = result; }
+    // Takes effect at the next Begin...Job.
+    void LayOutShadowBodiesOnQuery() { m_bodiesOnQuery = true; }
 
     // Used by the table's functions.
     static EngineHost* Current();
@@ -113,6 +151,8 @@ public:
         m_rowsDoneContexts.push_back(context);
     }
     int32_t OnRegisterCallback(int32_t lightCount, VisibilityCallback cb);
+    void OnCountLights(int32_t method) { m_lightMethod = method; }
+    void OnQueryShadowBodies();
     void OnReport(int32_t element, bool visible, bool overdrawn) { m_reports.push_back({element, visible, overdrawn}); }
     int CurrentElement() const { return m_currentElement; }
     void SetCurrentElement(int e) { m_currentElement = e; }
@@ -147,6 +187,11 @@ private:
     std::vector<VisibilityReport> m_reports;
     VisibilityCallback m_callback = nullptr;
     int m_callbackLights = 0;
+    int m_registrations = 0;
+    int32_t m_registrationAnswer = 0;
+    int m_lightMethod = -1;
+    HostRecordEdits m_edits;
+    bool m_bodiesOnQuery = false;
     std::array<bool, kEngineHostSlotCount> m_failing{};
     std::array<int32_t, kEngineHostSlotCount> m_failureResult{};
     int m_currentElement = 0;

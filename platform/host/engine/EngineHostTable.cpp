@@ -101,6 +101,7 @@ int32_t CountMaterials() {
 
 int32_t CountLights(int32_t method) {
     HOST_SLOT(kCountLights);
+    h->OnCountLights(method);
     return method == kCountLightsMethod ? static_cast<int32_t>(h->GetScene().lights.size()) : 0;
 }
 
@@ -115,6 +116,7 @@ int32_t FetchView(ViewRecord* view) {
     std::memset(view, 0, sizeof *view);
     h->View().FillView(*view);
     FillViewLighting(*view, h->GetScene());
+    if (h->Edits().view) h->Edits().view(*view);
     return 0;
 }
 
@@ -146,18 +148,21 @@ int32_t FetchRenderSettings(RenderSettings* r) {
     r->overflowColour[2] = Channel16(s.overflowColour.z);
     r->width = static_cast<uint16_t>(scene.width);
     r->height = static_cast<uint16_t>(scene.height);
+    if (h->Edits().settings) h->Edits().settings(*r);
     return 0;
 }
 
 int32_t QueryShadowBodies(int32_t lightCount) {
     HOST_SLOT(kQueryShadowBodies);
-    return 0;  // the bodies were laid out with the job
+    h->OnQueryShadowBodies();
+    return 0;
 }
 
 int32_t FetchDepthRange(DepthRange* range) {
     HOST_SLOT(kFetchDepthRange);
     if (!range) return kNoRecord;
     *range = h->Model().Depths();
+    if (h->Edits().depthRange) h->Edits().depthRange(*range);
     return 0;
 }
 
@@ -243,6 +248,7 @@ int32_t FetchViewWindow(ViewWindow* window) {
     HOST_SLOT(kFetchViewWindow);
     if (!window) return kNoRecord;
     *window = h->Window();
+    if (h->Edits().window) h->Edits().window(*window);
     return 0;
 }
 

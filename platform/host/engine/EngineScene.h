@@ -10,6 +10,7 @@
 // SceneMaterial, SceneBody, Scene
 #pragma once
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 #include "engine/EngineMath.h"
@@ -108,6 +109,8 @@ SceneBody MakeSphere(Vec3 centre, double radius, int segments);
 SceneBody MakeCylinder(Vec3 baseCentre, double radius, double height, int segments);
 // Reads vertices ("v") and faces ("f", 1-based or negative indices) of a Wavefront OBJ file.
 bool ReadObjMesh(const std::string& path, SceneBody& body, std::string& error);
+// The same from a stream; `name` names it in the errors.
+bool ReadObjMesh(std::istream& in, const std::string& name, SceneBody& body, std::string& error);
 
 // Gives the body a transform: rotation of `degrees` about `axis`, uniform scale, translation.
 void SetBodyTransform(SceneBody& body, Vec3 axis, double degrees, double scale, Vec3 translation);

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <nlohmann/json.hpp>
 #include "engine/EngineSceneFile.h"
+#include <type_traits>
+#include "module/JsonValues.h"
 
 namespace host {
 
@@ -25,13 +27,26 @@ Vec3 ReadVec(const json& j, const std::string& where) {
     return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>()};
 }
 
+// An integer is range-checked as written (never narrowed first); anything else as its kind.
 template <class T> void Take(const json& obj, const char* key, T& out) {
     if (!obj.contains(key)) return;
     try {
-        out = obj.at(key).get<T>();
+        if constexpr (std::is_integral<T>::value && !std::is_same<T, bool>::value)
+            out = JsonInteger<T>(obj.at(key), key);
+        else
+            out = obj.at(key).get<T>();
     } catch (const json::exception&) {
         Fail(key, "wrong kind of value");
+    } catch (const std::invalid_argument& e) {
+        Fail(key, e.what());
     }
+}
+
+// A whole number of the file, as the 64-bit value written.
+int64_t WholeNumber(const json& value, const std::string& where) {
+    if (!value.is_number_integer() || (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX)))
+        Fail(where, "a whole number expected");
+    return value.get<int64_t>();
 }
 
 void TakeVec(const json& obj, const char* key, Vec3& out) {
@@ -45,9 +60,9 @@ void TakeColour(const json& obj, const char* key, Vec3& out) {
 
 int IndexByName(const std::vector<std::string>& names, const json& value, const std::string& where) {
     if (value.is_number_integer()) {
-        int i = value.get<int>();
-        if (i < 0 || i > static_cast<int>(names.size())) Fail(where, "number out of range");
-        return i;
+        const int64_t i = WholeNumber(value, where);
+        if (i < 0 || i > static_cast<int64_t>(names.size())) Fail(where, "number out of range");
+        return static_cast<int>(i);
     }
     if (!value.is_string()) Fail(where, "name expected");
     for (size_t i = 0; i < names.size(); ++i)
@@ -232,16 +247,26 @@ SceneBody ReadShape(const json& j, const std::string& where, const std::string& 
         const json& s = sphere ? j["sphere"] : j["cylinder"];
         Vec3 c = ReadVec(s.value(sphere ? "centre" : "base", json()), where);
         double radius = s.value("radius", 0.0), height = s.value("height", 0.0);
-        int segments = s.value("segments", 24);
+        const int64_t segments = s.contains("segments") ? WholeNumber(s["segments"], where + ".segments") : 24;
         if (!(radius > 0) || (!sphere && !(height > 0)) || segments < 3 || segments > 512)
             Fail(where, "radius and height must be positive, segments 3..512");
-        return sphere ? MakeSphere(c, radius, segments) : MakeCylinder(c, radius, height, segments);
+        return sphere ? MakeSphere(c, radius, int(segments)) : MakeCylinder(c, radius, height, int(segments));
     }
     if (j.contains("mesh")) {
         const json& m = j["mesh"];
         SceneBody b;
         b.vertices = ReadPoints(m.value("vertices", json()), where + ".mesh.vertices", false);
-        b.faces = m.value("faces", std::vector<std::vector<int>>());
+        const json faces = m.value("faces", json::array());
+        if (!faces.is_array()) Fail(where + ".mesh.faces", "list of faces expected");
+        for (const json& face : faces) {
+            if (!face.is_array()) Fail(where + ".mesh.faces", "a face is a list of vertex numbers");
+            b.faces.emplace_back();
+            for (const json& v : face) {
+                const int64_t vertex = WholeNumber(v, where + ".mesh.faces");
+                if (vertex < 0 || vertex >= int64_t(b.vertices.size())) Fail(where, "face names a missing vertex");
+                b.faces.back().push_back(int(vertex));
+            }
+        }
         b.closed = false;
         return b;
     }
@@ -289,11 +314,12 @@ SceneBody ReadBody(const json& j, size_t index, const Scene& s, const std::strin
     Take(j, "hidden", b.hidden);
     Take(j, "shadows", b.castsShadows);
     if (j.contains("mapping")) {
-        std::vector<int> m = j["mapping"].get<std::vector<int>>();
-        if (m.size() != 3) Fail(where, "mapping needs three vertex numbers");
+        const json& m = j["mapping"];
+        if (!m.is_array() || m.size() != 3) Fail(where, "mapping needs three vertex numbers");
         for (int i = 0; i < 3; ++i) {
-            if (m[i] < 1 || m[i] > static_cast<int>(b.vertices.size())) Fail(where, "mapping names a missing vertex");
-            b.mapping[i] = m[i];
+            const int64_t vertex = WholeNumber(m[i], where + ".mapping");
+            if (vertex < 1 || vertex > static_cast<int64_t>(b.vertices.size())) Fail(where, "mapping names a missing vertex");
+            b.mapping[i] = int(vertex);
         }
     }
     if (j.contains("transform")) ReadTransform(j["transform"], b, where);

@@ -1,6 +1,8 @@
 // Shape builders of the scene model: every shape becomes a mesh whose faces run
 // counter-clockwise seen from outside.
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include "engine/EngineScene.h"
@@ -93,6 +95,10 @@ bool ReadObjMesh(const std::string& path, SceneBody& body, std::string& error) {
         error = "cannot open " + path;
         return false;
     }
+    return ReadObjMesh(in, path, body, error);
+}
+
+bool ReadObjMesh(std::istream& in, const std::string& name, SceneBody& body, std::string& error) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::istringstream words(line);
@@ -100,28 +106,30 @@ bool ReadObjMesh(const std::string& path, SceneBody& body, std::string& error) {
         words >> kind;
         if (kind == "v") {
             Vec3 v;
-            if (!(words >> v.x >> v.y >> v.z)) {
-                error = path + ":" + std::to_string(number) + ": bad vertex";
+            if (!(words >> v.x >> v.y >> v.z) || !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+                error = name + ":" + std::to_string(number) + ": bad vertex";
                 return false;
             }
             body.vertices.push_back(v);
         } else if (kind == "f") {
             std::vector<int> face;
             for (std::string item; words >> item;) {
-                int index = std::atoi(item.c_str());  // "v", "v/vt" or "v/vt/vn"
-                int count = static_cast<int>(body.vertices.size());
-                int resolved = index > 0 ? index - 1 : count + index;
-                if (index == 0 || resolved < 0 || resolved >= count) {
-                    error = path + ":" + std::to_string(number) + ": face names a missing vertex";
+                // "v", "v/vt" or "v/vt/vn"; the number is range-checked as written, never narrowed first.
+                errno = 0;
+                const long long index = std::strtoll(item.c_str(), nullptr, 10);
+                const long long count = static_cast<long long>(body.vertices.size());
+                const long long resolved = index > 0 ? index - 1 : count + index;
+                if (errno == ERANGE || index == 0 || resolved < 0 || resolved >= count) {
+                    error = name + ":" + std::to_string(number) + ": face names a missing vertex";
                     return false;
                 }
-                face.push_back(resolved);
+                face.push_back(static_cast<int>(resolved));
             }
             if (face.size() >= 3) body.faces.push_back(face);
         }
     }
     if (body.faces.empty()) {
-        error = path + ": no faces";
+        error = name + ": no faces";
         return false;
     }
     return true;

@@ -3,7 +3,7 @@
 
 namespace host {
 
-FileOutput::FileOutput(std::string path) : m_path(std::move(path)) {}
+FileOutput::FileOutput(std::string path, uint64_t limit) : m_path(std::move(path)), m_limit(limit) {}
 
 FileOutput::~FileOutput() = default;  // an open ReplacingFile discards what it holds
 
@@ -17,6 +17,7 @@ int32_t FileOutput::OpenForWriting(int32_t mode) {
     m_file.reset();
     m_failed = m_written = false;
     m_writes = 0;
+    m_bytes = 0;
     m_error.clear();
     if (mode != kCreateOrReplace) {
         m_failed = true;
@@ -35,6 +36,12 @@ int32_t FileOutput::OpenForWriting(int32_t mode) {
 int32_t FileOutput::WriteBytes(const void* data, uint32_t bytes, int32_t) {
     ++m_writes;
     if (!m_file) return Misuse("writing " + m_path + " before it was opened");
+    if (m_bytes + bytes > m_limit) {
+        if (!m_failed) m_error = m_path + " would be larger than " + std::to_string(m_limit) + " bytes: not written";
+        m_failed = true;
+        return kSystemError;
+    }
+    m_bytes += bytes;
     if (bytes && (!data || !m_file->Write(data, bytes))) {
         if (!m_failed) m_error = data ? m_file->Error() : "writing " + m_path + " from no data";
         m_failed = true;

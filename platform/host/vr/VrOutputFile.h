@@ -6,6 +6,7 @@
 #include <string>
 #include "EngineBoundary.h"
 #include "ReplacingFile.h"
+#include "vr/VrTour.h"  // kMaxSceneBytes
 
 namespace host {
 
@@ -13,7 +14,8 @@ class FileOutput : public IO::EngineOutputFile {
 public:
     enum : int32_t { kOk = 0, kBadMode = -1, kNotOpen = -2, kSystemError = -3 };
 
-    explicit FileOutput(std::string path);
+    // A content that would pass `limit` bytes fails, and the target keeps its old content.
+    explicit FileOutput(std::string path, uint64_t limit = kMaxSceneBytes);
     ~FileOutput();  // an unfinished content is discarded
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
@@ -34,6 +36,7 @@ private:
     std::unique_ptr<ReplacingFile> m_file;  // between OpenForWriting and CloseFile
     bool m_failed = false, m_written = false;
     uint32_t m_writes = 0;
+    uint64_t m_bytes = 0, m_limit;
     std::string m_error;
 };
 

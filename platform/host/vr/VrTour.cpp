@@ -1,10 +1,12 @@
 // Reading tour files.
 #include "vr/VrTour.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 namespace host {
@@ -87,7 +89,7 @@ void ReadImages(const json& j, Tour& tour) {
 
 void ReadNodes(const json& j, Tour& tour) {
     if (!j.contains("nodes") || !j["nodes"].is_array()) Bad("\"nodes\" must be a list");
-    if (j["nodes"].size() > 32767) Bad("a tour holds at most 32767 nodes");
+    if (j["nodes"].size() > kMaxTourNodes) Bad("a tour holds at most " + std::to_string(kMaxTourNodes) + " nodes");
     int number = 0;
     for (const json& n : j["nodes"]) {
         ++number;
@@ -119,25 +121,73 @@ int NodeNumber(const json& v, const Tour& tour, const std::string& where) {
     return int(k);
 }
 
-void AddLink(std::set<std::pair<int, int>>& links, int from, int to, const std::string& where) {
+using LinkSet = std::set<std::pair<int, int>>;
+
+void AddLink(LinkSet& links, int from, int to, const std::string& where) {
     if (from == to) Bad(where + ": a node cannot link to itself");
     links.insert({from, to});
+    if (links.size() > kMaxTourLinks) Bad("a tour holds at most " + std::to_string(kMaxTourLinks) + " links");
+}
+
+[[noreturn]] void TooManyInSight(int node) {
+    Bad("node " + std::to_string(node) + " has more than " + std::to_string(kMaxLinksPerNode) +
+        " nodes in sight; give \"sight\" a shorter distance");
+}
+
+// The nodes in sight of each other, found through a grid of cells at least `sight` wide, so
+// that a node looks only at the nodes of its own and the neighbouring cells; a node with more
+// than kMaxLinksPerNode nodes in sight ends the search at once.
+void LinkInSight(const Tour& tour, double sight, LinkSet& links) {
+    const size_t n = tour.nodes.size();
+    if (n < 2) return;
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const TourNode& node : tour.nodes) {
+        const double v[3] = {node.x, node.y, node.z};
+        for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], v[k]), high[k] = std::max(high[k], v[k]);
+    }
+    double extent = 0;
+    for (int k = 0; k < 3; ++k) extent = std::max(extent, high[k] - low[k]);
+    double cell = std::max(sight, extent / 1e6);  // at most a million cells along an axis
+    if (!std::isfinite(cell) || cell <= 0) cell = extent > 0 ? extent : 1;
+    auto cellOf = [&](const TourNode& node, int k) {
+        const double v[3] = {node.x, node.y, node.z};
+        return int64_t(std::floor((v[k] - low[k]) / cell));
+    };
+    // Cells and their neighbours number from -1 to a million: shifted by one, each fits 21 bits.
+    auto key = [](int64_t x, int64_t y, int64_t z) { return ((x + 1) << 42) | ((y + 1) << 21) | (z + 1); };
+    std::unordered_map<int64_t, std::vector<int>> cells;
+    for (size_t i = 0; i < n; ++i)
+        cells[key(cellOf(tour.nodes[i], 0), cellOf(tour.nodes[i], 1), cellOf(tour.nodes[i], 2))].push_back(int(i));
+    std::vector<int> seen;
+    for (size_t a = 0; a < n; ++a) {
+        const TourNode& p = tour.nodes[a];
+        const int64_t cx = cellOf(p, 0), cy = cellOf(p, 1), cz = cellOf(p, 2);
+        seen.clear();
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    auto found = cells.find(key(cx + dx, cy + dy, cz + dz));
+                    if (found == cells.end()) continue;
+                    for (int b : found->second) {
+                        const TourNode& q = tour.nodes[b];
+                        const double d = std::hypot(double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z);
+                        // Nodes above one another have no direction in plan: no hot spot can point there.
+                        const bool samePlace = p.x == q.x && p.y == q.y;
+                        if (size_t(b) == a || !(d <= sight) || samePlace) continue;
+                        seen.push_back(b + 1);
+                        if (seen.size() > kMaxLinksPerNode) TooManyInSight(int(a) + 1);
+                    }
+                }
+        for (int b : seen) AddLink(links, int(a) + 1, b, "node " + std::to_string(a + 1));
+    }
 }
 
 void ReadLinks(const json& j, Tour& tour) {
-    std::set<std::pair<int, int>> links;
+    LinkSet links;
     const json& l = j.contains("links") ? j["links"] : json::array();
     if (l.is_string()) {
         if (l != "in sight") Bad("\"links\" must be a list or \"in sight\"");
-        const double sight = Number(j, "sight", HUGE_VAL, 0, HUGE_VAL);
-        for (size_t a = 0; a < tour.nodes.size(); ++a)
-            for (size_t b = 0; b < tour.nodes.size(); ++b) {
-                const TourNode &p = tour.nodes[a], &q = tour.nodes[b];
-                double d = std::hypot(double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z);
-                // Nodes above one another have no direction in plan: no hot spot can point there.
-                const bool samePlace = p.x == q.x && p.y == q.y;
-                if (a != b && d <= sight && !samePlace) links.insert({int(a) + 1, int(b) + 1});
-            }
+        LinkInSight(tour, Number(j, "sight", HUGE_VAL, 0, HUGE_VAL), links);
     } else if (l.is_array()) {
         int number = 0;
         for (const json& link : l) {
@@ -155,11 +205,14 @@ void ReadLinks(const json& j, Tour& tour) {
     } else {
         Bad("\"links\" must be a list or \"in sight\"");
     }
+    std::vector<int> perNode(tour.nodes.size() + 1, 0);
     for (const auto& link : links) {
         const TourNode &from = tour.nodes[link.first - 1], &to = tour.nodes[link.second - 1];
         if (from.x == to.x && from.y == to.y)
             Bad("nodes " + std::to_string(link.first) + " and " + std::to_string(link.second) +
                 " stand at one place in plan: a link between them has no direction");
+        if (++perNode[link.first] > int(kMaxLinksPerNode))
+            Bad("node " + std::to_string(link.first) + " has more than " + std::to_string(kMaxLinksPerNode) + " links");
         tour.links.push_back({link.first, link.second});
     }
 }

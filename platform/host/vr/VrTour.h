@@ -17,12 +17,22 @@
 //       them is refused (a hot spot has a direction in plan only)
 //   }
 // Directions are plan angles: degrees counter-clockwise from the x axis, -180..180.
+// What a tour may ask is bounded, so that a run's time and memory follow what it writes: at
+// most kMaxTourNodes nodes, kMaxLinksPerNode links from one node (a panorama with more hot
+// spots can't be read) and kMaxTourLinks links; the host's scene file stops at kMaxSceneBytes.
 #pragma once
 #include <string>
 #include <vector>
 #include "EngineBoundary.h"
 
 namespace host {
+
+enum : size_t {
+    kMaxTourNodes = 10000,
+    kMaxLinksPerNode = 64,
+    kMaxTourLinks = 100000,
+    kMaxSceneBytes = size_t(256) << 20,
+};
 
 struct TourNode {
     float x = 0, y = 0, z = 0;

@@ -6,6 +6,7 @@
 // with their hot spots. --fail makes the host table's SLOT answer RESULT while NODE is
 // rendered. The tour and the modules are checked before OUTDIR is made, and a run that fails
 // replaces nothing in it.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -93,6 +94,17 @@ void ShowProgress(const Tour& tour, TourOutputOptions& o) {
     };
 }
 
+// What the viewer is told and the images show may differ: the host's panorama is a cylinder
+// whose vertical field its size fixes.
+void NoteProjection(const Tour& tour) {
+    if (tour.scene.empty()) return;
+    const double field = std::atan(3.14159265358979323846 * tour.height / tour.width) * 180 / 3.14159265358979323846;
+    if (tour.sphere) std::printf("note: the host renders the panoramas as cylinders; the scene calls them spheres\n");
+    if (!tour.sphere && std::fabs(field - tour.verticalAngle) > 1)
+        std::printf("note: panoramas of %d x %d show %.1f degrees above and below the horizon; the scene tells the "
+                    "viewer %g (\"vertical_angle\")\n", tour.width, tour.height, field, tour.verticalAngle);
+}
+
 int RunVrTour(int argc, char** argv) {
     TourOutputOptions options;
     std::vector<std::string> plain;
@@ -109,6 +121,7 @@ int RunVrTour(int argc, char** argv) {
         return 1;
     }
     ShowProgress(tour, options);
+    NoteProjection(tour);
     TourOutputs written;
     if (!WriteTourOutputs(tourPath, tour, folder, options, written, error)) {
         std::fprintf(stderr, "modhost: %s\nmodhost: nothing in %s was written or replaced\n", error.c_str(),

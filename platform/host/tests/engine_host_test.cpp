@@ -229,8 +229,8 @@ std::vector<PolygonExtent> Extents(EngineHost& host) {
 }
 
 // The host mends what a view can't show: perspective faces are clipped in front of the eye,
-// panorama faces across the strip's ends split there; only faces round the panorama's axis
-// remain, and are counted.
+// panorama faces across the strip's ends split there, and faces round the panorama's axis cut
+// in pieces that don't go round it (none left to count).
 TEST(EngineModel, MendsWhatTheViewCannotShow) {
     Scene scene;
     scene.materials.push_back(SceneMaterial{});
@@ -248,7 +248,13 @@ TEST(EngineModel, MendsWhatTheViewCannotShow) {
         ASSERT_EQ(1u, extents.size()) << "the ground, clipped";
         EXPECT_TRUE(extents[0].allInFront);
         host.BeginStripJob();
-        EXPECT_EQ(1, host.Model().PolygonsAcrossSeam()) << "the ground surrounds the eye";
+        EXPECT_EQ(0, host.Model().PolygonsAcrossSeam()) << "the ground round the eye is cut";
+        extents = Extents(host);
+        EXPECT_EQ(5u, extents.size()) << "right, left and in front of the axis, and behind it split at the ends";
+        for (const PolygonExtent& x : extents) {
+            EXPECT_TRUE(x.allInFront);
+            EXPECT_LT(x.x1 - x.x0, 3.14159265358979 * host.View().EyeDistance()) << "a piece goes half round";
+        }
     }
     scene.bodies[0] = MakeBox({-2, -4, 0}, {2, -3, 2});  // behind the eye, across the strip's ends
     EngineHost host(scene);

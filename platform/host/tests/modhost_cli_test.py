@@ -135,7 +135,7 @@ with tempfile.TemporaryDirectory() as tmp:
     writes = [
         ("render image", ["render", courtyard, "@"], "image.png", 2000),
         ("project dump", ["command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out", "@"], "result.json", 2000),
-        ("tour scene", ["vrtour", house, "@@"], "tour.ivr", 2000),
+        ("tour's first panorama", ["vrtour", house, "@@"], "house_1.jpg", 2000),
     ]
     for name, args, target, limit in writes:
         folder = path("writes_" + target.replace(".", "_"))

@@ -223,7 +223,7 @@ TEST(VrTour, InSightMatchesEveryPairCompared) {
 }
 
 TEST(FileOutput, AContentPastItsLimitFailsAndKeepsTheTarget) {
-    const std::string path = TempFolder() + "\limited.ivr";
+    const std::string path = TempFolder() + "\\limited.ivr";
     { std::ofstream(path, std::ios::binary) << "old"; }
     FileOutput file(path, 10);
     file.OpenForWriting(1);

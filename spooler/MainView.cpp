@@ -3,6 +3,7 @@
 #include "MainView.h"
 #include "PenrouteApp.h"
 #include "PenrouteDoc.h"
+#include "ViewHints.h"
 #include "resource.h"
 #include <objbase.h>
 #include <shellapi.h>
@@ -15,9 +16,7 @@ const char kDefaultDriver[] = "Default Driver";
 
 CMainView::CMainView() : CFormView(IDD_PENROUTE_FORM) {}
 
-CMainView::~CMainView() {
-    if (theApp.m_pView == this) theApp.m_pView = nullptr;
-}
+CMainView::~CMainView() = default;
 
 CPenrouteDoc* CMainView::GetDocument() const {
     return static_cast<CPenrouteDoc*>(CFormView::GetDocument());
@@ -37,7 +36,6 @@ int CMainView::OnCreate(LPCREATESTRUCTA lpcs) {
     if (CFormView::OnCreate(lpcs) == -1) return -1;
     m_bComReady = SUCCEEDED(CoInitialize(nullptr));   // shortcut resolving needs it
     LoadDefaultDevice();
-    theApp.m_pView = this;
     DragAcceptFiles(TRUE);
     return 0;
 }
@@ -54,6 +52,31 @@ void CMainView::OnDestroy() {
 void CMainView::ShowPaused(int bPaused) {
     m_strPaused = bPaused ? AfxLoadString(IDS_PAUSED) : std::string();
     SetDlgItemText(IDC_PAUSED, m_strPaused);
+}
+
+void CMainView::OnUpdate(CView* pSender, LPARAM lHint) {
+    switch (lHint) {
+    case kHintStartScanTimer: StartScanTimer(); break;
+    case kHintSuspendScanTimer:
+        m_bScanSuspended = IsScanTimerRunning();
+        StopScanTimer();
+        break;
+    case kHintResumeScanTimer:
+        if (m_bScanSuspended) StartScanTimer();
+        m_bScanSuspended = 0;
+        break;
+    case kHintPauseChanged: ShowPaused(theApp.IsPaused()); break;
+    case kHintEndJob: SpoolStep(1); break;
+    default: CFormView::OnUpdate(pSender, lHint);
+    }
+}
+
+// Delete (101) is the view's: it works on the queue's selection.
+bool CMainView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
+    if (nID != ID_EDIT_DELETE) return CFormView::OnCmdMsg(nID, pCmdUI);
+    if (pCmdUI) pCmdUI->Enable(HasSelection());
+    else DeleteSelected();
+    return true;
 }
 
 void CMainView::StartScanTimer() {

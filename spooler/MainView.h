@@ -59,8 +59,12 @@ public:
     void OnDropFiles(HDROP hDrop) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override { Default(); }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The document's hints (ViewHints.h).
+    void OnUpdate(CView* pSender, LPARAM lHint) override;
+    bool OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
 private:
     bool m_bComReady = false;
+    int m_bScanSuspended = 0;   // the timer was stopped around a dialog and is to run again
     void DrawProgress(HDC hDC);
 };

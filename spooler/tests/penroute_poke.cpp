@@ -2,6 +2,8 @@
 //   penroute_poke wait               waits until the main window is shown
 //   penroute_poke command ID         posts command ID to the main window
 //   penroute_poke close-dialog       presses Cancel in the program's open dialog
+//   penroute_poke queue PATH         queues a file (the program runs with PENROUTE_TEST_QUEUE=1)
+//   penroute_poke wait-idle          waits until the queue is empty
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +31,7 @@ HWND WaitForFrame() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: penroute_poke wait | command ID | close-dialog\n");
+        fprintf(stderr, "usage: penroute_poke wait | command ID | close-dialog | queue PATH | wait-idle\n");
         return 2;
     }
     HWND hFrame = WaitForFrame();
@@ -39,6 +41,13 @@ int main(int argc, char** argv) {
     }
     if (strcmp(argv[1], "command") == 0 && argc > 2) {
         PostMessageA(hFrame, WM_COMMAND, (WPARAM)atoi(argv[2]), 0);
+    } else if (strcmp(argv[1], "queue") == 0 && argc > 2) {
+        COPYDATASTRUCT data{0x51545250, (DWORD)strlen(argv[2]) + 1, argv[2]};
+        HWND hView = GetDlgItem(hFrame, 0xE900);
+        if (!SendMessageA(hView, WM_COPYDATA, 0, (LPARAM)&data)) return 1;
+    } else if (strcmp(argv[1], "wait-idle") == 0) {
+        HWND hQueue = GetDlgItem(GetDlgItem(hFrame, 0xE900), 1009);
+        while (SendMessageA(hQueue, LB_GETCOUNT, 0, 0) > 0) Sleep(100);
     } else if (strcmp(argv[1], "close-dialog") == 0) {
         HWND hDialog = GetLastActivePopup(hFrame);
         if (hDialog == hFrame) return 1;

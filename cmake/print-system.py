@@ -7,14 +7,14 @@ Starts a CUPS scheduler of its own (configuration, spool, logs and its socket un
 authentication, never the machine's own set-up) and a listener on 127.0.0.1 that plays the
 plotter: each connection is one job, written to ROOT/plotter/job-NNNN.part and renamed to
 job-NNNN.bin once the connection ends. It creates the raw queue "Penroute_Plotter" whose device
-is that listener, writes ROOT/env (the variables a client needs: CUPS_SERVER, the plotter
-folder, the request folder) and then serves requests until it gets SIGTERM or SIGINT, when it
-stops the scheduler and the listener.
+is that listener, writes ROOT/env (shell lines exporting what a client needs: CUPS_SERVER, a
+private HOME, the plotter folder, the request folder) and then serves requests until it gets
+SIGTERM or SIGINT, when it stops the scheduler and the listener.
 
 Requests let a test program under Wine, which can't start Unix programs, change the print
 system: it writes a file ROOT/requests/NAME.req holding one line "VERB [QUEUE]" and waits for
 NAME.done (first line "ok" or "failed", then the command's output). Verbs: reject, accept,
-disable, enable, delete, add-raw, add-driver (a queue with a driver), cancel-all, cupsd-stop,
+disable, enable, delete, add-raw, add-driver (a queue with a driver), raw-default, cancel-all, cupsd-stop,
 cupsd-start, listener-stop, listener-start, jobs. Queue names are letters, digits, _ and -.
 """
 import os, re, signal, socket, subprocess, sys, threading, time
@@ -55,6 +55,7 @@ ErrorLog {LOGS}/error_log
 PageLog {LOGS}/page_log
 SystemGroup root
 FileDevice No
+Printcap {CONF}/printcap
 """)
     with open(os.path.join(CONF, "cupsd.conf"), "w") as f:
         f.write(f"""Listen {SOCKET}
@@ -181,6 +182,7 @@ def handle(verb, queue):
         "delete": [["lpadmin", "-x", q]],
         "add-raw": [["lpadmin", "-p", q, "-E", "-v", device_uri()]],
         "add-driver": [["lpadmin", "-p", q, "-E", "-v", device_uri(), "-m", "drv:///sample.drv/generic.ppd"]],
+        "raw-default": [["lpadmin", "-p", q, "-o", "raw-default=true"]],
         "cancel-all": [["cancel", "-a", "-x"]], "jobs": [["lpstat", "-W", "all", "-o"]],
     }
     if verb in commands:
@@ -240,8 +242,8 @@ def main():
     signal.signal(signal.SIGTERM, lambda *a: stop.set())
     signal.signal(signal.SIGINT, lambda *a: stop.set())
     with open(os.path.join(ROOT, "env.tmp"), "w") as f:
-        f.write(f"CUPS_SERVER={SOCKET}\nPENROUTE_PLOTTER_DIR={PLOTTER}\nPENROUTE_PRINT_REQUESTS={REQUESTS}\n"
-                f"PENROUTE_PLOTTER_QUEUE={QUEUE}\n")
+        f.write(f"export CUPS_SERVER='{SOCKET}' HOME='{HOME}'\nexport PENROUTE_PLOTTER_DIR='{PLOTTER}'\n"
+                f"export PENROUTE_PRINT_REQUESTS='{REQUESTS}' PENROUTE_PLOTTER_QUEUE='{QUEUE}'\n")
     os.rename(os.path.join(ROOT, "env.tmp"), os.path.join(ROOT, "env"))
     try:
         serve_requests(stop)

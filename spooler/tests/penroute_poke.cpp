@@ -2,6 +2,7 @@
 //   penroute_poke wait               waits until the main window is shown
 //   penroute_poke command ID         posts command ID to the main window
 //   penroute_poke close-dialog       presses Cancel in the program's open dialog
+//   penroute_poke answer ID          presses button ID (1 OK, 2 Cancel) in it
 //   penroute_poke queue PATH         queues a file (the program runs with PENROUTE_TEST_QUEUE=1)
 //   penroute_poke wait-idle          waits until the queue is empty
 #include <windows.h>
@@ -48,10 +49,11 @@ int main(int argc, char** argv) {
     } else if (strcmp(argv[1], "wait-idle") == 0) {
         HWND hQueue = GetDlgItem(GetDlgItem(hFrame, 0xE900), 1009);
         while (SendMessageA(hQueue, LB_GETCOUNT, 0, 0) > 0) Sleep(100);
-    } else if (strcmp(argv[1], "close-dialog") == 0) {
+    } else if (strcmp(argv[1], "close-dialog") == 0 || (strcmp(argv[1], "answer") == 0 && argc > 2)) {
         HWND hDialog = GetLastActivePopup(hFrame);
         if (hDialog == hFrame) return 1;
-        PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        int id = argv[1][0] == 'a' ? atoi(argv[2]) : IDCANCEL;
+        PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     } else if (strcmp(argv[1], "wait") != 0) {
         fprintf(stderr, "penroute_poke: unknown request %s\n", argv[1]);
         return 2;

@@ -92,11 +92,14 @@ int QueueCount(const PenrouteRunner& run) {
     return (int)SendMessageA(run.FormControl(kQueue), LB_GETCOUNT, 0, 0);
 }
 
+// The wide message: between processes Wine hands the list's text over as UTF-16.
 std::string QueueText(const PenrouteRunner& run, int index) {
-    char text[1024] = "";
-    if (SendMessageA(run.FormControl(kQueue), LB_GETTEXTLEN, index, 0) >= (LRESULT)sizeof text) return "";
-    SendMessageA(run.FormControl(kQueue), LB_GETTEXT, index, (LPARAM)text);
-    return text;
+    wchar_t text[1024] = L"";
+    if (SendMessageW(run.FormControl(kQueue), LB_GETTEXTLEN, index, 0) >= 1024) return "";
+    SendMessageW(run.FormControl(kQueue), LB_GETTEXT, index, (LPARAM)text);
+    char ansi[2048] = "";
+    WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, nullptr, nullptr);
+    return ansi;
 }
 
 std::string CurrentFile(const PenrouteRunner& run) { return WindowText(run.FormControl(kFileName)); }

@@ -66,7 +66,9 @@ TEST(PrintFaults, EachFaultWithLoggingOnAndOff) {
                 EXPECT_NE(log.find("Error: " + ReportText(fault.nMessage, path) + "\r\n"), std::string::npos) << log;
             if (bLogging && !fault.nMessage) EXPECT_NE(log.find("File spooled successfully."), std::string::npos) << log;
             EXPECT_EQ(print::FileExists(path), fault.nMessage != 0) << "deleted only when the print system took it";
-            run.Close();
+            SendMessageA(run.FormControl(1009), LB_SETSEL, TRUE, -1);   // not sent: deleted unasked,
+            run.Command(101);                                           // so closing asks nothing
+            EXPECT_TRUE(run.Close());
 
             for (const std::string& request : fault.repair) EXPECT_TRUE(print::Request(request)) << request;
             if (!fault.nMessage) {   // the print system delivers the job it holds

@@ -3,6 +3,8 @@
 //   penroute_rawprint list                  the "devices" section of the system profile
 //   penroute_rawprint send PRINTER FILE     FILE as one RAW job in 28672-byte WritePrinter
 //                                           calls; prints bytes, seconds and MiB/s
+//   penroute_rawprint delete PRINTER        removes the printer from the system's list (as
+//                                           when it is renamed or uninstalled)
 #include <windows.h>
 #include <winspool.h>
 #include <cstdio>
@@ -55,11 +57,20 @@ int Send(const char* printer, const char* path) {
     printf("bytes %lld seconds %.3f MiB/s %.1f ended %d\n", total, seconds, total / 1048576.0 / seconds, ended ? 1 : 0);
     return ok && ended ? 0 : 1;
 }
+int Delete(const char* printer) {
+    HANDLE hPrinter = nullptr;
+    PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterA((char*)printer, &hPrinter, &defaults)) return fprintf(stderr, "OpenPrinter failed %lu\n", GetLastError()), 1;
+    BOOL ok = DeletePrinter(hPrinter);
+    ClosePrinter(hPrinter);
+    return ok ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && strcmp(argv[1], "list") == 0) return List();
     if (argc >= 4 && strcmp(argv[1], "send") == 0) return Send(argv[2], argv[3]);
-    fprintf(stderr, "usage: penroute_rawprint list | send PRINTER FILE\n");
+    if (argc >= 3 && strcmp(argv[1], "delete") == 0) return Delete(argv[2]);
+    fprintf(stderr, "usage: penroute_rawprint list | send PRINTER FILE | delete PRINTER\n");
     return 2;
 }

@@ -8,6 +8,10 @@ export LC_ALL=ru_RU.UTF-8 BUILD_DIR="$build" OUT_DIR="$top/out"
 mkdir -p "$OUT_DIR"
 echo "Built in $build/bin:"
 (cd "$build/bin" && ls -1 *.exe *.dll 2>/dev/null | grep -v -E '_tests?\.exe$' | sed 's/^/  /')
+# The private print system for the spooler's demonstration; stopped at the end in any case.
+trap 'bash "$top/cmake/print-system.sh" stop "$build"' EXIT
+export CUPS_SERVER="$build/no-print-system.sock"
+if bash "$top/cmake/print-system.sh" start "$build"; then export PENROUTE_PRINT_SYSTEM="$build/cups"; fi
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 for step in "$top"/*/demo.sh "$top"/platform/*/demo.sh; do

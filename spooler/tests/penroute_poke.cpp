@@ -5,6 +5,8 @@
 //   penroute_poke answer ID          presses button ID (1 OK, 2 Cancel) in it
 //   penroute_poke queue PATH         queues a file (the program runs with PENROUTE_TEST_QUEUE=1)
 //   penroute_poke wait-idle          waits until the queue is empty
+//   penroute_poke pause-mid NAME MS  continues the paused queue and pauses it again MS
+//                                    milliseconds after NAME became the file being sent
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,13 @@ int main(int argc, char** argv) {
         COPYDATASTRUCT data{0x51545250, (DWORD)strlen(argv[2]) + 1, argv[2]};
         HWND hView = GetDlgItem(hFrame, 0xE900);
         if (!SendMessageA(hView, WM_COPYDATA, 0, (LPARAM)&data)) return 1;
+    } else if (strcmp(argv[1], "pause-mid") == 0 && argc > 3) {
+        HWND hName = GetDlgItem(GetDlgItem(hFrame, 0xE900), 1019);
+        PostMessageA(hFrame, WM_COMMAND, 32773, 0);
+        char text[512] = "";
+        for (int i = 0; i < 10000 && (GetWindowTextA(hName, text, sizeof text), strcmp(text, argv[2]) != 0); ++i) Sleep(1);
+        Sleep((DWORD)atoi(argv[3]));
+        PostMessageA(hFrame, WM_COMMAND, 32773, 0);
     } else if (strcmp(argv[1], "wait-idle") == 0) {
         HWND hQueue = GetDlgItem(GetDlgItem(hFrame, 0xE900), 1009);
         while (SendMessageA(hQueue, LB_GETCOUNT, 0, 0) > 0) Sleep(100);

@@ -103,14 +103,20 @@ void CMainView::OnDraw(HDC hDC) {
     if (m_engine.m_bSpooling) DrawProgress(hDC);
 }
 
-// The sent part grows from the left; nothing is drawn for an empty file.
-void CMainView::DrawProgress(HDC hDC) {
+// The right edge of the sent part: it grows from the left.
+int CMainView::ProgressRight() const {
     const long long nSize = m_engine.m_nSize;
-    if (nSize <= 0) return;
+    if (nSize <= 0) return m_rcProgress.left;
     int width = m_rcProgress.right - m_rcProgress.left;
     int unsent = (int)((double)width * (double)m_engine.m_nRemaining / (double)nSize);
+    return m_rcProgress.right - unsent;
+}
+
+// Nothing is drawn for an empty file.
+void CMainView::DrawProgress(HDC hDC) {
+    if (m_engine.m_nSize <= 0) return;
     RECT done = m_rcProgress;
-    done.right = m_rcProgress.right - unsent;
+    done.right = ProgressRight();
     FillRect(hDC, &done, (HBRUSH)GetStockObject(GRAY_BRUSH));
 }
 

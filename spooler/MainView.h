@@ -74,7 +74,9 @@ private:
     CWin32Files m_files;
     CSpoolEngine m_engine;
 
+    int m_nPaintedRight = 0;    // the bar's right edge as last invalidated
     void DrawProgress(HDC hDC);
+    int ProgressRight() const;
     int QueueFromCopyData(const COPYDATASTRUCT* pData);
     void WriteLog(const std::string& text) override;
 

@@ -5,6 +5,7 @@
 #include "PenrouteApp.h"
 #include "PenrouteDoc.h"
 #include "resource.h"
+#include <algorithm>
 
 int CMainView::HasSelection() const {
     return m_wndQueue.m_hWnd && m_wndQueue.GetSelCount() > 0 ? 1 : 0;
@@ -84,7 +85,21 @@ void CMainView::GetPlotter(std::string* pDriver, std::string* pDevice, std::stri
     *pPort = m_strPort;
 }
 
-void CMainView::InvalidateProgress(int bErase) { InvalidateRect(&m_rcProgress, bErase); }
+// After a chunk only the strip the bar grew by is invalidated: a chunk that moves the bar by
+// less than a pixel asks no repaint, so a long file costs at most one paint per pixel.
+void CMainView::InvalidateProgress(int bErase) {
+    if (bErase) {
+        InvalidateRect(&m_rcProgress, TRUE);
+        m_nPaintedRight = m_rcProgress.left;
+        return;
+    }
+    RECT grown = m_rcProgress;
+    grown.left = std::max<LONG>(m_nPaintedRight, m_rcProgress.left);
+    grown.right = ProgressRight();
+    if (grown.right <= grown.left) return;
+    InvalidateRect(&grown, FALSE);
+    m_nPaintedRight = grown.right;
+}
 
 // Until the intake exists, tests and the demonstration queue files this way; only a program
 // started with PENROUTE_TEST_QUEUE=1 listens.
@@ -95,6 +110,7 @@ int CMainView::QueueFromCopyData(const COPYDATASTRUCT* pData) {
     size_t slash = path.find_last_of('\\');
     if (slash == std::string::npos) AppendToQueue(std::string(), path);
     else AppendToQueue(path.substr(0, slash), path.substr(slash + 1));
+    PostMessage(WM_NULL);   // a sent message starts no idle pass: this one does
     return 1;
 }
 

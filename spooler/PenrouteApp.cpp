@@ -35,7 +35,23 @@ BOOL CPenrouteApp::OnIdle(LONG lCount) {
     if (CWinApp::OnIdle(lCount)) return TRUE;   // the framework's own idle work first
     if (m_nCmdLineLen > 0) QueueCommandLine();
     CMainView* pView = GetMainView();
-    return pView ? pView->SpoolStep(0) : FALSE;
+    return pView ? SpoolForAWhile(pView) : FALSE;
+}
+
+// Steps follow each other for up to a slice of time before the loop looks for messages again:
+// looking costs a round trip to the window system, which would otherwise cost more than a
+// chunk. The window still answers within the slice.
+BOOL CPenrouteApp::SpoolForAWhile(CMainView* pView) {
+    LARGE_INTEGER freq, start, now;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&start);
+    const LONGLONG slice = freq.QuadPart * kSpoolSliceMs / 1000;
+    for (;;) {
+        if (!pView->SpoolStep(0)) return FALSE;
+        QueryPerformanceCounter(&now);
+        if (now.QuadPart - start.QuadPart >= slice) return TRUE;
+        if (!GetMainView()) return FALSE;   // a report's message box let the program end
+    }
 }
 
 CMainView* CPenrouteApp::GetMainView() const {

@@ -30,6 +30,8 @@ public:
 private:
     // The view of the one document, or null before it exists and after it is gone.
     CMainView* GetMainView() const;
+    static const int kSpoolSliceMs = 2;   // spool steps in one idle call, at most this long
+    BOOL SpoolForAWhile(CMainView* pView);
     void OnPauseContinue();
     void OnHelp();
     void OnAbout();

@@ -107,3 +107,5 @@ private:
 
 // The test hook's WM_COPYDATA tag: the data is a full path in the ANSI code page.
 const ULONG_PTR kQueueCopyDataTag = 0x51545250;   // "PRTQ"
+// And with the hook on, this message answers the bytes of the open job sent so far (-1: none).
+const UINT kQueryBytesSent = WM_APP + 0x101;

@@ -116,5 +116,7 @@ int CMainView::QueueFromCopyData(const COPYDATASTRUCT* pData) {
 
 LRESULT CMainView::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
     if (nMsg == WM_COPYDATA) return QueueFromCopyData((const COPYDATASTRUCT*)lParam);
+    if (nMsg == kQueryBytesSent && m_bQueueHook)   // the bytes of the open job sent so far
+        return m_engine.m_bSpooling ? (LRESULT)(m_engine.m_nSize - m_engine.m_nRemaining) : -1;
     return CFormView::WindowProc(nMsg, wParam, lParam);
 }

@@ -9,8 +9,12 @@ CSpoolEngine::CSpoolEngine(CSpoolHost* pHost, CPrintSeam* pPrinter, CFileSeam* p
 
 CSpoolEngine::~CSpoolEngine() {
     if (m_hPrinter) {
-        m_pPrinter->Abort(m_hPrinter);
-        m_pPrinter->EndDoc(m_hPrinter);
+        int bEnded = 0;
+        if (!m_bEnding) {
+            m_pPrinter->Abort(m_hPrinter);
+            m_pPrinter->BeginEndDoc(m_hPrinter);
+        }
+        m_pPrinter->EndDocDone(m_hPrinter, INFINITE, &bEnded);
         m_pPrinter->Close(m_hPrinter);
     }
     CloseFile();
@@ -87,6 +91,7 @@ int CSpoolEngine::SpoolStep(int bStop) {
         m_pHost->ShowMessage(text);
     }
     if (m_pHost->IsPaused() && !bStop) return 0;
+    if (m_bEnding) return FinishJob(bStop ? INFINITE : 0);   // a stop waits for the end
     if (m_bSpooling) return SendChunk(bStop) ? 1 : EndJob(bStop);
     if (bStop) return 0;   // nothing to cancel
     return StartFile();
@@ -175,16 +180,27 @@ int CSpoolEngine::SendChunk(int bStop) {
 }
 
 // The document is ended before anything is decided: only a job the print system took whole
-// counts as sent, and only then is its file deleted.
+// counts as sent, and only then is its file deleted. The end may take a while (FinishJob).
 int CSpoolEngine::EndJob(int bStop) {
     CloseFile();
     if (m_bJobFailed) m_pPrinter->Abort(m_hPrinter);
-    const int bEnded = m_pPrinter->EndDoc(m_hPrinter);
+    m_pPrinter->BeginEndDoc(m_hPrinter);
+    m_bEnding = 1;
+    m_bEndStop = bStop;
+    return FinishJob(bStop ? INFINITE : 0);
+}
+
+// While the end goes on there is nothing to do (0: the seam's notice brings the next step);
+// then the job's outcome: delete, remove, pause, report, log.
+int CSpoolEngine::FinishJob(DWORD nWaitMs) {
+    int bEnded = 0;
+    if (!m_pPrinter->EndDocDone(m_hPrinter, nWaitMs, &bEnded)) return 0;
+    const int bStop = m_bEndStop;
     const int bFailed = m_bJobFailed || !bEnded;
     m_pPrinter->Close(m_hPrinter);
     m_hPrinter = nullptr;
     m_pBuffer.reset();
-    m_bSpooling = 0;
+    m_bSpooling = m_bEnding = m_bEndStop = 0;
     m_bJobFailed = 0;
 
     const int bComplete = !bFailed && !bStop && m_nRemaining == 0;

@@ -9,7 +9,8 @@
 // Conventions: the list control's entries are the queue, top to bottom; an entry's item data
 // indexes the directory table m_arrDirs and is checked against it before use. Byte counts are
 // 64-bit, files of 2 GiB or more are refused (message 104). Steps answer 1 when the idle pass
-// should call again soon. A file is deleted only after the print system took the whole job:
+// should call again soon. Ending a document may go on in the background (SpoolSeams.h): the
+// job stays open meanwhile, steps answer 0 until the seam's notice, and a stop waits for it. A file is deleted only after the print system took the whole job:
 // under Wine a job reaches the print system when its document ends, so the end is checked and
 // a failed end is a failed job.
 #pragma once
@@ -85,11 +86,14 @@ private:
     HANDLE m_hPrinter = nullptr;
     std::unique_ptr<char[]> m_pBuffer;
     int m_bJobFailed = 0;
+    int m_bEnding = 0;        // the document's end goes on (the job is still open)
+    int m_bEndStop = 0;       // the job was stopped before its end
 
     int StartFile();          // steps 5 to 10: idle, a file to take
     int StartJob();           // step 10: 1 when the job is open
     int SendChunk(int bStop); // step 11: 1 when the job goes on
-    int EndJob(int bStop);    // step 12
+    int EndJob(int bStop);    // step 12: closes the file and ends the document
+    int FinishJob(DWORD nWaitMs);   // the rest of it, once the end is over
     void LogPlotter();
     void CloseFile();
 };

@@ -15,10 +15,17 @@ public:
     // 1 when the call succeeded; *pWritten tells how many bytes were taken.
     virtual int Write(HANDLE hPrinter, const void* pData, DWORD nBytes, DWORD* pWritten) = 0;
     virtual void Abort(HANDLE hPrinter) = 0;
-    // 1 when the print system took the document: under Wine the job reaches it only here.
-    virtual int EndDoc(HANDLE hPrinter) = 0;
+    // Ends the document. Under Wine the job reaches the print system only here, all of it, so
+    // this may take as long as the job: the end may go on in the background, and then the
+    // thread message kEndDocNotice to the calling thread tells when it is over.
+    virtual void BeginEndDoc(HANDLE hPrinter) = 0;
+    // 1 once the end is over, waiting at most nWaitMs for it (INFINITE: until it is);
+    // *pbEnded then tells whether the print system took the document.
+    virtual int EndDocDone(HANDLE hPrinter, DWORD nWaitMs, int* pbEnded) = 0;
     virtual void Close(HANDLE hPrinter) = 0;
 };
+
+const UINT kEndDocNotice = WM_APP + 0x100;   // a thread message: it only starts an idle pass
 
 enum EFileOpen {
     kFileOpened,       // open for reading, other processes denied reading and writing

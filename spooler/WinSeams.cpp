@@ -36,7 +36,40 @@ int CWinspoolPrinter::Write(HANDLE hPrinter, const void* pData, DWORD nBytes, DW
 }
 
 void CWinspoolPrinter::Abort(HANDLE hPrinter) { AbortPrinter(hPrinter); }
-int CWinspoolPrinter::EndDoc(HANDLE hPrinter) { return EndDocPrinter(hPrinter) ? 1 : 0; }
+DWORD WINAPI CWinspoolPrinter::EndThread(void* pThis) {
+    auto* self = (CWinspoolPrinter*)pThis;
+    InterlockedExchange(&self->m_bEnded, EndDocPrinter(self->m_hEnding) ? 1 : 0);
+    InterlockedExchange(&self->m_bEndOver, 1);   // before the notice: the thread may still be exiting
+    PostThreadMessageA(self->m_nNotifyThread, kEndDocNotice, 0, 0);   // wakes the idle pass
+    return 0;
+}
+
+void CWinspoolPrinter::BeginEndDoc(HANDLE hPrinter) {
+    m_hEnding = hPrinter;
+    m_bEnded = 0;
+    m_bEndOver = 0;
+    m_nNotifyThread = GetCurrentThreadId();
+    m_hEndThread = CreateThread(nullptr, 0, EndThread, this, 0, nullptr);
+    if (!m_hEndThread) m_bEnded = EndDocPrinter(hPrinter) ? 1 : 0;   // no thread: here and now
+}
+
+int CWinspoolPrinter::EndDocDone(HANDLE hPrinter, DWORD nWaitMs, int* pbEnded) {
+    if (m_hEndThread) {
+        if (!m_bEndOver && WaitForSingleObject(m_hEndThread, nWaitMs) == WAIT_TIMEOUT) return 0;
+        WaitForSingleObject(m_hEndThread, INFINITE);   // over: it only has to return
+        CloseHandle(m_hEndThread);
+        m_hEndThread = nullptr;
+    }
+    *pbEnded = (int)m_bEnded;
+    return 1;
+}
+
+CWinspoolPrinter::~CWinspoolPrinter() {
+    if (m_hEndThread) {
+        WaitForSingleObject(m_hEndThread, INFINITE);
+        CloseHandle(m_hEndThread);
+    }
+}
 void CWinspoolPrinter::Close(HANDLE hPrinter) { ClosePrinter(hPrinter); }
 
 EFileOpen CWin32Files::Open(const std::string& path, HANDLE* phFile) {

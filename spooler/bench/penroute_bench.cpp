@@ -100,16 +100,20 @@ void EngineSteps(const std::string& printer, const std::string& dir, const std::
         const double s = Now();
         const int more = engine.SpoolStep(0);
         steps.push_back((Now() - s) * 1000);
-        if (!more) break;
+        if (more) continue;
+        if (!engine.m_bSpooling) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);   // the end's notice, or a look
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
     const double total = Now() - t0;
-    const double last = steps.size() >= 2 ? steps[steps.size() - 2] : 0;   // the step that ended the job
+    const double last = *std::max_element(steps.end() - std::min<size_t>(4, steps.size()), steps.end());
     std::vector<double> chunks(steps.begin() + std::min<size_t>(1, steps.size()),
-                               steps.end() - std::min<size_t>(2, steps.size()));
+                               steps.end() - std::min<size_t>(4, steps.size()));
     std::sort(chunks.begin(), chunks.end());
     const double over5 = (double)std::count_if(chunks.begin(), chunks.end(), [](double v) { return v > 5; });
     printf("engine in-process: %.2f s, %zu steps; chunk steps: median %.3f ms, p99 %.3f ms, max %.3f ms, "
-           "%g over 5 ms; the first step %.3f ms; the step that ends the job %.1f ms\n",
+           "%g over 5 ms; the first step %.3f ms; the longest of the last steps (the end) %.3f ms\n",
            total, steps.size(), chunks.empty() ? 0 : chunks[chunks.size() / 2],
            chunks.empty() ? 0 : chunks[chunks.size() * 99 / 100], chunks.empty() ? 0 : chunks.back(), over5,
            steps.empty() ? 0 : steps[0], last);

@@ -105,6 +105,12 @@ std::string QueueText(const PenrouteRunner& run, int index) {
 std::string CurrentFile(const PenrouteRunner& run) { return WindowText(run.FormControl(kFileName)); }
 std::string PausedText(const PenrouteRunner& run) { return WindowText(run.FormControl(kPaused)); }
 
+long BytesSent(const PenrouteRunner& run) {
+    DWORD_PTR result = (DWORD_PTR)-1;
+    if (!SendMessageTimeoutA(run.View(), WM_APP + 0x101, 0, 0, SMTO_NORMAL, 2000, &result)) return -1;
+    return (long)result;
+}
+
 std::string ReadFileBytes(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, 0, nullptr);

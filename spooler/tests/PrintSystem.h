@@ -28,6 +28,8 @@ int QueueCount(const PenrouteRunner& run);
 std::string QueueText(const PenrouteRunner& run, int index);
 std::string CurrentFile(const PenrouteRunner& run);
 std::string PausedText(const PenrouteRunner& run);
+// The bytes of the open job sent so far, -1 without a job (the test hook's query).
+long BytesSent(const PenrouteRunner& run);
 
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);

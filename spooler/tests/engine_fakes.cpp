@@ -102,10 +102,19 @@ int FakePrinter::Write(HANDLE h, const void* p, DWORD n, DWORD* pWritten) {
     return 1;
 }
 
-int FakePrinter::EndDoc(HANDLE h) {
+void FakePrinter::BeginEndDoc(HANDLE h) {
     calls.push_back("end");
-    if (end.Hits(++nEnd)) return 0;
-    jobs.push_back(current);
+    bEndResult = end.Hits(++nEnd) ? 0 : 1;
+    if (bEndResult) jobs.push_back(current);
+    nPending = nEndPolls;
+}
+
+int FakePrinter::EndDocDone(HANDLE h, DWORD nWaitMs, int* pbEnded) {
+    if (nPending > 0 && nWaitMs != INFINITE) {
+        --nPending;
+        return 0;
+    }
+    *pbEnded = bEndResult;
     return 1;
 }
 

@@ -62,13 +62,16 @@ public:
     std::vector<std::string> calls;     // "open NAME", "start NAME", "write N", "abort", "end", "close"
     std::vector<std::string> jobs;      // the bytes of every document ended with success
     std::string current;
+    int bEndResult = 0, nPending = 0;
     int nOpen = 0, nStart = 0, nWrite = 0, nEnd = 0, nOpenHandles = 0, nStarted = 0;
 
     int Open(const std::string& printer, HANDLE* ph) override;
     int StartDoc(HANDLE h, const std::string& name) override;
     int Write(HANDLE h, const void* p, DWORD n, DWORD* pWritten) override;
     void Abort(HANDLE h) override { calls.push_back("abort"); current.clear(); }
-    int EndDoc(HANDLE h) override;
+    void BeginEndDoc(HANDLE h) override;
+    int EndDocDone(HANDLE h, DWORD nWaitMs, int* pbEnded) override;
+    int nEndPolls = 0;        // polls an end stays pending (waits that are not INFINITE)
     void Close(HANDLE h) override { calls.push_back("close"); --nOpenHandles; }
 };
 

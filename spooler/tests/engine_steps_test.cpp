@@ -303,3 +303,37 @@ TEST_F(EngineTest, TheLogFailureIsToldOnceAtTheNextStepEvenWhenPaused) {
     EXPECT_EQ(host.messages, std::vector<std::string>{"Can't open log file"});
 }
 }  // namespace
+
+namespace {
+// The end of a long job goes on over several steps; the job stays open, and a stop waits.
+TEST_F(EngineTest, AnEndThatTakesLongKeepsTheJobOpenAcrossSteps) {
+    host.bLogging = host.bDelete = 1;
+    printer.nEndPolls = 3;
+    Queue("A.PLT", "abc");
+    EXPECT_EQ(engine.SpoolStep(0), 1);   // opens
+    EXPECT_EQ(engine.SpoolStep(0), 0);   // sends, begins the end
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(engine.SpoolStep(0), 0) << "the end goes on: nothing to do until its notice";
+        EXPECT_EQ(engine.m_bSpooling, 1);
+        EXPECT_EQ(host.Names(), std::vector<std::string>{"A.PLT"});
+    }
+    host.bPaused = 1;
+    EXPECT_EQ(engine.SpoolStep(0), 0) << "paused: the end waits too";
+    host.bPaused = 0;
+    EXPECT_EQ(engine.SpoolStep(0), 1);   // over now
+    EXPECT_EQ(engine.m_bSpooling, 0);
+    EXPECT_TRUE(host.queue.empty());
+    EXPECT_EQ(host.log.back(), "File spooled successfully.");
+
+    printer.nEndPolls = 5;
+    Queue("B.PLT", "b");
+    engine.SpoolStep(0);
+    engine.SpoolStep(0);
+    host.queue[0].selected = true;
+    engine.DeleteSelected();   // confirmed: waits for the end, and the job was complete
+    EXPECT_EQ(engine.m_bSpooling, 0);
+    EXPECT_TRUE(host.queue.empty());
+    EXPECT_EQ(files.files.count(PathOf("B.PLT")), 0u);
+    ExpectAllReleased();
+}
+}  // namespace

@@ -32,13 +32,14 @@ protected:
     // Pauses while a long file is being sent: the job stays open and nothing has reached the
     // plotter yet (the print system gets a job when its document ends).
     bool PauseMidFile(const std::string& name) const {
-        // Watching the current file's text sends the program nothing, so its steps run on.
-        for (DWORD start = GetTickCount(); print::CurrentFile(run) != name; Sleep(1))
+        // Asking how much was sent posts nothing, so the program's steps run on.
+        for (DWORD start = GetTickCount(); print::CurrentFile(run) != name || print::BytesSent(run) <= 0; Sleep(1))
             if (GetTickCount() - start > 10000) return false;
-        Sleep(30);   // the job is open: let a few chunks go
         run.Command(kPause);
         run.Settle();
-        return print::QueueCount(run) == 1 && !print::PausedText(run).empty() && print::Jobs().empty();
+        const long sent = print::BytesSent(run);
+        return print::QueueCount(run) == 1 && !print::PausedText(run).empty() && print::Jobs().empty() &&
+               sent > 0 && sent < (40L << 20);
     }
 };
 

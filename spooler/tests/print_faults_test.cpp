@@ -13,6 +13,14 @@ struct Fault {
     UINT nMessage;    // the report; 0: the print system takes the job and delivers it later
 };
 
+// Repairs the print system when the case ends, also when a check stopped it early.
+struct Repair {
+    const std::vector<std::string>& requests;
+    ~Repair() {
+        for (const std::string& request : requests) print::Request(request);
+    }
+};
+
 std::string ReportText(UINT nMessage, const std::string& path) {
     switch (nMessage) {
     case 32774: return Ansi("Ошибка в процессе открытия файла: ") + path + ".";
@@ -42,6 +50,7 @@ TEST(PrintFaults, EachFaultWithLoggingOnAndOff) {
             ASSERT_TRUE(print::StartWithHook(run));
             const std::string path = run.PathOf("A.PLT"), bytes = print::AwkwardBytes(70000, 21);
             ASSERT_TRUE(print::WriteFileBytes(path, bytes));
+            Repair repair{fault.repair};
             for (const std::string& request : fault.cause) ASSERT_TRUE(print::Request(request)) << request;
             ASSERT_TRUE(print::QueueFile(run, path));
 

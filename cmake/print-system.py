@@ -136,9 +136,13 @@ class Scheduler:
         self.proc = None
 
     def start(self):
+        if self.proc and self.proc.poll() is None:
+            return True   # one scheduler at a time: a second start would orphan the first
         self.proc = subprocess.Popen(
             ["cupsd", "-f", "-c", os.path.join(CONF, "cupsd.conf"), "-s", os.path.join(CONF, "cups-files.conf")],
             env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(ROOT, "cupsd.pid"), "w") as f:   # for print-system.sh, should we die
+            f.write("%d\n" % self.proc.pid)
         for _ in range(200):   # ready once its socket answers
             if self.proc.poll() is not None:
                 return False

@@ -21,6 +21,12 @@ stop() {
     kill -9 "$pid" 2>/dev/null
     rm -f "$pidfile"
   fi
+  # A scheduler left behind by a helper that had to be killed: ours only, by its configuration.
+  if [ -f "$root/cupsd.pid" ]; then
+    pid=$(cat "$root/cupsd.pid")
+    grep -qF "$root/conf/cupsd.conf" "/proc/$pid/cmdline" 2>/dev/null && kill "$pid" 2>/dev/null
+    rm -f "$root/cupsd.pid"
+  fi
   [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k </dev/null >/dev/null 2>&1
   return 0
 }

@@ -89,10 +89,10 @@ private:
     int m_bEnding = 0;        // the document's end goes on (the job is still open)
     int m_bEndStop = 0;       // the job was stopped before its end
 
-    int StartFile();          // steps 5 to 10: idle, a file to take
-    int StartJob();           // step 10: 1 when the job is open
-    int SendChunk(int bStop); // step 11: 1 when the job goes on
-    int EndJob(int bStop);    // step 12: closes the file and ends the document
+    int StartFile();          // idle with a file to take: log, open, size, start its job
+    int StartJob();           // the buffer, the printer and the RAW document: 1 when open
+    int SendChunk(int bStop); // one chunk: 1 when the job goes on
+    int EndJob(int bStop);    // closes the file and ends the document
     int FinishJob(DWORD nWaitMs);   // the rest of it, once the end is over
     void LogPlotter();
     void CloseFile();

@@ -13,11 +13,18 @@ struct Fault {
     UINT nMessage;    // the report; 0: the print system takes the job and delivers it later
 };
 
-// Repairs the print system when the case ends, also when a check stopped it early.
+// Repairs the print system once: when asked, or when a check stopped the case early.
 struct Repair {
     const std::vector<std::string>& requests;
+    bool bDone = false;
+    bool Run() {
+        bool ok = true;
+        for (const std::string& request : requests) ok = print::Request(request) && ok;
+        bDone = true;
+        return ok;
+    }
     ~Repair() {
-        for (const std::string& request : requests) print::Request(request);
+        if (!bDone) Run();
     }
 };
 
@@ -79,7 +86,7 @@ TEST(PrintFaults, EachFaultWithLoggingOnAndOff) {
             run.Command(101);                                           // so closing asks nothing
             EXPECT_TRUE(run.Close());
 
-            for (const std::string& request : fault.repair) EXPECT_TRUE(print::Request(request)) << request;
+            EXPECT_TRUE(repair.Run());
             if (!fault.nMessage) {   // the print system delivers the job it holds
                 ASSERT_TRUE(print::WaitForJobs(1, 20000));
                 Sleep(200);

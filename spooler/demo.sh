@@ -7,6 +7,7 @@
 # queues a sample HP-GL plot through the test hook, takes a screenshot while it is being sent,
 # and draws what the plotter received into out/penroute-plot.png (hp2xx).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 bin="$BUILD_DIR/bin"
 if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v convert >/dev/null; then
     echo "Penroute: Xvfb, xwd and convert are needed for the screenshots; run it by hand with"
@@ -52,13 +53,13 @@ poke close-dialog || true
 poke command 57664; shot about
 poke close-dialog || true
 if [ $printing = 1 ]; then
-  python3 "$(dirname "$0")/demo/sample_plot.py" "$shots/run/PLAN.PLT"
+  python3 "$here/demo/sample_plot.py" "$shots/run/PLAN.PLT"
   cp "$shots/run/PLAN.PLT" "$shots/run/PLAN-B.PLT"; cp "$shots/run/PLAN.PLT" "$shots/run/PLAN-C.PLT"
   rm -f "$PENROUTE_PLOTTER_DIR"/job-*
   winrun=$(winepath -w "$shots/run")
   poke command 32773
   for name in PLAN.PLT PLAN-B.PLT PLAN-C.PLT; do poke queue "$winrun\\$name"; done
-  poke pause-mid PLAN.PLT 6
+  poke pause-mid PLAN.PLT 20
   shot spooling
   poke command 32773
   poke wait-idle

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demonstration's HP-GL plot: the ground floor of a small house at 1:50, with
 walls, doors, windows, hatched wall sections, dimension lines and labels (plotter units of
-0.025 mm). The hatching makes it a file of a few megabytes, so that a screenshot can catch
+0.025 mm). The hatching makes it a file of about ten megabytes, so that a screenshot can catch
 Penroute in the middle of sending it.
 
     sample_plot.py OUT.PLT
@@ -35,7 +35,7 @@ def hatch(x0, y0, x1, y1, step):
         if k % 2:
             a, b = b, a
         pu(*a)
-        n = max(1, abs(b[0] - a[0]) // 8)   # short strokes, as a pen plotter's driver writes them
+        n = max(1, abs(b[0] - a[0]) // 2)   # short strokes, as a pen plotter's driver writes them
         pd(*[(a[0] + (b[0] - a[0]) * i // n, a[1] + (b[1] - a[1]) * i // n) for i in range(1, n + 1)])
         k += 1
 

@@ -45,9 +45,12 @@ inline void ThroughFragments(BandBuffers& b, uint32_t v, double colour[3]) {
 }
 
 void RunPass(RenderJob& job, PassKind kind, int light) {
+    double start = job.stats.Start();
     job.passKind = kind;
     job.passLight = light;
     for (int32_t e = 1; e <= job.elementCount && !job.aborted; ++e) RenderElement(job, e);
+    job.stats.Phase(kind == PassKind::kDepth ? kStatDepthPass : kind == PassKind::kShadow ? kStatShadowPass : kStatColourPass,
+                    start);
 }
 
 // Marks light k in the mask of every sub-pixel and fragment whose shadow counter is > 0.
@@ -139,10 +142,14 @@ void ResolveBand(RenderJob& job) {
 bool RunBands(RenderJob& job) {
     auto rowsDone = HostFunction<kRowsDone>(*job.host);
     for (int r = job.firstRow; r <= job.lastRow && !job.aborted; r += job.bandRows) {
+        double start = job.stats.Start();
         BeginBand(job, r);
+        job.stats.Phase(kStatClear, start);
         RunPasses(job);
         if (job.aborted) break;
+        start = job.stats.Start();
         ResolveBand(job);
+        job.stats.Phase(kStatResolve, start);
         RowsRect rows{static_cast<int16_t>(r), 0, static_cast<int16_t>(job.bandLastRow + 1),
                       static_cast<int16_t>(job.width)};
         rowsDone(job.request.jobContext, job.request.image, &rows);

@@ -94,6 +94,7 @@ void ColourSample(RenderJob& job, uint32_t v, int j, int y, double z, const Poin
     in.normal = SampleNormal(job, smooth);
     in.current = target;
     ShadeResult out{};
+    job.stats.Count(job.stats.figures.samplesShaded);
     ShadePixel(job, in, out);
     for (int c = 0; c < 3; ++c) target[c] = out.colour[c];
     if (in.fragment >= 0)

@@ -116,6 +116,7 @@ double ViewAxisDistance(const RenderJob& job, const Point3D& p) {
 void SetUpCacheEntry(RenderJob& job, EdgeCacheEntry& c, int32_t e) {
     const PassState& s = job.pass;
     c.flags = kEdgeSetUp;
+    job.stats.Count(job.stats.figures.edgesSetUp);
     int64_t number = static_cast<int64_t>(s.elementRecord.firstEdge) + e;
     const EdgeRecord* record = SumFits(number) ? FetchRecord<kFetchEdge, EdgeRecord>(job, static_cast<int32_t>(number)) : nullptr;
     if (!record) return;
@@ -264,6 +265,7 @@ void ScanPolygon(RenderJob& job) {
     PolygonEdge* edges = s.edges.data;
     const int n = s.polygonEdges;
     const bool normals = s.smoothPolygon && job.passKind == PassKind::kColour;
+    const bool shading = job.stats.on && job.passKind == PassKind::kColour;
     SortByFirstRow(edges, n);
     int active = 0, pending = 0;
     for (int y = s.minRow; y <= s.maxRow; ++y) {
@@ -279,6 +281,15 @@ void ScanPolygon(RenderJob& job) {
             placed = PlaceOnRow(job, s.edgeCache[edges[i].edge], y, normals, edges[i]);
         if (!placed) continue;
         SortByColumn(edges, active);
+        if (!shading) {
+            ScanRow(job, edges, active, y, normals);
+            continue;
+        }
+        // The colour pass's spans count as shading (depth test, normals and ShadePixel).
+        double start = job.stats.Start();
         ScanRow(job, edges, active, y, normals);
+        double spent = StatsClock() - start;
+        job.stats.figures.workSeconds[kWorkShading] += spent;
+        job.stats.figures.workSeconds[kWorkSpanFill] -= spent;
     }
 }

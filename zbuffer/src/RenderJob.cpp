@@ -44,7 +44,13 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
     job.host = &host;
     job.request = request;
     job.pageLimit = 1000;
+    job.stats.on = StatsWanted();
     bool ok = RunSteps(job);
+    if (job.stats.on) {
+        job.stats.figures.measured = 1;
+        job.stats.figures.bands = job.nBands;
+        KeepJobStats(job.stats.figures);
+    }
     if (ok) RescaleImage(job);  // the image handle itself goes back unchanged
     CleanUp(job);
     return ok ? kEngineOk : kEngineFailure;

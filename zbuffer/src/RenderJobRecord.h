@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "BandBuffers.h"
 #include "EngineBoundary.h"
+#include "JobStats.h"
 #include "PassState.h"
 
 enum class PassKind : int { kColour = 1, kDepth = 2, kShadow = 3 };
@@ -73,4 +74,5 @@ struct RenderJob {
     bool aborted = false;
     int pageLimit = 1000;
     bool nonZeroWinding = true;                   // the rasteriser's fill rule
+    mutable JobStats stats;                       // measurements when asked for (JobStats.h)
 };

@@ -7,18 +7,25 @@ bool statsWanted = false;
 EngineRenderStats lastStats{};
 
 double CounterPeriod() {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1.0 / static_cast<double>(frequency.QuadPart);
+    static const double period = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return 1.0 / static_cast<double>(frequency.QuadPart);
+    }();
+    return period;
 }
 
 }  // namespace
 
-double StatsClock() {
-    static const double period = CounterPeriod();
+ClockPair ReadClocks() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * period;
+    return ClockPair{StatsClock(), static_cast<double>(now.QuadPart) * CounterPeriod()};
+}
+
+double SecondsPerTick(const ClockPair& from, const ClockPair& to) {
+    const double ticks = to.ticks - from.ticks;
+    return ticks > 0 ? (to.seconds - from.seconds) / ticks : 0;
 }
 
 bool StatsWanted() { return statsWanted; }

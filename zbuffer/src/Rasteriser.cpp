@@ -37,6 +37,7 @@
 #include "EyeFrame.h"
 #include "HostFetch.h"
 #include "PixelPass.h"
+#include "SpanFill.h"
 
 namespace {
 
@@ -62,13 +63,12 @@ struct Vertex {
     Point3D normal;
 };
 
-// The vertex normal of element vertex `vertex` (zero when it is not one of the element's).
+// The vertex normal of element vertex `vertex`, in the frame of the shading (zero when it is
+// not one of the element's).
 Point3D VertexNormal(const RenderJob& job, int32_t vertex) {
     const PassState& s = job.pass;
     if (vertex < 1 || vertex > s.vertexCount) return Point3D{0, 0, 0};
-    Point3D n = s.vertexNormals[vertex - 1];
-    ToEyeFrame(job, n);
-    return n;
+    return s.vertexNormals[vertex - 1];
 }
 
 bool ProjectedVertex(const RenderJob& job, int32_t vertex, Vertex& out) {
@@ -191,12 +191,29 @@ bool PlaceOnRow(const RenderJob& job, const EdgeCacheEntry& c, int y, bool norma
     return std::isfinite(entry.x) && std::isfinite(entry.z);
 }
 
+// A polygon has a handful of edges: short lists are sorted by insertion, which gives the same
+// (stable) order as the library's sort gives them, without its set-up per call.
+template <class Less>
+void SortEdges(PolygonEdge* edges, int n, Less less) {
+    if (n > 16) {
+        std::sort(edges, edges + n, less);
+        return;
+    }
+    for (int i = 1; i < n; ++i) {
+        if (!less(edges[i], edges[i - 1])) continue;
+        PolygonEdge moving = edges[i];
+        int k = i;
+        for (; k > 0 && less(moving, edges[k - 1]); --k) edges[k] = edges[k - 1];
+        edges[k] = moving;
+    }
+}
+
 void SortByFirstRow(PolygonEdge* edges, int n) {
-    std::sort(edges, edges + n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.firstRow < b.firstRow; });
+    SortEdges(edges, n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.firstRow < b.firstRow; });
 }
 
 void SortByColumn(PolygonEdge* edges, int n) {
-    std::sort(edges, edges + n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.x < b.x; });
+    SortEdges(edges, n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.x < b.x; });
 }
 
 // The samples of sub-row y between the sorted active edges where the winding is not zero.
@@ -206,6 +223,8 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
     const double width = right.x - left.x;
     const double dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
     const double lastColumn = job.subWidth - 1;
+    double* const depthRow = job.buffers.depth + static_cast<size_t>(y - job.bandSubFirstRow) * job.subWidth;
+    const bool depthOnly = job.passKind == PassKind::kDepth && !job.buffers.fragmentHead;
     int winding = 0;
     for (int i = 0; i + 1 < n; ++i) {
         winding += (active[i].flags & kWindingPlus) ? 1 : -1;
@@ -213,12 +232,17 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
         int j0 = FloorOf(Clamp(active[i].x, -1, job.subWidth)) + 1;
         int j1 = FloorOf(Clamp(active[i + 1].x, -1, lastColumn));
         j0 = std::max(j0, 0);
+        if (depthOnly) {
+            DepthSpan(depthRow, j0, j1, left.z, left.x, dzdx);
+            continue;
+        }
         for (int j = j0; j <= j1; ++j) {
             double z = left.z + (j - left.x) * dzdx;
             if (!normals) {
                 PlotSubPixel(job, j, y, z, nullptr, winding);
                 continue;
             }
+            if (z > depthRow[j]) continue;  // hidden: PlotSubPixel would do nothing
             double s = width > 1e-6 ? Clamp((j - left.x) / width, 0, 1) : 0;
             double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
             Point3D n = Lerp(left.normal, right.normal, t);

@@ -44,10 +44,10 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
     job.host = &host;
     job.request = request;
     job.pageLimit = 1000;
-    job.stats.on = StatsWanted();
+    job.stats.Begin(StatsWanted());
     bool ok = RunSteps(job);
     if (job.stats.on) {
-        job.stats.figures.measured = 1;
+        job.stats.Finish();
         job.stats.figures.bands = job.nBands;
         KeepJobStats(job.stats.figures);
     }

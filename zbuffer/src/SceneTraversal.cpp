@@ -115,7 +115,8 @@ const int32_t* EdgeReference(const RenderJob& job, int64_t j) {
 }
 
 // Vertex normals of a smooth element: the sum of the normals of its smooth polygons at each of
-// their corners (the begin vertex of each edge in the polygon's direction), then unit length.
+// their corners (the begin vertex of each edge in the polygon's direction), then unit length,
+// in the frame of the shading (EyeFrame.h).
 bool BuildVertexNormals(RenderJob& job) {
     PassState& s = job.pass;
     const ElementRecord& e = s.elementRecord;
@@ -139,7 +140,11 @@ bool BuildVertexNormals(RenderJob& job) {
             sum.x += n.x, sum.y += n.y, sum.z += n.z;
         }
     }
-    for (int32_t v = 0; v < s.vertexCount; ++v) s.vertexNormals[v] = Normalised(s.vertexNormals[v]);
+    // Turned into the frame of the shading here, once per vertex, rather than at every edge end.
+    for (int32_t v = 0; v < s.vertexCount; ++v) {
+        s.vertexNormals[v] = Normalised(s.vertexNormals[v]);
+        ToEyeFrame(job, s.vertexNormals[v]);
+    }
     return true;
 }
 

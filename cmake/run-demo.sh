@@ -53,7 +53,8 @@ show() {
 echo; echo "Summary (open these):"
 show Penroute.exe   "screenshots of the spooler's window and dialogs" 'penroute-*.png'
 show Depthpaint.dll "rendered scenes" 'render/*.png'
-show Panoweave.dll  "VR tour scenes" 'vrtour/*/tour.ivr'
+show Panoweave.dll  "VR tour scenes, their panoramas and pages" 'vrtour/*/tour.ivr' 'vrtour/*/tour.html' \
+  'vrtour/contact-sheet.png' 'vrtour/*-page.png'
 show Canopia.dll    "project with the roofs made from meshes" 'mesh_roofs.result.json'
 show Tintport.dll   "project with imported colours, and its dialog" 'ral_studio.result.json' 'tintport_dialog.png'
 echo "Every output is in $OUT_DIR"

@@ -16,3 +16,13 @@ inline void ToEyeFrame(const RenderJob& job, Point3D& n) {
     modelToEye(&job.view, &p.x, &p.y, &p.z);
     n = Point3D{p.x - job.eyeImage.x, p.y - job.eyeImage.y, p.z - job.eyeImage.z};
 }
+
+// The inverse of ToEyeFrame: an eye-frame direction back in model coordinates.
+inline void ToModelFrame(const RenderJob& job, Point3D& n) {
+    if (!EyeSpaceJob(job)) return;
+    auto eyeToModel = HostFunction<kEyeToModel>(*job.host);
+    if (!eyeToModel) return;
+    Point3D p{n.x + job.eyeImage.x, n.y + job.eyeImage.y, n.z + job.eyeImage.z};
+    eyeToModel(&job.view, &p.x, &p.y, &p.z);
+    n = Point3D{p.x - job.eye.x, p.y - job.eye.y, p.z - job.eye.z};
+}

@@ -45,6 +45,15 @@ bool FragmentStore::AllocateDirectories(bool withCounter, bool withMask, int mas
     return ok;
 }
 
+bool FragmentStore::AllocateQueryDirectories() {
+    maskBytes = 0;
+    bool ok = AllocateDirectory(&next) && AllocateDirectory(&depth) && AllocateDirectory(&element);
+    if (!ok) FreeAll();
+    pageLimit = kPagesPerDirectory;
+    Empty();
+    return ok;
+}
+
 void FragmentStore::FreeAll() {
     FreeDirectory(&next);
     FreeDirectory(&depth);
@@ -53,6 +62,7 @@ void FragmentStore::FreeAll() {
     FreeDirectory(&polygonId);
     FreeDirectory(&counter);
     FreeDirectory(&mask);
+    FreeDirectory(&element);
     pages = 0;
     Empty();
 }
@@ -60,7 +70,8 @@ void FragmentStore::FreeAll() {
 uint32_t FragmentStore::PageBytes() const {
     uint32_t perFragment = (next ? sizeof(int32_t) : 0) + (depth ? sizeof(double) : 0) +
                            (colour ? 3 * sizeof(float) : 0) + (transmittance ? sizeof(float) : 0) +
-                           (polygonId ? sizeof(int32_t) : 0) + (counter ? sizeof(int32_t) : 0) + (mask ? maskBytes : 0);
+                           (polygonId ? sizeof(int32_t) : 0) + (counter ? sizeof(int32_t) : 0) + (mask ? maskBytes : 0) +
+                           (element ? sizeof(int32_t) : 0);
     return perFragment * kFragmentsPerPage;
 }
 
@@ -69,7 +80,8 @@ bool FragmentStore::AllocatePage(int page) {
     bool ok = AllocatePageOf(next, page, sizeof(int32_t)) && AllocatePageOf(depth, page, sizeof(double)) &&
               AllocatePageOf(colour, page, 3 * sizeof(float)) && AllocatePageOf(transmittance, page, sizeof(float)) &&
               AllocatePageOf(polygonId, page, sizeof(int32_t)) && AllocatePageOf(counter, page, sizeof(int32_t)) &&
-              (maskBytes < 1 || AllocatePageOf(mask, page, static_cast<uint32_t>(maskBytes)));
+              (maskBytes < 1 || AllocatePageOf(mask, page, static_cast<uint32_t>(maskBytes))) &&
+              AllocatePageOf(element, page, sizeof(int32_t));
     if (ok) return true;
     FreePageOf(next, page);
     FreePageOf(depth, page);
@@ -78,6 +90,7 @@ bool FragmentStore::AllocatePage(int page) {
     FreePageOf(polygonId, page);
     FreePageOf(counter, page);
     FreePageOf(mask, page);
+    FreePageOf(element, page);
     return false;
 }
 
@@ -125,6 +138,7 @@ int32_t FragmentStore::InsertFragment(int32_t* head, double z, int32_t polygon) 
     if (transmittance) Transmittance(f) = 1;
     if (counter) Counter(f) = 0;
     if (mask && maskBytes > 0) std::memset(Mask(f), 0, maskBytes);
+    if (element) Element(f) = 0;
     return f;
 }
 

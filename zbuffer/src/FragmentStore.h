@@ -9,8 +9,9 @@
 // is full, or a page can't be had, AllocateFragment answers -1 and the caller drops the
 // fragment.
 //
-// Only the arrays a job needs are present: counter with shadows, mask with per-light shadows.
-// Writers touch only the present ones.
+// Only the arrays a job needs are present: counter with shadows, mask with per-light shadows;
+// the visibility query keeps next, depth and the element of each fragment only. Writers touch
+// only the present ones.
 #pragma once
 #include <cstdint>
 
@@ -26,6 +27,7 @@ struct FragmentStore {
     int32_t** polygonId = nullptr;
     int32_t** counter = nullptr;     // shadow counter
     uint8_t** mask = nullptr;        // maskBytes per fragment
+    int32_t** element = nullptr;     // element number (visibility query)
     int maskBytes = 0;
     int pages = 0;                   // pages allocated in every present array
     int32_t nextFresh = 0;           // fragments handed out from fresh pages
@@ -35,6 +37,8 @@ struct FragmentStore {
     bool Present() const { return next != nullptr; }
     // Directories for the arrays the job needs; false (and nothing held) on failure.
     bool AllocateDirectories(bool withCounter, bool withMask, int maskBytesPerFragment);
+    // The visibility query's: next, depth and element.
+    bool AllocateQueryDirectories();
     void FreeAll();                  // pages and directories
     void Empty() { nextFresh = 0; freeHead = -1; }
 
@@ -59,6 +63,7 @@ struct FragmentStore {
     int32_t& PolygonId(int32_t f) { return polygonId[f / kFragmentsPerPage][f % kFragmentsPerPage]; }
     int32_t& Counter(int32_t f) { return counter[f / kFragmentsPerPage][f % kFragmentsPerPage]; }
     uint8_t* Mask(int32_t f) { return mask[f / kFragmentsPerPage] + maskBytes * (f % kFragmentsPerPage); }
+    int32_t& Element(int32_t f) { return element[f / kFragmentsPerPage][f % kFragmentsPerPage]; }
 
 private:
     bool AllocatePage(int page);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "BandSizing.h"
+#include "EyeFrame.h"
 #include "HostImagePixels.h"
 #include "PhysicalMemory.h"
 #include "PixelRules.h"
@@ -106,6 +107,8 @@ void Normalise(Point3D& p) {
     if (length > 0) p.x /= length, p.y /= length, p.z /= length;
 }
 
+// The camera light and the sun as directions in the frame of the normals, turned by the same
+// ToEyeFrame as the normals (EyeFrame.h); a parallel view keeps model coordinates.
 bool ReadEyeAndLights(RenderJob& job) {
     const ViewRecord& v = job.view;
     bool eyeSpace = job.request.stripMode || job.perspective;
@@ -118,18 +121,16 @@ bool ReadEyeAndLights(RenderJob& job) {
     if (eyeSpace) modelToEye(&v, &job.eyeImage.x, &job.eyeImage.y, &job.eyeImage.z);
     Point3D& light = job.cameraLightDirection;
     if (job.perspective) {
-        light = Point3D{v.lightPointX + job.eye.x, v.lightPointY + job.eye.y, v.viewDirX + job.eye.z};
-        modelToEye(&v, &light.x, &light.y, &light.z);
+        light = Point3D{v.lightPointX, v.lightPointY, v.viewDirX};
+        ToEyeFrame(job, light);
     } else {
         light = Point3D{-v.viewDirX, -v.viewDirY, -v.viewDirZ};
         Normalise(light);
+        ToEyeFrame(job, light);  // strip mode; a parallel view stays in model coordinates
     }
     Point3D& sun = job.sunDirection;
     sun = Point3D{-v.sunDirection[0], -v.sunDirection[1], -v.sunDirection[2]};
-    if (eyeSpace) {
-        sun.x += job.eye.x, sun.y += job.eye.y, sun.z += job.eye.z;
-        modelToEye(&v, &sun.x, &sun.y, &sun.z);
-    }
+    ToEyeFrame(job, sun);
     return true;
 }
 

@@ -43,6 +43,17 @@ struct TextureAxes {
     Point3D origin, u, v;
 };
 
+// Terms of the light model that stay the same over a polygon, worked out at its first shaded
+// sample (ShadePixel.cpp); `ready` is cleared for every polygon.
+struct ShadeCache {
+    bool ready = false;
+    double ambient[3];          // ambient light x reflectance, plus emission
+    double camera[3];           // camera light along its constant direction (parallel view)
+    double sun[3];              // the sun's diffuse term, and its highlight in a parallel view
+    double sunHighlight[3];
+    bool sunLights;
+};
+
 struct PassState {
     int32_t element = 0;
     ElementRecord elementRecord{};
@@ -63,6 +74,7 @@ struct PassState {
     TextureAxes textureAxes{};
     bool flatNormalReady = false;
     Point3D flatNormal{};
+    ShadeCache shadeCache;
 
     int32_t polygonEdges = 0;                  // entries of `edges` in use
     int32_t minRow = 0, maxRow = -1;           // sub-rows the polygon's edges cover

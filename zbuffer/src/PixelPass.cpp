@@ -6,6 +6,10 @@
 // - Shadow pass: the winding sum goes to the sample's counter and to the counter of every
 //   fragment at or behind z (front faces of a shadow volume +1, back faces -1).
 // - Colour pass: the sample (or the polygon's fragment there) is shaded.
+// - The visibility query's depth pass also keeps the tallies: an opaque sample takes the
+//   sample from the element that showed there (and from the transparent fragments behind
+//   it), a transparent fragment records its element, and a sample that lies behind what the
+//   pixel shows marks its element overdrawn.
 #include "PixelPass.h"
 #include <cmath>
 #include <cstdlib>
@@ -50,6 +54,24 @@ Point3D SampleNormal(RenderJob& job, const Point3D* smooth) {
 
 bool TransparentPolygon(const RenderJob& job) { return job.pass.transparentPolygon || job.pass.alphaTexture; }
 
+void Overdraw(VisibilityTally& t, int32_t e, bool uncount) {
+    if (e < 1 || e > t.elements) return;
+    t.overdrawn[e / 8] |= static_cast<uint8_t>(0x80 >> (e % 8));
+    if (uncount) --t.counter[e];
+}
+
+// The tallies of an opaque sample at v in front of the fragments behind z.
+void TallyOpaque(RenderJob& job, uint32_t v, double z) {
+    BandBuffers& b = job.buffers;
+    VisibilityTally& t = *job.visibility;
+    for (int32_t f = b.fragmentHead[v]; f >= 0 && b.fragments.Depth(f) > z; f = b.fragments.Next(f))
+        Overdraw(t, b.fragments.Element(f), t.countTransparent);
+    Overdraw(t, b.owner[v], true);
+    const int32_t e = job.pass.element;
+    if (e >= 1 && e <= t.elements) ++t.counter[e];
+    b.owner[v] = e;
+}
+
 void DepthSample(RenderJob& job, uint32_t v, double z) {
     BandBuffers& b = job.buffers;
     if (!b.fragmentHead) {
@@ -57,9 +79,16 @@ void DepthSample(RenderJob& job, uint32_t v, double z) {
         return;
     }
     if (TransparentPolygon(job)) {
-        b.fragments.InsertFragment(&b.fragmentHead[v], z, job.pass.polygonId);  // -1: the sample vanishes
+        int32_t f = b.fragments.InsertFragment(&b.fragmentHead[v], z, job.pass.polygonId);  // -1: the sample vanishes
+        if (f >= 0 && job.visibility) {
+            VisibilityTally& t = *job.visibility;
+            const int32_t e = job.pass.element;
+            b.fragments.Element(f) = e;
+            if (t.countTransparent && e >= 1 && e <= t.elements) ++t.counter[e];
+        }
         return;
     }
+    if (job.visibility) TallyOpaque(job, v, z);
     b.fragments.DropFragmentsBehind(&b.fragmentHead[v], z);
     b.depth[v] = z;
 }
@@ -106,7 +135,12 @@ void ColourSample(RenderJob& job, uint32_t v, int j, int y, double z, const Poin
 
 void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal, int w) {
     const uint32_t v = static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth + j;
-    if (z > job.buffers.depth[v]) return;
+    if (z > job.buffers.depth[v]) {
+        // In the visibility query a sample behind what a pixel shows is covered there too,
+        // whichever of the two was drawn first.
+        if (job.visibility && job.passKind == PassKind::kDepth) Overdraw(*job.visibility, job.pass.element, false);
+        return;
+    }
     switch (job.passKind) {
         case PassKind::kDepth:
             DepthSample(job, v, z);

@@ -5,6 +5,7 @@
 #include "BandDriver.h"
 #include "EngineFrame.h"
 #include "JobSetup.h"
+#include "LightSources.h"
 #include "ProjectionSetup.h"
 #include "VisibilityQuery.h"
 #include "bmManager.h"
@@ -24,13 +25,14 @@ bool HasRequiredSlots(const EngineHostTable& host) {
 bool RunSteps(RenderJob& job) {
     if (!ReadSettings(job)) return false;
     lastLightCount = job.lightCount;
-    return PrepareShadowBodies(job) && LoadMaterials(job) && ReadView(job) && SetUpProjection(job) &&
-           AllocateBands(job) && RunBands(job);
+    return PrepareShadowBodies(job) && LoadMaterials(job) && ReadView(job) && LoadLightSources(job) &&
+           SetUpProjection(job) && AllocateBands(job) && RunBands(job);
 }
 
 void CleanUp(RenderJob& job) {
     job.buffers.Free();
     job.pass.FreeWorkArrays();
+    FreeLightSources(job);
     bmManager::Free(&job.materials);
 }
 
@@ -45,6 +47,7 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
     job.request = request;
     job.pageLimit = 1000;
     job.stats.Begin(StatsWanted());
+    SetVisibilityHost(&host);  // the table a query registered by this job works through
     bool ok = RunSteps(job);
     if (job.stats.on) {
         job.stats.Finish();
@@ -59,5 +62,6 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
 int16_t RegisterVisibilityOnly(const EngineHostTable& host) {
     auto registerCallback = HostFunction<kRegisterVisibilityCallback>(host);
     if (!registerCallback) return kEngineFailure;
+    SetVisibilityHost(&host);
     return static_cast<int16_t>(registerCallback(lastLightCount, 1, VisibilityQuery));
 }

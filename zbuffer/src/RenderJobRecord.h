@@ -9,6 +9,8 @@
 #include "JobStats.h"
 #include "PassState.h"
 
+struct LightSource;  // LightModel.h
+
 enum class PassKind : int { kColour = 1, kDepth = 2, kShadow = 3 };
 
 // What the entry asks for. Image mode takes width and height from the settings.
@@ -29,6 +31,14 @@ struct Projection {
     double cullTop = 0, cullBottom = 0;    // projected y bounds (image mode)
     double ProjectedX(double column) const { return (column - colOffset) / colScale; }
     double ProjectedY(double row) const { return (row - rowOffset) / rowScale; }
+};
+
+// The visibility query's tallies per element 0..N (VisibilityQuery.cpp); a render has none.
+struct VisibilityTally {
+    int32_t* counter = nullptr;     // samples the element shows
+    uint8_t* overdrawn = nullptr;   // bit 0x80 >> (e % 8) of byte e / 8: something covered it
+    int32_t elements = 0;           // N
+    bool countTransparent = false;
 };
 
 struct RenderJob {
@@ -52,6 +62,7 @@ struct RenderJob {
     double fogDensity = 0;
 
     MaterialRecord* materials = nullptr;  // materialCount + 1 records, record 0 zero
+    LightSource* lights = nullptr;        // lightCount + 1 in the shading's frame (LightSources.h)
     int materialCount = 0;
 
     ViewRecord view{};
@@ -75,4 +86,5 @@ struct RenderJob {
     int pageLimit = 1000;
     bool nonZeroWinding = true;                   // the rasteriser's fill rule
     mutable JobStats stats;                       // measurements when asked for (JobStats.h)
+    VisibilityTally* visibility = nullptr;        // set in the visibility query only
 };

@@ -182,7 +182,8 @@ void ChooseEngineTexture(RenderJob& job) {
         if (auto load = HostFunction<kLoadTexture>(*job.host)) load(t, 0, 0);
         texture = TextureOf(job, t);
     }
-    if (!texture || !texture->pixels) return;
+    // A repeat that covers no length can't be laid on the surface: no engine texture then.
+    if (!texture || !texture->pixels || !(texture->repeatWidth >= 1e-10f) || !(texture->repeatHeight >= 1e-10f)) return;
     s.texture = texture;
     s.textureAxes = AxesOfTexture(job);
     s.engineTexture = true;
@@ -221,6 +222,7 @@ void RenderPolygon(RenderJob& job, int32_t p) {
     s.minRow = job.subHeight, s.maxRow = -1;
     s.smoothPolygon = s.smoothElement && (s.polygonRecord.flags & kPolygonSmooth);
     s.flatNormalReady = false;
+    s.shadeCache.ready = false;
     ChooseEngineTexture(job);
     ChooseMaterial(job);
     start = job.stats.Start();

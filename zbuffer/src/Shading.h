@@ -24,4 +24,4 @@ struct ShadeResult {
     double materialTransparency;  // from the material, 0..1
 };
 
-void ShadePixel(const RenderJob& job, const ShadeInput& in, ShadeResult& out);
+void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out);

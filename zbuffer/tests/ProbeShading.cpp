@@ -3,7 +3,7 @@
 
 std::vector<ShadeCall> g_shadeCalls;
 
-void ShadePixel(const RenderJob& job, const ShadeInput& in, ShadeResult& out) {
+void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
     BandBuffers& b = const_cast<BandBuffers&>(job.buffers);
     ShadeCall call{};
     call.column = static_cast<int>(in.column);

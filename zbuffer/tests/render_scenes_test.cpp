@@ -1,21 +1,44 @@
-// Depthpaint.dll as the host drives it, over the bundled scenes: every scene shows its bodies,
-// bands and strip pieces don't change a pixel, and a full fragment store drops transparent
-// samples without failing the render.
+// Depthpaint.dll as the host drives it, over the bundled scenes: every scene matches its
+// reference image, shows its bodies, bands and strip pieces don't change a pixel, and a full
+// fragment store drops transparent samples without failing the render.
+//
+// References (zbuffer/tests/references/SCENE.png) are what `modhost render` wrote for each
+// scene; `make references` writes them anew, on purpose only. Tolerance: at most 0.5 % of the
+// pixels may differ by more than 2 of 255 in a channel, and no channel of any pixel by more
+// than 64 (a changed light model or projection moves far more than that).
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include "NyRoot.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineModuleSession.h"
 #include "engine/EngineSceneFile.h"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wcast-qual"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wuseless-cast"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
 using host::EngineHost;
 using host::Scene;
 
-const char* const kScenes[] = {"courtyard", "glasshouse", "lamps", "elevation", "panorama"};
+const char* const kScenes[] = {"courtyard", "glasshouse", "lamps", "elevation", "panorama", "panes", "mist"};
 
 Scene LoadScene(const std::string& name) {
     Scene scene;
@@ -67,6 +90,47 @@ double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     return differing * 3.0 / a.size();
 }
 
+// The strip's rows run round the eye; the panorama image (as modhost writes it) shows it
+// upright, left to right.
+std::vector<uint8_t> PanoramaOfStrip(const std::vector<uint8_t>& strip, int stripWidth, int stripHeight) {
+    const int w = stripHeight, h = stripWidth;
+    std::vector<uint8_t> rgb(strip.size());
+    for (int v = 0; v < h; ++v)
+        for (int u = 0; u < w; ++u)
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<size_t>(v) * w + u) * 3 + c] = strip[(static_cast<size_t>(w - 1 - u) * stripWidth + v) * 3 + c];
+    return rgb;
+}
+
+TEST_F(SceneRender, EveryBundledSceneMatchesItsReference) {
+    for (const char* name : kScenes) {
+        SCOPED_TRACE(name);
+        Scene scene = LoadScene(name);
+        std::vector<uint8_t> image = Render(scene);
+        int width = scene.width, height = scene.height;
+        if (IsPanorama(scene)) image = PanoramaOfStrip(image, scene.height, scene.width);
+        const std::string path = std::string(REFERENCES_DIR) + "/" + name + ".png";
+        int w = 0, h = 0, channels = 0;
+        unsigned char* reference = stbi_load(path.c_str(), &w, &h, &channels, 3);
+        ASSERT_NE(reference, nullptr) << path << ": no reference (make references writes them)";
+        std::vector<uint8_t> expected(reference, reference + static_cast<size_t>(w) * h * 3);
+        stbi_image_free(reference);
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        ASSERT_EQ(image.size(), expected.size());
+        size_t beyond = 0;
+        int largest = 0;
+        for (size_t i = 0; i < image.size(); i += 3) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(image[i + c]) - int(expected[i + c])));
+            beyond += d > 2;
+            largest = std::max(largest, d);
+        }
+        EXPECT_LE(beyond, image.size() / 3 / 200) << "pixels off by more than 2 of 255";
+        EXPECT_LE(largest, 64);
+    }
+}
+
 // Against the same scene without bodies: a good share of the pixels shows the model.
 TEST_F(SceneRender, EveryBundledSceneShowsItsBodies) {
     for (const char* name : kScenes) {
@@ -78,14 +142,22 @@ TEST_F(SceneRender, EveryBundledSceneShowsItsBodies) {
     }
 }
 
-// Small memory figures force many bands; the pixels stay the same.
+// Small memory figures force many bands; the pixels stay the same. The scenes are drawn
+// smaller here, so that the fragment store's pages of a band still hold every transparent
+// sample (a full store drops samples, which is the last test's case).
 TEST_F(SceneRender, BandsGiveTheSamePixels) {
     for (const char* name : kScenes) {
         Scene scene = LoadScene(name);
+        const double shrink = 400.0 / scene.width;
+        scene.width = 400;
+        scene.height = std::max(1, static_cast<int>(scene.height * shrink));
         size_t oneBand = 0, manyBands = 0;
         std::vector<uint8_t> whole = Render(scene, &oneBand);
-        SetMemory("40000000");
-        std::vector<uint8_t> banded = Render(scene, &manyBands);
+        std::vector<uint8_t> banded;
+        for (long long memory = 40000000; manyBands < 3 && memory >= 5000000; memory /= 2) {  // at least 3 bands
+            SetMemory(std::to_string(memory).c_str());
+            banded = Render(scene, &manyBands);
+        }
         SetMemory(nullptr);
         EXPECT_EQ(1u, oneBand) << name;
         EXPECT_GE(manyBands, 3u) << name;

@@ -17,6 +17,7 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineModuleSession.h"
 #include "engine/EngineSceneFile.h"
+#include "engine/EngineStripRender.h"
 #include "cli/CliArguments.h"
 #include "cli/ModHostCommands.h"
 
@@ -124,24 +125,13 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
     return true;
 }
 
-// The strip runs round the eye in its rows; the panorama shows it upright, left to right.
-std::vector<uint8_t> StripToPanorama(const HostImageBuffer& strip) {
-    const int w = strip.Height(), h = strip.Width();
-    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-    for (int v = 0; v < h; ++v)
-        for (int u = 0; u < w; ++u) std::memcpy(&rgb[(static_cast<size_t>(v) * w + u) * 3], strip.Pixel(v, w - 1 - u) + 1, 3);
-    return rgb;
-}
-
 int16_t RunJob(EngineHost& host, const EngineModuleSession& engine, RenderOptions& o) {
     const int32_t kJobContext = 0x5A17;
     if (o.strip) host.BeginStripJob();
     else host.BeginImageJob();
     if (o.lastRow < 0) o.lastRow = host.Image().Height() - 1;
-    if (o.strip && o.lastRow > 0) host.AimStripAt(o.firstRow, o.lastRow);
     if (o.failBlock > 0) bmManager::FailNthAllocation(o.failBlock);
-    int16_t result = o.strip ? engine.RenderStrip(kJobContext, host.ImageHandle(), host.Image().Width(),
-                                                  host.Image().Height(), o.firstRow, o.lastRow, host.StripDepthRange())
+    int16_t result = o.strip ? RenderStripRows(host, engine, kJobContext, o.firstRow, o.lastRow)
                              : engine.RenderImage(kJobContext, host.ImageHandle());
     bmManager::ClearFailures();
     return result;

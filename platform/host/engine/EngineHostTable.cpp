@@ -215,6 +215,7 @@ int32_t EvaluateSurfaceShader(int32_t shader, int32_t element, int32_t polygon, 
     HOST_SLOT(kEvaluateSurfaceShader);
     if (!point || !normal || !colour) return 255;
     const MaterialRecord* m = h->Material(shader >> 4);
+    if (m) h->LoadTexturePixels(m->texture);  // the shader's own texture, loaded once
     Vec3 n{normal->x, normal->y, normal->z};
     int alpha = EvaluateHostShader(shader & 15, m ? h->Texture(m->texture) : nullptr, {point->x, point->y, point->z}, n, *colour);
     *normal = {n.x, n.y, n.z};

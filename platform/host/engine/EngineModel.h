@@ -46,7 +46,8 @@ public:
     const Point3D* Projected(int v) const { return At(m_projected, v); }
     DepthRange Depths() const { return m_depths; }       // far and near projected depth
     // Faults of the view that the lay-out could not mend: vertices of polygons at or behind a
-    // perspective eye (none once clipped), and panorama polygons that surround the strip's axis.
+    // perspective eye (none once clipped), and panorama polygons that surround the strip's axis
+    // (none once cut).
     int UnprojectableVertices() const { return m_unprojectable; }
     int PolygonsAcrossSeam() const { return m_acrossSeam; }
     double FarthestDistance() const { return m_farthest; }  // from the eye, model units
@@ -87,8 +88,9 @@ private:
 std::vector<SceneBody> BuildShadowBodies(const Scene& scene, const Projection& view, int light);
 
 // The body as this view can show it: in perspective its faces clipped just in front of the
-// eye plane, in a panorama its faces across the strip's ends (behind the eye) split there.
-// Faces that surround a panorama's axis can't be split and are added to *surroundingFaces.
+// eye plane, in a panorama its faces across the strip's ends (behind the eye) split there and
+// its faces round the axis cut in pieces that are not (EngineViewClipping.cpp). Faces round the
+// axis that could not be mended would be added to *surroundingFaces.
 SceneBody BodyForView(const SceneBody& body, const Projection& view, int* surroundingFaces);
 
 // Model coordinates of a body's vertices (through its transform).

@@ -76,6 +76,9 @@ bool MakeTexturePixels(const SceneTexture& t, const std::string& folder, std::ve
     return true;
 }
 
+// The answer is how much of the surface the texel leaves uncovered: 0 for an opaque texel (the
+// surface takes its colour), 255 for a clear one or no texel at all (the surface keeps its
+// own colour and lets everything through); a texture without alpha covers everywhere.
 int SampleTexturePixels(const TextureRecord& t, float* rgb, double u, double v) {
     if (!t.pixels || t.hostPixelWidth < 1 || t.hostPixelHeight < 1) {
         rgb[0] = rgb[1] = rgb[2] = 0.5f;
@@ -87,9 +90,10 @@ int SampleTexturePixels(const TextureRecord& t, float* rgb, double u, double v) 
     y = std::min(std::max(y, 0), t.hostPixelHeight - 1);
     const uint8_t* p = t.pixels + 4 * (static_cast<size_t>(y) * t.hostPixelWidth + x);
     for (int c = 0; c < 3; ++c) rgb[c] = p[c] / 255.0f;
-    return (t.flags & kTextureAlpha) ? p[3] : 255;
+    return (t.flags & kTextureAlpha) ? 255 - p[3] : 0;
 }
 
+// The shaders cover the surface wholly: they answer 0 (no transparency of their own).
 int EvaluateHostShader(int kind, const TextureRecord* texture, Vec3 p, Vec3& normal, ShaderColourBlock& colour) {
     float tint[3] = {1, 1, 1};
     if (kind == 1) {  // planar: the material's texture laid flat in plan
@@ -108,7 +112,7 @@ int EvaluateHostShader(int kind, const TextureRecord* texture, Vec3 p, Vec3& nor
         colour.surfaceColour[c] *= tint[c];
         colour.ambientReflectance[c] *= tint[c];
     }
-    return 255;
+    return 0;
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error) {

@@ -2,7 +2,9 @@
 // perspective faces are clipped just in front of the eye plane, so that no vertex the engine
 // meets lies at or behind the eye; panorama faces that cross the strip's ends (the half-plane
 // behind the eye) are split there, each piece a hair on its own side, so that no polygon
-// wraps round the strip. Faces are clipped in the body's own coordinates: the cutting plane
+// wraps round the strip; a face round the panorama's axis (a floor under the eye) loses a
+// tiny square about the axis, where it would meet the axis, and the rest is cut in four pieces
+// none of which goes round it. Faces are clipped in the body's own coordinates: the cutting plane
 // is carried through the body's transform, new vertices are appended (the body's vertex
 // numbers, and with them its texture mapping, stay), and an edge's cut is shared by the faces
 // on either side of it.
@@ -117,32 +119,66 @@ void ClipToEyePlane(SceneBody& body, const Projection& view) {
     body.faces = faces;
 }
 
-// Returns the faces that surround the axis (those can't be mended).
+// A face round the axis in pieces that are not: the parts right (x >= s) and left (x <= -s)
+// of the axis, and of the strip between them the parts in front (z <= -s) and behind (z >= s);
+// the square |x|, |z| < s about the axis goes. The cuts shared by two pieces are the same points.
+class AxisCutter {
+public:
+    AxisCutter(SceneBody& body, const Projection& view, double s)
+        : m_right(body, Side(body, view, 1, 0, s), 0), m_left(body, Side(body, view, -1, 0, s), 0),
+          m_stripLeft(body, Side(body, view, 1, 0, -s), 0), m_stripRight(body, Side(body, view, -1, 0, -s), 0),
+          m_behind(body, Side(body, view, 0, 1, s), 0), m_front(body, Side(body, view, 0, -1, s), 0) {}
+
+    // The pieces; the one behind the eye still crosses the seam, the caller splits it there.
+    std::vector<int> Right(const std::vector<int>& face) { return m_right.Clip(face); }
+    std::vector<int> Left(const std::vector<int>& face) { return m_left.Clip(face); }
+    std::vector<int> Front(const std::vector<int>& face) { return m_front.Clip(Strip(face)); }
+    std::vector<int> Behind(const std::vector<int>& face) { return m_behind.Clip(Strip(face)); }
+
+private:
+    // The side a x + b z - s >= 0 of the eye frame, in the body's coordinates.
+    static Plane Side(const SceneBody& body, const Projection& view, double a, double b, double s) {
+        return InBody(body, PlaneOf([&](Vec3 p) {
+                          Vec3 e = view.ModelToEye(p);
+                          return a * e.x + b * e.z - s;
+                      }));
+    }
+    std::vector<int> Strip(const std::vector<int>& face) {
+        std::vector<int> piece = m_stripLeft.Clip(face);
+        return piece.empty() ? piece : m_stripRight.Clip(piece);
+    }
+    FaceClipper m_right, m_left, m_stripLeft, m_stripRight, m_behind, m_front;
+};
+
+// Returns the faces that surround the axis and could not be mended (none, as it stands).
 int SplitAtSeam(SceneBody& body, const Projection& view) {
     const double nudge = 1e-7;
     Plane right = InBody(body, PlaneOf([&](Vec3 p) { return view.ModelToEye(p).x; }));
     FaceClipper rightSide(body, right, nudge), leftSide(body, Negated(right), nudge);
+    AxisCutter axis(body, view, 1e-4 * view.EyeDistance());
     std::vector<Vec3> eye;
     for (const Vec3& v : ModelVertices(body)) eye.push_back(view.ModelToEye(v));
     std::vector<std::vector<int>> faces;
-    int surrounding = 0;
+    auto keep = [&faces](std::vector<int> piece) {
+        if (!piece.empty()) faces.push_back(std::move(piece));
+    };
+    auto splitAtSeam = [&](const std::vector<int>& face) {
+        for (FaceClipper* side : {&rightSide, &leftSide}) keep(side->Clip(face));
+    };
     for (const std::vector<int>& face : body.faces) {
         if (std::fabs(TurnsAboutAxis(eye, face)) > 0.5) {
-            ++surrounding;
+            keep(axis.Right(face));
+            keep(axis.Left(face));
+            keep(axis.Front(face));
+            splitAtSeam(axis.Behind(face));
+        } else if (CrossesSeam(eye, face)) {
+            splitAtSeam(face);
+        } else {
             faces.push_back(face);
-            continue;
-        }
-        if (!CrossesSeam(eye, face)) {
-            faces.push_back(face);
-            continue;
-        }
-        for (FaceClipper* side : {&rightSide, &leftSide}) {
-            std::vector<int> piece = side->Clip(face);
-            if (!piece.empty()) faces.push_back(piece);
         }
     }
     body.faces = faces;
-    return surrounding;
+    return 0;
 }
 
 }  // namespace

@@ -229,8 +229,8 @@ std::vector<PolygonExtent> Extents(EngineHost& host) {
 }
 
 // The host mends what a view can't show: perspective faces are clipped in front of the eye,
-// panorama faces across the strip's ends split there; only faces round the panorama's axis
-// remain, and are counted.
+// panorama faces across the strip's ends split there, and faces round the panorama's axis cut
+// in pieces that don't go round it (none left to count).
 TEST(EngineModel, MendsWhatTheViewCannotShow) {
     Scene scene;
     scene.materials.push_back(SceneMaterial{});
@@ -248,7 +248,13 @@ TEST(EngineModel, MendsWhatTheViewCannotShow) {
         ASSERT_EQ(1u, extents.size()) << "the ground, clipped";
         EXPECT_TRUE(extents[0].allInFront);
         host.BeginStripJob();
-        EXPECT_EQ(1, host.Model().PolygonsAcrossSeam()) << "the ground surrounds the eye";
+        EXPECT_EQ(0, host.Model().PolygonsAcrossSeam()) << "the ground round the eye is cut";
+        extents = Extents(host);
+        EXPECT_EQ(5u, extents.size()) << "right, left and in front of the axis, and behind it split at the ends";
+        for (const PolygonExtent& x : extents) {
+            EXPECT_TRUE(x.allInFront);
+            EXPECT_LT(x.x1 - x.x0, 3.14159265358979 * host.View().EyeDistance()) << "a piece goes half round";
+        }
     }
     scene.bodies[0] = MakeBox({-2, -4, 0}, {2, -3, 2});  // behind the eye, across the strip's ends
     EngineHost host(scene);
@@ -353,10 +359,29 @@ TEST(EngineHostTable, TexturesLoadOnDemand) {
     HostFunction<kFetchTexture>(host.Table())(&t, 1);
     ASSERT_NE(nullptr, t->pixels);
     float light[3], dark[3];
-    EXPECT_EQ(255, HostFunction<kSampleTexture>(host.Table())(t, light, 0.01, 0.99));
+    EXPECT_EQ(0, HostFunction<kSampleTexture>(host.Table())(t, light, 0.01, 0.99)) << "no alpha: every texel covers";
     HostFunction<kSampleTexture>(host.Table())(t, dark, 0.14, 0.99);
     EXPECT_GT(light[0], 0.7f);
     EXPECT_LT(dark[0], 0.3f);
+}
+
+// An alpha texture answers how much a texel leaves uncovered: 0 on a leaf, 255 between leaves.
+TEST(EngineHostTable, AlphaTextureAnswersWhatShowsThrough) {
+    Scene scene = BoxOnGround();
+    SceneTexture leaves;
+    leaves.procedural = "leaves";
+    leaves.pixelSize = 64;
+    leaves.alpha = true;
+    scene.textures.push_back(leaves);
+    EngineHost host(scene);
+    host.BeginImageJob();
+    ASSERT_EQ(0, HostFunction<kLoadTexture>(host.Table())(1, 0, 0));
+    const TextureRecord* t = nullptr;
+    HostFunction<kFetchTexture>(host.Table())(&t, 1);
+    float rgb[3];
+    auto sample = HostFunction<kSampleTexture>(host.Table());
+    EXPECT_EQ(0, sample(t, rgb, 1 / 6.0, 1 / 6.0)) << "the middle of a leaf";
+    EXPECT_EQ(255, sample(t, rgb, 0.01, 0.01)) << "the gap at a leaf's corner";
 }
 
 // Winding sum of light `light`'s shadow-body faces crossed between the eye and a point,

@@ -105,6 +105,9 @@ with tempfile.TemporaryDirectory() as tmp:
         # Panorama strips of one row, and the callback request.
         ("one-row panorama", ["render", path("one_row.json"), path("one.png")], 1, "one pixel wide"),
         ("register only", ["render", courtyard, path("x.png"), "--rows", "0-0"], 0, "no image written"),
+        # The visibility list: one line per element with its number, name and what the engine reported.
+        ("visibility list", ["render", courtyard, path("vis.png"), "--visibility"], 0, "    1 ground                   visible",
+         "    7 column 3                 not visible", "   11 plinth                   visible"),
         # Tours: nothing made for a tour that is refused.
         ("tour without nodes", ["vrtour", path("no_nodes.json"), path("tour_a")], 1, "has no nodes"),
         ("tour with no VR engine", ["vrtour", house, path("tour_b"), "--module", "Canopia.dll"], 1, "is no VR engine"),
@@ -132,7 +135,7 @@ with tempfile.TemporaryDirectory() as tmp:
     writes = [
         ("render image", ["render", courtyard, "@"], "image.png", 2000),
         ("project dump", ["command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out", "@"], "result.json", 2000),
-        ("tour scene", ["vrtour", house, "@@"], "tour.ivr", 2000),
+        ("tour's first panorama", ["vrtour", house, "@@"], "house_1.jpg", 2000),
     ]
     for name, args, target, limit in writes:
         folder = path("writes_" + target.replace(".", "_"))

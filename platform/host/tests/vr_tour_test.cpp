@@ -91,6 +91,10 @@ TEST(VrTour, BadToursAreRefusedWithTheReason) {
         {R"({"nodes": [], "images": "C:\\room_#.jpg"})", "inside the output folder"},
         {R"({"nodes": [], "images": "/tmp/room_#.jpg"})", "inside the output folder"},
         {R"({"nodes": [], "vertical_angle": "wide"})", "must be a number"},
+        {R"({"nodes": [], "scene": 3})", "\"scene\" must name a scene file"},
+        {R"({"nodes": [], "scene": ""})", "\"scene\" must name a scene file"},
+        {R"({"nodes": [], "panorama": {"supersampling": 0}})", "\"supersampling\" must lie in"},
+        {R"({"nodes": [], "panorama": {"supersampling": 1.5}})", "whole number"},
     };
     for (const auto& c : cases) {
         Tour tour;
@@ -219,7 +223,7 @@ TEST(VrTour, InSightMatchesEveryPairCompared) {
 }
 
 TEST(FileOutput, AContentPastItsLimitFailsAndKeepsTheTarget) {
-    const std::string path = TempFolder() + "\limited.ivr";
+    const std::string path = TempFolder() + "\\limited.ivr";
     { std::ofstream(path, std::ios::binary) << "old"; }
     FileOutput file(path, 10);
     file.OpenForWriting(1);

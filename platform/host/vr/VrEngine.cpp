@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <cstring>
 #include "EngineBoundary.h"
+#include "NyRoot.h"
 #include "SystemError.h"
 #include "module/ModuleImage.h"
 
@@ -77,4 +78,43 @@ bool WriteTourScene(const std::string& modulePath, const Tour& tour, IO::EngineO
     return true;
 }
 
+bool ComputeTourHotSpots(const std::string& modulePath, const Tour& tour, std::vector<NodeHotSpots>& nodes,
+                         std::string& error) {
+    std::vector<LinkRecord> links;
+    if (!BuildLinkRecords(tour, links, error) || !IsVrEngine(modulePath, error)) return false;
+    LoadedModule module(modulePath);
+    auto getEntries = module.Export<GetExportedFuncAddrsFn>("GetExportedFuncAddrs");
+    if (!getEntries) {
+        error = modulePath + " cannot be loaded as an engine module";
+        return false;
+    }
+    EngineEntry entries[kEngineEntryTableSlots] = {};
+    getEntries(entries);
+    auto layOut = reinterpret_cast<ComputeLinkHotSpotsFn>(entries[kEntryComputeLinkHotSpots]);
+    if (!layOut) {
+        error = modulePath + " has no hot-spot layout";
+        return false;
+    }
+    nodes.assign(tour.nodes.size(), NodeHotSpots());
+    for (size_t first = 0, end = 0; first < links.size(); first = end) {
+        const int node = links[first].fromNode;
+        for (end = first; end < links.size() && links[end].fromNode == node;) ++end;
+        int16_t count = 0;
+        HotSpotRect* rects = nullptr;
+        LinkRecord* copies = nullptr;
+        if (layOut(int32_t(end - first), &links[first], float(tour.hotSpotAngle), node, int16_t(tour.height),
+                   int16_t(tour.width), &count, &rects, &copies, tour.sphere ? 1 : 0) != 0) {
+            error = modulePath + " could not lay out the hot spots of node " + std::to_string(node);
+            return false;
+        }
+        NodeHotSpots& spots = nodes[node - 1];
+        spots.rects.assign(rects, rects + (count > 0 ? count : 0));
+        spots.links.assign(copies, copies + (count > 0 ? count : 0));
+        bmManager::Free(&rects);
+        bmManager::Free(&copies);
+    }
+    return true;
+}
+
 }  // namespace host
+

@@ -3,6 +3,7 @@
 // writes a tour into an output file object.
 #pragma once
 #include <string>
+#include <vector>
 #include "EngineBoundary.h"
 #include "vr/VrTour.h"
 
@@ -16,5 +17,19 @@ bool IsVrEngine(const std::string& modulePath, std::string& error);
 // False with `error` set when the module can't be loaded or is no VR engine, or the tour's
 // links have no direction. Whether the file itself was written is the file object's to say.
 bool WriteTourScene(const std::string& modulePath, const Tour& tour, IO::EngineOutputFile& file, std::string& error);
+
+// The hot spots of one node as the VR engine lays them out, in its columns: they count from the
+// panorama's left end towards increasing plan angle (counter-clockwise seen from above), the
+// mirror image of the panorama's own columns (the scene writer turns column c into 1 - c / W).
+struct NodeHotSpots {
+    std::vector<HotSpotRect> rects;
+    std::vector<LinkRecord> links;  // the link of each rectangle
+};
+
+// The hot spots of every node of `tour` through the engine's ComputeLinkHotSpots (entry slot
+// 3), from the very link records its scene writer is given. False with `error` when the module
+// can't be used or the layout fails.
+bool ComputeTourHotSpots(const std::string& modulePath, const Tour& tour, std::vector<NodeHotSpots>& nodes,
+                         std::string& error);
 
 }  // namespace host

@@ -50,6 +50,15 @@ void ReadPanorama(const json& j, Tour& tour) {
         else if (kind == "cylinder") tour.sphere = false;
         else Bad("\"panorama\".\"kind\" must be \"cylinder\" or \"sphere\"");
     }
+    const double supersampling = Number(p, "supersampling", 0, 1, 16);
+    if (supersampling != std::floor(supersampling)) Bad("\"panorama\".\"supersampling\" must be a whole number");
+    tour.supersampling = int(supersampling);
+}
+
+void ReadScene(const json& j, Tour& tour) {
+    if (!j.contains("scene")) return;
+    if (!j["scene"].is_string() || j["scene"].get<std::string>().empty()) Bad("\"scene\" must name a scene file");
+    tour.scene = j["scene"].get<std::string>();
 }
 
 // An image name must stay inside the output folder: relative, no drive, no "..".
@@ -216,6 +225,7 @@ bool ParseTour(const std::string& text, Tour& tour, std::string& error) {
         json j = json::parse(text);
         if (!j.is_object()) Bad("a tour file holds one object");
         ReadPanorama(j, tour);
+        ReadScene(j, tour);
         tour.verticalAngle = Number(j, "vertical_angle", tour.verticalAngle, 0, 180);
         tour.hotSpotAngle = Number(j, "hotspot_angle", tour.hotSpotAngle, 0, 360);
         tour.viewAngle = Number(j, "view_angle", tour.viewAngle, 0, 360);

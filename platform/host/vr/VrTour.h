@@ -4,7 +4,10 @@
 //
 // Tour file (UTF-8 JSON):
 //   {
-//     "panorama": {"width": 3600, "height": 1800, "kind": "cylinder" | "sphere"},
+//     "scene": "../scenes/courtyard.json",   the model (a scene file of modhost render, its path
+//                                             from the tour file's folder); none: no images
+//     "panorama": {"width": 3600, "height": 1800, "kind": "cylinder" | "sphere",
+//                  "supersampling": 2},       (1..16; none: the scene's own)
 //     "vertical_angle": 45, "hotspot_angle": 30, "view_angle": 60,     (degrees)
 //     "images": "hall_#.jpg",          image names; '#' stands for the node number (from 1)
 //     "nodes": [{"position": [x, y, z], "description": "Hall"}, ...],
@@ -45,6 +48,8 @@ struct Tour {
     bool sphere = false;
     double verticalAngle = 45, hotSpotAngle = 30, viewAngle = 60;
     std::string imagePrefix = "node_", imageSuffix = ".jpg";  // around the node number
+    std::string scene;     // as written; empty when the tour names none
+    int supersampling = 0;  // 0: the scene's own
     std::vector<TourNode> nodes;
     std::vector<TourLink> links;  // distinct, no node linked to itself
 };

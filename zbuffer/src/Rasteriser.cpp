@@ -224,7 +224,8 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
     const double dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
     const double lastColumn = job.subWidth - 1;
     double* const depthRow = job.buffers.depth + static_cast<size_t>(y - job.bandSubFirstRow) * job.subWidth;
-    const bool depthOnly = job.passKind == PassKind::kDepth && !job.buffers.fragmentHead;
+    // Only depths to keep: no fragment store, and no visibility query tallying hidden samples.
+    const bool depthOnly = job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility;
     int winding = 0;
     for (int i = 0; i + 1 < n; ++i) {
         winding += (active[i].flags & kWindingPlus) ? 1 : -1;

@@ -2,7 +2,8 @@
 //
 // Assumptions of the fast path:
 // - Only the depth is kept: no fragment store (a transparent polygon's samples insert fragments
-//   instead, and an opaque one drops the fragments behind it; those go through PlotSubPixel).
+//   instead, and an opaque one drops the fragments behind it) and no visibility query (which
+//   tallies the hidden samples too); those go through PlotSubPixel.
 // - The columns are clipped to the sub-row already, and z(j) is finite for every j of the span.
 // - z(j) is computed with the same operations in the same order as the plain path and the
 //   colour pass (zLeft + (j - xLeft) * dzdx, no fused multiply-add on this target), so every

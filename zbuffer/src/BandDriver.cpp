@@ -1,5 +1,6 @@
 #include "BandDriver.h"
 #include <algorithm>
+#include "BoxSum.h"
 #include "ElementPass.h"
 #include "HostImagePixels.h"
 #include "PixelRules.h"
@@ -19,19 +20,21 @@ struct ChannelTable {
 };
 const ChannelTable kChannel;
 
-// Every image pixel's colour goes to all l x l of its sub-pixels.
+// Every image pixel's colour goes to all l x l of its sub-pixels. Each sub-row is written from
+// the image row (4 bytes a pixel) rather than copied from the sub-row above, so the buffer is
+// only written, never read back.
 void FillColoursFromImage(RenderJob& job) {
     HostImageHeader* header = *job.request.image;
     float* out = job.buffers.colour;
-    const size_t subRowFloats = 3 * static_cast<size_t>(job.subWidth);
+    const int l = job.l, width = job.width;
     for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
-        const uint8_t* pixel = ImageRow(header, y);
-        float* rowStart = out;
-        for (int x = 0; x < job.width; ++x, pixel += 4) {
-            float r = kChannel.value[pixel[1]], g = kChannel.value[pixel[2]], b = kChannel.value[pixel[3]];
-            for (int s = 0; s < job.l; ++s, out += 3) out[0] = r, out[1] = g, out[2] = b;
+        for (int s = 0; s < l; ++s) {
+            const uint8_t* pixel = ImageRow(header, y);
+            for (int x = 0; x < width; ++x, pixel += 4) {
+                const float r = kChannel.value[pixel[1]], g = kChannel.value[pixel[2]], b = kChannel.value[pixel[3]];
+                for (int k = 0; k < l; ++k, out += 3) out[0] = r, out[1] = g, out[2] = b;
+            }
         }
-        for (int s = 1; s < job.l; ++s, out += subRowFloats) std::copy(rowStart, rowStart + subRowFloats, out);
     }
 }
 
@@ -123,12 +126,18 @@ void ResolveBand(RenderJob& job) {
         const uint32_t rowBase = static_cast<uint32_t>(y - job.bandFirstRow) * l * subWidth;
         for (int x = 0; x < width; ++x, pixel += 4) {
             double sum[3] = {0, 0, 0};
+            if (!fragments) {
+                BoxSum(colours + 3 * (rowBase + static_cast<uint32_t>(x) * l), l, subWidth, weight, sum);
+                ApplyOverflowRule(rules, sum, &maxChannel);
+                WritePixel(pixel, sum, mode);
+                continue;
+            }
             for (int sy = 0; sy < l; ++sy) {
                 uint32_t v = rowBase + sy * subWidth + x * l;
                 for (int sx = 0; sx < l; ++sx, ++v) {
                     const float* c = colours + 3 * v;
                     double colour[3] = {c[0], c[1], c[2]};
-                    if (fragments) ThroughFragments(b, v, colour);
+                    ThroughFragments(b, v, colour);
                     for (int i = 0; i < 3; ++i) sum[i] += colour[i] * weight;
                 }
             }

@@ -223,7 +223,9 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
     const double width = right.x - left.x;
     const double dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
     const double lastColumn = job.subWidth - 1;
-    double* const depthRow = job.buffers.depth + static_cast<size_t>(y - job.bandSubFirstRow) * job.subWidth;
+    const uint32_t rowBase = static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth;
+    double* const depthRow = job.buffers.depth + rowBase;
+    const bool colour = job.passKind == PassKind::kColour;
     // Only depths to keep: no fragment store, and no visibility query tallying hidden samples.
     const bool depthOnly = job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility;
     int winding = 0;
@@ -239,15 +241,21 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
         }
         for (int j = j0; j <= j1; ++j) {
             double z = left.z + (j - left.x) * dzdx;
-            if (!normals) {
+            if (!colour) {
                 PlotSubPixel(job, j, y, z, nullptr, winding);
                 continue;
             }
-            if (z > depthRow[j]) continue;  // hidden: PlotSubPixel would do nothing
+            // The colour pass's own rule, without PlotSubPixel's dispatch: hidden samples do
+            // nothing, visible ones are shaded.
+            if (z > depthRow[j]) continue;
+            if (!normals) {
+                ShadeSample(job, rowBase + j, j, y, z, nullptr);
+                continue;
+            }
             double s = width > 1e-6 ? Clamp((j - left.x) / width, 0, 1) : 0;
             double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
             Point3D n = Lerp(left.normal, right.normal, t);
-            PlotSubPixel(job, j, y, z, &n, winding);
+            ShadeSample(job, rowBase + j, j, y, z, &n);
         }
     }
 }

@@ -198,7 +198,18 @@ int32_t InPlace(const ViewRecord* view, double* x, double* y, double* z) {
     }
 
 VIEW_OP(ViewTransformPerspective, kViewTransformPerspective, &Projection::EyeToProjected)
-VIEW_OP(UnprojectPerspective, kUnprojectPerspective, &Projection::ProjectedToEye)
+// The engine unprojects every shaded sample: the perspective case is worked out here, in this
+// file's SSE2 doubles (see CMakeLists.txt), with Projection::ProjectedToEye's formula; the other
+// kinds go to the projection.
+int32_t UnprojectPerspective(const ViewRecord* view, double* x, double* y, double* z) {
+    HOST_SLOT(kUnprojectPerspective);
+    if (!view || !x || !y || !z) return kNoRecord;
+    const Projection& p = ProjectionOf(*view);
+    if (p.Kind() != ViewKind::Perspective) return InPlace<&Projection::ProjectedToEye>(view, x, y, z);
+    const double d = p.EyeDistance(), w = d * d / *z;
+    *x = *x * w / d, *y = *y * w / d, *z = w - d;
+    return 0;
+}
 VIEW_OP(ModelToEye, kModelToEye, &Projection::ModelToEye)
 VIEW_OP(EyeToModel, kEyeToModel, &Projection::EyeToModel)
 VIEW_OP(ViewTransformPanorama, kViewTransformPanorama, &Projection::EyeToProjected)

@@ -18,7 +18,12 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "BandDriver.h"
 #include "BenchScene.h"
+#include "JobSetup.h"
+#include "ProjectionSetup.h"
+#include "RenderJob.h"
+#include "bmManager.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineModuleSession.h"
 
@@ -150,6 +155,40 @@ void BandwidthFloor(int frames) {
                 1000 * bestClear, 1000 * bestResolve, frames, image[12345] & 0xFF);
 }
 
+// The engine's own band clear (with the background fill) and resolve over the benchmark
+// scene's 1920 x 1080, l = 3 job, with the buffers allocated once and touched before the
+// clock starts: the figures to hold against the floor. (In a render job the clear also pays
+// for the first touch of freshly allocated pages; the job's split shows that.)
+void EngineClearAndResolve(int frames) {
+    host::Scene scene = bench::MakeBenchScene(10000, 1920, 1080, 3);
+    host::EngineHost h(scene);
+    h.BeginImageJob();
+    RenderJob job;
+    job.host = &h.Table();
+    job.request.image = h.ImageHandle();
+    if (!ReadSettings(job) || !LoadMaterials(job) || !ReadView(job) || !SetUpProjection(job) || !AllocateBands(job)) {
+        std::printf("engine clear and resolve: the job could not be set up\n");
+        return;
+    }
+    double bestClear = 1e30, bestResolve = 1e30;
+    for (int f = 0; f <= frames; ++f) {
+        double clear = 0, resolve = 0;
+        for (int r = job.firstRow; r <= job.lastRow; r += job.bandRows) {
+            double t0 = Now();
+            BeginBand(job, r);
+            double t1 = Now();
+            ResolveBand(job);
+            double t2 = Now();
+            clear += t1 - t0, resolve += t2 - t1;
+        }
+        if (f > 0) bestClear = std::min(bestClear, clear), bestResolve = std::min(bestResolve, resolve);
+    }
+    std::printf("engine 1920x1080 l=3, %d band%s, buffers in place: clear %.1f ms, resolve %.1f ms (best of %d)\n",
+                job.nBands, job.nBands == 1 ? "" : "s", 1000 * bestClear, 1000 * bestResolve, frames);
+    job.buffers.Free();
+    bmManager::Free(&job.materials);
+}
+
 // The same frame in one band and in as many bands as a small memory figure forces.
 void BandingCost(int frames) {
     host::Scene scene = bench::MakeBenchScene(100000, 1920, 1080, 3);
@@ -195,7 +234,7 @@ int main(int argc, char** argv) {
     }
     for (const Cell& c : cells)
         if (!RunCell(c, frames, variant)) return 1;
-    if (floor) BandwidthFloor(frames);
+    if (floor) BandwidthFloor(frames), EngineClearAndResolve(frames);
     if (banding) BandingCost(frames);
     return 0;
 }

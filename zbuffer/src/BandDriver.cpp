@@ -1,6 +1,7 @@
 #include "BandDriver.h"
 #include <algorithm>
 #include "BoxSum.h"
+#include "MemoryFill.h"
 #include "ElementPass.h"
 #include "HostImagePixels.h"
 #include "PixelRules.h"
@@ -20,21 +21,23 @@ struct ChannelTable {
 };
 const ChannelTable kChannel;
 
-// Every image pixel's colour goes to all l x l of its sub-pixels. Each sub-row is written from
-// the image row (4 bytes a pixel) rather than copied from the sub-row above, so the buffer is
-// only written, never read back.
+// Every image pixel's colour goes to all l x l of its sub-pixels: the first sub-row of each
+// image row is written, the others are copies of it (streamed when the band is far larger than
+// the caches, so that the buffer is only written, never read back).
 void FillColoursFromImage(RenderJob& job) {
     HostImageHeader* header = *job.request.image;
     float* out = job.buffers.colour;
     const int l = job.l, width = job.width;
+    const size_t subRowFloats = 3 * static_cast<size_t>(job.subWidth);
+    const bool streaming = static_cast<size_t>(job.buffers.count) * 3 * sizeof(float) >= kStreamingBytes;
     for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
-        for (int s = 0; s < l; ++s) {
-            const uint8_t* pixel = ImageRow(header, y);
-            for (int x = 0; x < width; ++x, pixel += 4) {
-                const float r = kChannel.value[pixel[1]], g = kChannel.value[pixel[2]], b = kChannel.value[pixel[3]];
-                for (int k = 0; k < l; ++k, out += 3) out[0] = r, out[1] = g, out[2] = b;
-            }
+        const uint8_t* pixel = ImageRow(header, y);
+        float* rowStart = out;
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            const float r = kChannel.value[pixel[1]], g = kChannel.value[pixel[2]], b = kChannel.value[pixel[3]];
+            for (int k = 0; k < l; ++k, out += 3) out[0] = r, out[1] = g, out[2] = b;
         }
+        for (int s = 1; s < l; ++s, out += subRowFloats) CopyFloats(out, rowStart, subRowFloats, streaming);
     }
 }
 

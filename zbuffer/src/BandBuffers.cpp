@@ -46,10 +46,11 @@ void BandBuffers::Free() {
     bmManager::Free(&owner);
     fragments.FreeAll();
     count = 0;
+    touched = false;
 }
 
 void BandBuffers::Clear(int maskBytes) {
-    FillDoubles(depth, count, kFarDepth, static_cast<size_t>(count) * sizeof(double) >= kStreamingBytes);
+    FillDoubles(depth, count, kFarDepth, touched && static_cast<size_t>(count) * sizeof(double) >= kStreamingBytes);
     if (counter) std::fill(counter, counter + count, 0);
     if (mask) std::memset(mask, 0, static_cast<size_t>(count) * maskBytes);
     if (fragmentHead) std::fill(fragmentHead, fragmentHead + count, -1);

@@ -29,7 +29,7 @@ void FillColoursFromImage(RenderJob& job) {
     float* out = job.buffers.colour;
     const int l = job.l, width = job.width;
     const size_t subRowFloats = 3 * static_cast<size_t>(job.subWidth);
-    const bool streaming = static_cast<size_t>(job.buffers.count) * 3 * sizeof(float) >= kStreamingBytes;
+    const bool streaming = job.buffers.touched && static_cast<size_t>(job.buffers.count) * 3 * sizeof(float) >= kStreamingBytes;
     for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
         const uint8_t* pixel = ImageRow(header, y);
         float* rowStart = out;
@@ -112,6 +112,7 @@ void BeginBand(RenderJob& job, int firstRow) {
     job.buffers.count = BandSubPixels(job);
     job.buffers.Clear(job.maskBytes);
     FillColoursFromImage(job);
+    job.buffers.touched = true;
 }
 
 // Locals throughout: the pixel writes are byte stores, which may alias anything in memory.

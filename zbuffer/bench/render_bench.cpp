@@ -95,6 +95,22 @@ bench::BenchVariant VariantNamed(const std::string& name) {
     return v;
 }
 
+// Nanoseconds of one host fetch as the engine makes it (through the table, record handed out),
+// so that the job's count of fetches can be turned into time.
+double FetchNanoseconds(const host::EngineHost& h) {
+    auto fetch = HostFunction<kFetchPolygon>(h.Table());
+    const PolygonRecord* record = nullptr;
+    const int calls = 1000000;
+    uintptr_t sink = 0;
+    double start = Now();
+    for (int i = 0; i < calls; ++i) {
+        fetch(&record, 1 + (i & 1023));
+        sink += reinterpret_cast<uintptr_t>(record);
+    }
+    double ns = 1e9 * (Now() - start) / calls;
+    return sink ? ns : ns;
+}
+
 bool RunCell(const Cell& c, int frames, const std::string& variant) {
     host::Scene scene = bench::MakeBenchScene(c.triangles, c.width, c.height, c.l, VariantNamed(variant));
     host::EngineHost h(scene);
@@ -118,7 +134,12 @@ bool RunCell(const Cell& c, int frames, const std::string& variant) {
     double measured = 1000 * (Now() - start);
     const EngineRenderStats* stats = engine.session.RenderStats(false);
     std::printf("  measured frame %.1f ms\n", measured);
-    if (stats) host::PrintRenderStats(*stats);
+    if (stats) {
+        host::PrintRenderStats(*stats);
+        const double ns = FetchNanoseconds(h);
+        std::printf("  host fetch calls: %.1f ns each here, so about %.1f ms of the frame (inside the work above)\n", ns,
+                    stats->hostFetches * ns / 1e6);
+    }
     std::fflush(stdout);
     return true;
 }

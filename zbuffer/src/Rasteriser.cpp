@@ -228,6 +228,8 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
     const bool colour = job.passKind == PassKind::kColour;
     // Only depths to keep: no fragment store, and no visibility query tallying hidden samples.
     const bool depthOnly = job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility;
+    // Only counters to add to: no fragment lists to walk.
+    const bool countersOnly = job.passKind == PassKind::kShadow && job.buffers.counter && !job.buffers.fragmentHead;
     int winding = 0;
     for (int i = 0; i + 1 < n; ++i) {
         winding += (active[i].flags & kWindingPlus) ? 1 : -1;
@@ -237,6 +239,10 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
         j0 = std::max(j0, 0);
         if (depthOnly) {
             DepthSpan(depthRow, j0, j1, left.z, left.x, dzdx);
+            continue;
+        }
+        if (countersOnly) {
+            ShadowSpan(depthRow, job.buffers.counter + rowBase, j0, j1, left.z, left.x, dzdx, winding);
             continue;
         }
         for (int j = j0; j <= j1; ++j) {

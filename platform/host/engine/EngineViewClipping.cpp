@@ -1,13 +1,13 @@
 // What the host mends in the model for one view before it serves it (EngineModel.h):
 // perspective faces are clipped just in front of the eye plane, so that no vertex the engine
 // meets lies at or behind the eye; panorama faces that cross the strip's ends (the half-plane
-// behind the eye) are split there, each piece a hair on its own side, so that no polygon
-// wraps round the strip; a face round the panorama's axis (a floor under the eye) loses a
-// tiny square about the axis, where it would meet the axis, and the rest is cut in four pieces
-// none of which goes round it. Faces are clipped in the body's own coordinates: the cutting plane
-// is carried through the body's transform, new vertices are appended (the body's vertex
-// numbers, and with them its texture mapping, stay), and an edge's cut is shared by the faces
-// on either side of it.
+// behind the eye) or touch them are split there, each piece a hair on its own side, so that no
+// polygon wraps round the strip (a vertex on the ends belongs to neither end); a face round
+// the panorama's axis (a floor under the eye) loses a tiny square about the axis, where it
+// would meet the axis, and the rest is cut in four pieces none of which goes round it. Faces
+// are clipped in the body's own coordinates: the cutting plane is carried through the body's
+// transform, new vertices are appended (the body's vertex numbers, and with them its texture
+// mapping, stay), and an edge's cut is shared by the faces on either side of it.
 #include <cmath>
 #include <map>
 #include "engine/EngineModel.h"
@@ -40,10 +40,11 @@ Plane InBody(const SceneBody& body, const Plane& model) {
 
 Plane Negated(const Plane& p) { return Plane{-p.w, -p.k}; }
 
-// Clips faces to one side of a plane, sharing the cut vertex of each edge between faces.
+// Clips faces to one side of a plane, sharing the cut vertex of each edge between faces. With a
+// `nudge`, what a face keeps lies at least that far on the kept side: a vertex nearer the plane
+// (or on it) is cut off like one beyond it, and new vertices are placed at the nudge.
 class FaceClipper {
 public:
-    // New vertices are moved `nudge` to the kept side of the plane.
     FaceClipper(SceneBody& body, const Plane& plane, double nudge) : m_body(body), m_plane(plane), m_nudge(nudge) {}
 
     std::vector<int> Clip(const std::vector<int>& face) {
@@ -59,7 +60,8 @@ public:
     }
 
 private:
-    double Value(int v) const { return m_plane.Value(m_body.vertices[v]); }
+    // Signed distance beyond the nudge, in the plane's units.
+    double Value(int v) const { return m_plane.Value(m_body.vertices[v]) - m_nudge; }
 
     int Cut(int a, int b) {
         if (a > b) std::swap(a, b);  // the same arithmetic from either face
@@ -95,10 +97,13 @@ double TurnsAboutAxis(const std::vector<Vec3>& eye, const std::vector<int>& face
     return sum / (2 * kPi);
 }
 
-// True when an edge of the face crosses the half-plane behind the eye (x = 0, z > 0).
-bool CrossesSeam(const std::vector<Vec3>& eye, const std::vector<int>& face) {
+// True when the face crosses the half-plane behind the eye (x = 0, z > 0) or touches it: a
+// vertex nearer to it than `reach` projects to either end of the strip, whichever way rounding
+// takes its x (even -0), so its face would wrap round the strip from its own side to the other.
+bool ReachesSeam(const std::vector<Vec3>& eye, const std::vector<int>& face, double reach) {
     for (size_t i = 0; i < face.size(); ++i) {
         const Vec3 &a = eye[face[i]], &b = eye[face[(i + 1) % face.size()]];
+        if (std::fabs(a.x) <= reach && a.z > 0) return true;
         if ((a.x < 0 && b.x > 0) || (a.x > 0 && b.x < 0)) {
             double t = a.x / (a.x - b.x);
             if (a.z + (b.z - a.z) * t > 0) return true;
@@ -171,7 +176,7 @@ int SplitAtSeam(SceneBody& body, const Projection& view) {
             keep(axis.Left(face));
             keep(axis.Front(face));
             splitAtSeam(axis.Behind(face));
-        } else if (CrossesSeam(eye, face)) {
+        } else if (ReachesSeam(eye, face, nudge)) {
             splitAtSeam(face);
         } else {
             faces.push_back(face);

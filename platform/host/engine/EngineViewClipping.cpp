@@ -3,11 +3,13 @@
 // meets lies at or behind the eye; panorama faces that cross the strip's ends (the half-plane
 // behind the eye) or touch them are split there, each piece a hair on its own side, so that no
 // polygon wraps round the strip (a vertex on the ends belongs to neither end); a face round
-// the panorama's axis (a floor under the eye) loses a tiny square about the axis, where it
-// would meet the axis, and the rest is cut in four pieces none of which goes round it. Faces
-// are clipped in the body's own coordinates: the cutting plane is carried through the body's
-// transform, new vertices are appended (the body's vertex numbers, and with them its texture
-// mapping, stay), and an edge's cut is shared by the faces on either side of it.
+// the panorama's axis (a floor under the eye), or one that meets it (a corner under the eye),
+// loses a tiny square about the axis, and the rest is cut in four pieces none of which goes
+// round it or meets it. Faces are clipped in the body's own coordinates: the cutting plane is
+// carried through the body's transform, new vertices are appended (the body's vertex numbers,
+// and with them its texture mapping, stay), and an edge's cut is shared by the faces on either
+// side of it.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include "engine/EngineModel.h"
@@ -112,6 +114,26 @@ bool ReachesSeam(const std::vector<Vec3>& eye, const std::vector<int>& face, dou
     return false;
 }
 
+// True when an edge of the face passes through the square |x|, |z| <= s about the panorama's
+// axis: a vertex on the axis has no angle and projects to infinity (which would lose the whole
+// element), and an edge through the axis runs half round the strip at once.
+bool MeetsAxis(const std::vector<Vec3>& eye, const std::vector<int>& face, double s) {
+    for (size_t i = 0; i < face.size(); ++i) {
+        const Vec3 &a = eye[face[i]], &b = eye[face[(i + 1) % face.size()]];
+        const double p[4] = {a.x - b.x, b.x - a.x, a.z - b.z, b.z - a.z};  // the segment clipped to
+        const double q[4] = {a.x + s, s - a.x, a.z + s, s - a.z};          // the square's four sides
+        double t0 = 0, t1 = 1;
+        bool inside = true;
+        for (int k = 0; k < 4 && inside; ++k) {
+            if (p[k] == 0) inside = q[k] >= 0;
+            else if (p[k] < 0) t0 = std::max(t0, q[k] / p[k]);
+            else t1 = std::min(t1, q[k] / p[k]);
+        }
+        if (inside && t0 <= t1) return true;
+    }
+    return false;
+}
+
 void ClipToEyePlane(SceneBody& body, const Projection& view) {
     const double margin = 1e-3 * view.EyeDistance();
     Plane front = PlaneOf([&](Vec3 p) { return view.ModelToEye(p).z + view.EyeDistance() - margin; });
@@ -160,7 +182,8 @@ int SplitAtSeam(SceneBody& body, const Projection& view) {
     const double nudge = 1e-7;
     Plane right = InBody(body, PlaneOf([&](Vec3 p) { return view.ModelToEye(p).x; }));
     FaceClipper rightSide(body, right, nudge), leftSide(body, Negated(right), nudge);
-    AxisCutter axis(body, view, 1e-4 * view.EyeDistance());
+    const double square = 1e-4 * view.EyeDistance();
+    AxisCutter axis(body, view, square);
     std::vector<Vec3> eye;
     for (const Vec3& v : ModelVertices(body)) eye.push_back(view.ModelToEye(v));
     std::vector<std::vector<int>> faces;
@@ -171,7 +194,7 @@ int SplitAtSeam(SceneBody& body, const Projection& view) {
         for (FaceClipper* side : {&rightSide, &leftSide}) keep(side->Clip(face));
     };
     for (const std::vector<int>& face : body.faces) {
-        if (std::fabs(TurnsAboutAxis(eye, face)) > 0.5) {
+        if (std::fabs(TurnsAboutAxis(eye, face)) > 0.5 || MeetsAxis(eye, face, square)) {
             keep(axis.Right(face));
             keep(axis.Left(face));
             keep(axis.Front(face));

@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: all deps build test demo clean
+.PHONY: all deps build test demo fuzz references clean
 all: build
 
 deps:
@@ -20,6 +20,14 @@ test: build
 
 demo: build
 	@bash cmake/run-demo.sh $(BUILD_DIR)
+
+# Runs every fuzz target for FUZZ_SECONDS (60) from fuzz/corpus/ (fuzz/run-fuzz.sh).
+fuzz: deps
+	@bash fuzz/run-fuzz.sh $(BUILD_DIR)
+
+# The render tests' reference images, written anew from the bundled scenes (on purpose only).
+references: build
+	@bash zbuffer/tests/make-references.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -12,10 +12,12 @@ export CUPS_SERVER="$build/no-print-system.sock"
 trap 'bash "$here/print-system.sh" stop "$build"' EXIT
 trap 'exit 130' INT TERM
 bash "$here/print-system.sh" start "$build"
-# The server and the system processes it starts must not inherit ctest's pipes.
-wineserver -p </dev/null >/dev/null 2>&1
+# The server and the system processes it starts must not inherit ctest's pipes. A server that
+# is already running for the prefix is reused and left running.
+own_server=0
+wineserver -p </dev/null >/dev/null 2>&1 && own_server=1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" "$@"
 status=$?
-wineserver -k </dev/null >/dev/null 2>&1
+[ $own_server -eq 0 ] || wineserver -k </dev/null >/dev/null 2>&1
 exit $status

@@ -23,8 +23,9 @@ if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v c
   exit 0
 fi
 # A prefix of its own with the X11 driver; the build's prefix keeps the null driver for tests.
+# It is copied again whenever the build's prefix was made anew (its fonts, its settings).
 x11_prefix="$BUILD_DIR/wine-x11"
-if [ ! -f "$x11_prefix/.ready" ]; then
+if [ ! -f "$x11_prefix/.ready" ] || [ -n "$(find "$WINEPREFIX" -maxdepth 1 -name '.ready*' -newer "$x11_prefix/.ready")" ]; then
   rm -rf "$x11_prefix"
   cp -a "$WINEPREFIX" "$x11_prefix"
   WINEPREFIX="$x11_prefix" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1

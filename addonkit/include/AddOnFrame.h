@@ -14,10 +14,11 @@
 // and its resources: STRS 32000 (name, description), 32500 (menu text), 32520 (prompt), MDID
 // 32500 and BITMAP 32500. Whatever the handler lets escape reaches the host, so a module
 // guards its command itself where it must. The error machinery that only some add-ons carry
-// (TCerror.h, AddOnMessages.h) is the separate object library `addonkit_errors`.
+// (TCerror.h, AddOnMessages.h) is the separate object library `addonkit_errors`. What the host
+// sees of the module (exports, entries, records, host table) is AddOnBoundary.h.
 #pragma once
 #include <windows.h>
-#include "AddOnHostApi.h"
+#include "AddOnBoundary.h"
 
 // Defined by each add-on: the menu command's handler that InstallMenuHandler installs.
 int32_t AddOnCommandHandler(const void* menuParams);
@@ -53,16 +54,7 @@ private:
 // NUL), with the module's resources current around the look-up; a missing item gives "".
 void LoadModuleString(char* buffer, uint32_t size, int16_t list, int16_t item);
 
-// The exports and entries as the host sees them.
-extern "C" {
-using GetExportedFuncAddrsProc = int32_t (*)(AddOnEntryTable* table);
-using SetImportedFuncAddrsProc = int32_t (*)(const HostFunctionTable* table);
-using DescribeAddOnProc = int32_t (*)(AddOnDescription* record);
-using RegisterMenuCommandProc = int32_t (*)();
-using InstallMenuHandlerProc = int32_t (*)(int32_t token);
-using ReleaseAddOnProc = int32_t (*)();
-}
-
+// The exports and the entries; their types as the host sees them are in AddOnBoundary.h.
 extern "C" __declspec(dllexport) int32_t GetExportedFuncAddrs(AddOnEntryTable* table);
 extern "C" __declspec(dllexport) int32_t SetImportedFuncAddrs(const HostFunctionTable* table);
 int32_t DescribeAddOn(AddOnDescription* record);

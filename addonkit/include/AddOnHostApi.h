@@ -56,23 +56,23 @@ enum : int16_t { kMenuList = 32500, kPromptList = 32520 };
 enum : int32_t { kMenuPosition = 5 };
 
 // The command's handler; it ignores what the host passes and returns 0.
-using MenuHandlerProc = int32_t (*)(const void* menuParams);
+using MenuHandlerFn = int32_t (*)(const void* menuParams);
 
 // Typed slots.
-using HostRegisterMenuProc = int32_t (*)(const MenuRegistration* registration);
-using HostInstallMenuHandlerProc = int32_t (*)(int32_t token, int32_t menuList, MenuHandlerProc handler);
-using HostOpenUndoStepProc = int32_t (*)(int32_t token, const char* stepName);
-using HostCloseUndoStepProc = int32_t (*)(int32_t token);
-using HostEnvironmentRequestProc = int32_t (*)(int32_t token, int32_t code, void* data, int32_t extra);
-using HostUtilityRequestProc = int32_t (*)(int32_t token, int32_t code, int32_t value, int32_t* result);
-using HostAttributeCountProc = int32_t (*)(int32_t token, int32_t type, int16_t* count);
-using HostGetAttributeProc = int32_t (*)(int32_t token, AttributeRecord* attribute);
-using HostCreateAttributeProc = int32_t (*)(int32_t token, AttributeRecord* attribute, void* extra);
-using HostModifyAttributeProc = int32_t (*)(int32_t token, AttributeRecord* attribute, void* extra);
-using HostSearchAttributeProc = int32_t (*)(int32_t token, AttributeRecord* attribute);
-using HostGetElementDefaultsProc = int32_t (*)(int32_t token, ElementRecord* element, ElementMemo* memo);
-using HostGetElementProc = int32_t (*)(int32_t token, ElementRecord* element);
-using HostCreateElementProc = int32_t (*)(int32_t token, ElementRecord* element, ElementMemo* memo);
-using HostGet3DInfoProc = int32_t (*)(int32_t token, int32_t type, int32_t index, Element3DInfo* info);
-using HostGetSelectionProc = int32_t (*)(int32_t token, SelectionInfo* info, void** list, int32_t withList);
-using HostGet3DComponentProc = int32_t (*)(int32_t token, Component3D* component);
+using HostRegisterMenuFn = int32_t (*)(const MenuRegistration* registration);
+using HostInstallMenuHandlerFn = int32_t (*)(int32_t token, int32_t menuList, MenuHandlerFn handler);
+using HostOpenUndoStepFn = int32_t (*)(int32_t token, const char* stepName);
+using HostCloseUndoStepFn = int32_t (*)(int32_t token);
+using HostEnvironmentRequestFn = int32_t (*)(int32_t token, int32_t code, void* data, int32_t extra);
+using HostUtilityRequestFn = int32_t (*)(int32_t token, int32_t code, int32_t value, int32_t* result);
+using HostAttributeCountFn = int32_t (*)(int32_t token, int32_t type, int16_t* count);
+using HostGetAttributeFn = int32_t (*)(int32_t token, AttributeRecord* attribute);
+using HostCreateAttributeFn = int32_t (*)(int32_t token, AttributeRecord* attribute, void* extra);
+using HostModifyAttributeFn = int32_t (*)(int32_t token, AttributeRecord* attribute, void* extra);
+using HostSearchAttributeFn = int32_t (*)(int32_t token, AttributeRecord* attribute);
+using HostGetElementDefaultsFn = int32_t (*)(int32_t token, ElementRecord* element, ElementMemo* memo);
+using HostGetElementFn = int32_t (*)(int32_t token, ElementRecord* element);
+using HostCreateElementFn = int32_t (*)(int32_t token, ElementRecord* element, ElementMemo* memo);
+using HostGet3DInfoFn = int32_t (*)(int32_t token, int32_t type, int32_t index, Element3DInfo* info);
+using HostGetSelectionFn = int32_t (*)(int32_t token, SelectionInfo* info, void** list, int32_t withList);
+using HostGet3DComponentFn = int32_t (*)(int32_t token, Component3D* component);

@@ -5,7 +5,7 @@
 #include "AddOnHostApi.h"
 
 int32_t HostRegisterMenu(const MenuRegistration* registration);
-int32_t HostInstallMenuHandler(int32_t menuList, MenuHandlerProc handler);
+int32_t HostInstallMenuHandler(int32_t menuList, MenuHandlerFn handler);
 int32_t HostOpenUndoStep(const char* stepName);
 int32_t HostCloseUndoStep();
 int32_t HostEnvironmentRequest(int32_t code, void* data, int32_t extra);

@@ -1,5 +1,6 @@
 // The two exports and the four entries that the host reaches through the AddOnEntryTable.
 #include <cstring>
+#include <type_traits>
 #include "AddOnFrame.h"
 #include "HostCalls.h"
 
@@ -47,3 +48,12 @@ int32_t ReleaseAddOn() {
     hostContextToken = 0;
     return 0;
 }
+
+// The exports and entries keep the signatures the host calls them with.
+static_assert(std::is_same<decltype(&GetExportedFuncAddrs), GetExportedFuncAddrsFn>::value, "GetExportedFuncAddrs");
+static_assert(std::is_same<decltype(&SetImportedFuncAddrs), SetImportedFuncAddrsFn>::value, "SetImportedFuncAddrs");
+static_assert(std::is_same<decltype(&DescribeAddOn), DescribeAddOnFn>::value, "DescribeAddOn");
+static_assert(std::is_same<decltype(&RegisterMenuCommand), RegisterMenuCommandFn>::value, "RegisterMenuCommand");
+static_assert(std::is_same<decltype(&InstallMenuHandler), InstallMenuHandlerFn>::value, "InstallMenuHandler");
+static_assert(std::is_same<decltype(&ReleaseAddOn), ReleaseAddOnFn>::value, "ReleaseAddOn");
+static_assert(std::is_same<decltype(&AddOnCommandHandler), MenuHandlerFn>::value, "the menu command's handler");

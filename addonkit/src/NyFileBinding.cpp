@@ -27,7 +27,7 @@ HMODULE FindFileLibrary() {
 void Bind() {
     HMODULE library = FindFileLibrary();
     if (!library) return;
-    auto getFactory = reinterpret_cast<GetFactoryProc>(GetProcAddress(library, "GetFactory"));
+    auto getFactory = reinterpret_cast<GetFactoryProc>(reinterpret_cast<void*>(GetProcAddress(library, "GetFactory")));
     NyFileFactory* candidate = getFactory ? getFactory() : nullptr;
     if (!candidate || candidate->Initialize() != 0) return;  // dropped, nothing reported
     factory = candidate;

@@ -37,17 +37,6 @@ void ShowAlertOrNumber(int16_t id) {
 
 }  // namespace
 
-void ThrowTCerror(int16_t code, int32_t hostResult, int32_t group, int32_t item, int32_t index) {
-    TCerror error;
-    std::memset(&error, 0, sizeof error);
-    error.code = code;
-    error.hostResult = hostResult;
-    error.group = group;
-    error.item = item;
-    error.index = index;
-    throw error;
-}
-
 void ComposeHostFailureText(const TCerror& error, MessageBuilder& text) {
     int32_t code = 1050 - int32_t(error.code);
     int32_t host = error.hostResult == int32_t(kErrNoInternalCode) ? kNoInternalCodeText : error.hostResult;

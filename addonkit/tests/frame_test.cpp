@@ -5,7 +5,7 @@
 #include "HostCalls.h"
 #include "NyFileBinding.h"
 #include "NyRoot.h"
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 
 int32_t AddOnCommandHandler(const void*) { return 0; }
 

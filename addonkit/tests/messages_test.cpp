@@ -15,7 +15,7 @@ namespace {
 const std::string kPrefix = "Внутренныяя Add-On ошибка\r\nДетали: ";
 
 // Texts of the modules are Windows-1251; the tests write them in UTF-8.
-std::string Ansi(const std::string& utf8) { return host::Utf8ToCp1251(utf8); }
+std::string Ansi(const std::string& utf8) { return TextCodec::Utf8ToCp1251(utf8); }
 
 TCerror Error(int16_t code, int32_t host = 0, int32_t group = 0, int32_t item = 0, int32_t index = 0,
               const char* name = "") {

@@ -10,17 +10,13 @@
 //
 // and its resource description (TCNF 32500, MDID 32500, STRS 32500 and 128).
 //
-// Classes in this file: EngineModuleDefinition, AddOnManagerBlock
+// What the host sees of it (exports, entries, records) is EngineBoundary.h.
+//
+// Classes in this file: EngineModuleDefinition
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "EngineHostTable.h"
-
-// An entry of the host's EngineEntryTable: a free function taking 32-bit argument slots and
-// returning a 16-bit result code. Stored untyped; each entry has its own arguments.
-using EngineEntry = void (*)();
-
-enum : int16_t { kEngineOk = 0, kEngineFailure = -1111 };
+#include "EngineBoundary.h"
 
 // What differs between the engine modules.
 struct EngineModuleDefinition {
@@ -46,18 +42,3 @@ const EngineHostTable* EngineHost();
 // Loads item `item` of list `list` (kind 0 STRS, 1 STRF) of this module into buffer
 // (at least 256 bytes), with this module made the current resource module around the call.
 void LoadModuleString(char* buffer, int16_t list, int16_t item, int16_t kind = 0);
-
-// The add-on manager interface block as the host sees it through GetNyModelerInterface.
-struct AddOnManagerBlock {
-    int32_t interfaceId;  // 204
-    int32_t version;      // 1
-    int32_t (*SupportsVersion)(int32_t version, bool* supported);
-    int32_t (*GetAddOnName)(char* buffer);
-    int32_t (*GetAddOnDescription)(char* buffer);
-};
-static_assert(sizeof(AddOnManagerBlock) == 20, "five 32-bit fields");
-
-// The three exports (undecorated cdecl names) as a host looks them up with GetProcAddress.
-using GetExportedFuncAddrsFn = EngineEntry* (*)(EngineEntry* table);
-using SetImportedFuncAddrsFn = int16_t (*)(const EngineHostTable* hostTable);
-using GetNyModelerInterfaceFn = void* (*)(int32_t interfaceId, int32_t version);

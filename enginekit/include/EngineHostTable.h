@@ -123,9 +123,12 @@ using UnprojectPanoramaFn = ViewTransformFn;
 // Takes the address of the view record's parallel-projection sub-record (view + 0x50).
 using UnprojectParallelFn = int32_t (*)(const void* parallelSubRecord, double* x, double* y, double* z);
 using FetchMaterialFn = int32_t (*)(int32_t material, MaterialRecord* record);
-// Colour of the texture at (u, v) in 0..1 into rgb (three floats, 0..1); answers alpha 0..255.
+// Colour of the texture at (u, v) in 0..1 into rgb (three floats, 0..1); answers alpha 0..255
+// as the engine reads it: below 255 the surface takes rgb, and alpha / 255 is how much of what
+// lies behind shows through (0 an opaque texel, 255 a clear one).
 using SampleTextureFn = int32_t (*)(const TextureRecord* texture, float* rgb, double u, double v);
-// Answers alpha 0..255; may rewrite *normal and the colour block.
+// Answers alpha 0..255 read as for SampleTexture (alpha / 255 shows what lies behind); may
+// rewrite *normal (a model direction) and the colour block. point is in model coordinates.
 using EvaluateSurfaceShaderFn = int32_t (*)(int32_t shader, int32_t element, int32_t polygonInElement,
                                             Point3D* point, int32_t zero, Point3D* normal,
                                             ShaderColourBlock* colour);

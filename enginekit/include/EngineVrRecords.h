@@ -1,7 +1,6 @@
-// Records and entry points of the VR engine that cross the host boundary: the links the host
-// supplies per node, the hot-spot rectangles the engine lays out, and the signatures of the
-// two working entries of its entry table (slots 3 and 4). Every entry argument takes one
-// 32-bit slot; 16-bit and 8-bit values arrive in the low bits of theirs.
+// Records of the VR engine that cross the host boundary: the links the host
+// supplies per node, the hot-spot rectangles the engine lays out. The signatures of the entries
+// that take them (slots 3 and 4) are in EngineBoundary.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -41,19 +40,3 @@ static_assert(offsetof(HotSpotRect, identifier) == 16, "rect identifier");
 
 // Description table of a scene: one NUL-terminated text per node, entry i for node i + 1.
 using NodeDescription = char[32];
-
-extern "C" {
-
-// Slot 3: lays out the hot spots of one node. Returns 0, or -1111 when an array can't be had.
-using ComputeLinkHotSpotsFunc = int16_t (*)(int32_t linkCount, const LinkRecord* links, float hotSpotAngle,
-                                            int32_t node, int16_t height, int16_t width, int16_t* rectCount,
-                                            HotSpotRect** rects, LinkRecord** linkCopies, int32_t sphere);
-
-// Slot 4: writes the scene of a tour into `file`. Returns 0.
-using WriteRealSpaceSceneFunc = int16_t (*)(
-    int32_t, IO::EngineOutputFile* file, int32_t, uint32_t imageNameArgument, const char* imageNamePattern,
-    int32_t, int16_t nodeCount, const NodeDescription* descriptions, int32_t, int32_t, int16_t width,
-    int16_t height, int32_t, int32_t, float verticalAngle, int32_t linkCount, const LinkRecord* links,
-    float hotSpotAngle, float viewAngle, int32_t, uint8_t sphere);
-
-}  // extern "C"

@@ -54,7 +54,8 @@ struct AddOnManagerFuncTable {
     int32_t (*GetAddOnDescription)(char* buffer);
 };
 
-class AddOnManagerInterfaceImp : public NyModeler::InterfaceImp<204, 1, AddOnManagerFuncTable> {
+class AddOnManagerInterfaceImp
+    : public NyModeler::InterfaceImp<kAddOnManagerInterface, kAddOnManagerVersion, AddOnManagerFuncTable> {
 public:
     explicit AddOnManagerInterfaceImp(NyModeler::InterfaceList& registry);
     virtual ~AddOnManagerInterfaceImp();

@@ -2,11 +2,12 @@
 // The registry is defined before the interface object in this file, so it is constructed
 // first and destroyed last.
 #include <cstring>
+#include <type_traits>
 #include "NyModelerInterface.h"
 
 namespace {
 
-AddOnManagerInterfaceImp* g_currentAddOnManager = nullptr;
+AddOnManagerInterfaceImp* currentAddOnManager = nullptr;
 
 int32_t SupportsVersion(int32_t version, bool* supported) {
     if (!supported) return Ny::kErrInvalidArgument;
@@ -20,9 +21,9 @@ int32_t ForwardNameOperation(char* buffer, void (AddOnManagerInterfaceImp::*oper
     try {
         if (!buffer) throw Ny::IllegalArgumentException(Ny::kErrInvalidArgument, "Invalid argument.");
         buffer[0] = 0;
-        if (!g_currentAddOnManager)
+        if (!currentAddOnManager)
             throw Ny::NullPointerException(Ny::kErrInvalidArgument, "Unexpected NULL pointer.");
-        (g_currentAddOnManager->*operation)(buffer);
+        (currentAddOnManager->*operation)(buffer);
         result = 0;
     } catch (const Ny::NyException& e) {
         result = e.GetID();
@@ -63,17 +64,17 @@ public:
 
 AddOnManagerInterfaceImp::AddOnManagerInterfaceImp(NyModeler::InterfaceList& registry)
     : InterfaceImp(registry, SupportsVersion) {
-    g_currentAddOnManager = this;
+    currentAddOnManager = this;
     m_table.GetAddOnName = GetAddOnNameEntry;
     m_table.GetAddOnDescription = GetAddOnDescriptionEntry;
 }
 
 AddOnManagerInterfaceImp::~AddOnManagerInterfaceImp() {
-    if (g_currentAddOnManager == this) g_currentAddOnManager = nullptr;
+    if (currentAddOnManager == this) currentAddOnManager = nullptr;
 }
 
 NyModeler::InterfaceList InterfaceRegistry(10);
-static AddOnManagerInterface g_addOnManager(InterfaceRegistry);
+static AddOnManagerInterface addOnManager(InterfaceRegistry);
 
 extern "C" __declspec(dllexport) void* GetNyModelerInterface(int32_t interfaceId, int32_t version) {
     try {
@@ -83,3 +84,6 @@ extern "C" __declspec(dllexport) void* GetNyModelerInterface(int32_t interfaceId
     }
     return nullptr;
 }
+
+static_assert(std::is_same<decltype(&GetNyModelerInterface), GetNyModelerInterfaceFn>::value,
+              "GetNyModelerInterface keeps the host's signature");

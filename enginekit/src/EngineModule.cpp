@@ -1,13 +1,14 @@
 // Module start and stop, the host-table copy and the entry-table export of an engine module.
 #include <cstring>
+#include <type_traits>
 #include "EngineFrame.h"
 #include "NyRoot.h"
 
 namespace {
 
-HMODULE g_module = nullptr;
-EngineHostTable g_hostTable;
-bool g_hostTableSet = false;
+HMODULE moduleHandle = nullptr;
+EngineHostTable hostTable;
+bool hostTableSet = false;
 
 // Registers the module's resources with the host without changing which module is current.
 void RegisterResources(HMODULE module) {
@@ -18,12 +19,12 @@ void RegisterResources(HMODULE module) {
 
 }  // namespace
 
-HMODULE EngineModuleHandle() { return g_module; }
+HMODULE EngineModuleHandle() { return moduleHandle; }
 
-const EngineHostTable* EngineHost() { return g_hostTableSet ? &g_hostTable : nullptr; }
+const EngineHostTable* EngineHost() { return hostTableSet ? &hostTable : nullptr; }
 
 void LoadModuleString(char* buffer, int16_t list, int16_t item, int16_t kind) {
-    HMODULE previous = rsManager::SetCurrentResourceModule(g_module);
+    HMODULE previous = rsManager::SetCurrentResourceModule(moduleHandle);
     rsManager::LoadIndexedString(buffer, list, item, rsManager::kAnyLanguage, kind);
     rsManager::SetCurrentResourceModule(previous);
 }
@@ -31,10 +32,10 @@ void LoadModuleString(char* buffer, int16_t list, int16_t item, int16_t kind) {
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     try {  // nothing may unwind into the loader
         if (reason == DLL_PROCESS_ATTACH) {
-            g_module = instance;
+            moduleHandle = instance;
             RegisterResources(instance);
         } else if (reason == DLL_PROCESS_DETACH) {
-            if (g_module != reinterpret_cast<HMODULE>(-1)) rsManager::CloseResourceModule(g_module);
+            if (moduleHandle != reinterpret_cast<HMODULE>(-1)) rsManager::CloseResourceModule(moduleHandle);
         }
     } catch (...) {
     }
@@ -47,10 +48,15 @@ extern "C" __declspec(dllexport) EngineEntry* GetExportedFuncAddrs(EngineEntry* 
     return table;
 }
 
-extern "C" __declspec(dllexport) int16_t SetImportedFuncAddrs(const EngineHostTable* hostTable) {
-    if (kEngineModule.keepsHostTable && hostTable) {
-        std::memcpy(&g_hostTable, hostTable, sizeof g_hostTable);
-        g_hostTableSet = true;
+extern "C" __declspec(dllexport) int16_t SetImportedFuncAddrs(const EngineHostTable* table) {
+    if (kEngineModule.keepsHostTable && table) {
+        std::memcpy(&hostTable, table, sizeof hostTable);
+        hostTableSet = true;
     }
     return 0;
 }
+
+static_assert(std::is_same<decltype(&GetExportedFuncAddrs), GetExportedFuncAddrsFn>::value,
+              "GetExportedFuncAddrs keeps the host's signature");
+static_assert(std::is_same<decltype(&SetImportedFuncAddrs), SetImportedFuncAddrsFn>::value,
+              "SetImportedFuncAddrs keeps the host's signature");

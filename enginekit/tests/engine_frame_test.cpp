@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <cstring>
 #include <vector>
-#include "EngineFrame.h"
+#include "EngineBoundary.h"
 #include "NyRoot.h"
 
 namespace {

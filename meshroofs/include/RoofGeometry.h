@@ -40,5 +40,6 @@ struct RoofPlane {
     bool risesOnLeft;
 };
 
-// The roof plane through the three points; false when they give no roof (a vertical face).
+// The roof plane through the three points; false when they give no roof (a vertical face, or
+// one whose plane is not finite).
 bool ComputeRoofPlane(const Point3 points[3], RoofPlane& plane);

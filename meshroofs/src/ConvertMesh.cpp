@@ -1,5 +1,6 @@
 // One mesh: its 3D bodies read face by face, a group per body, a roof per qualifying face,
 // all inside one undo step.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include "AddOnMessages.h"
@@ -9,6 +10,8 @@
 namespace {
 
 enum : int16_t { kUndoStepName = 1 };  // of the prompt list
+// The host's own result for data it can't use, shown as "Неверные параметры".
+const int32_t kResultBadParameters = int32_t(0x81060004);
 
 // Closes the mesh's undo step on every way out.
 struct UndoStep {
@@ -66,12 +69,17 @@ void ReadBodyVertices(int32_t body, BlockArray<Point3>& vertices, int32_t& polyg
     int32_t count = b.vertexCount < 0 ? 0 : b.vertexCount;
     vertices.Resize(uint32_t(count) + 1);
     const double* m = b.transform;
+    for (int k = 0; k < 12; ++k)
+        if (!std::isfinite(m[k])) ThrowComponent(kResultBadParameters);
     for (int32_t i = 1; i <= count; ++i) {
         Component3D v = ReadComponent(kComponentVertex, i);
         double x = v.vertexX, y = v.vertexY, z = v.vertexZ;
-        vertices[i].x = ((z * m[2] + y * m[1]) + x * m[0]) + m[3];
-        vertices[i].y = ((z * m[6] + y * m[5]) + x * m[4]) + m[7];
-        vertices[i].z = ((z * m[10] + y * m[9]) + x * m[8]) + m[11];
+        Point3& p = vertices[i];
+        p.x = ((z * m[2] + y * m[1]) + x * m[0]) + m[3];
+        p.y = ((z * m[6] + y * m[5]) + x * m[4]) + m[7];
+        p.z = ((z * m[10] + y * m[9]) + x * m[8]) + m[11];
+        // A vertex or a transform far out overflows: the body can't be built from.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) ThrowComponent(kResultBadParameters);
     }
 }
 

@@ -60,12 +60,14 @@ bool ComputeRoofPlane(const Point3 points[3], RoofPlane& plane) {
     const Point3& q = t < 0.5 ? p2 : p0;
     double dx = mx - p1.x, dy = my - p1.y;
     double w = dx * (q.y - p1.y) - dy * (q.x - p1.x);
-    if (std::fabs(w) < kTolerance) return false;
+    if (!(std::fabs(w) >= kTolerance)) return false;  // written so that NaN fails too
     double s = (q.z - p1.z) / w;
     plane.lineStart = p1;
     plane.lineEndX = mx;
     plane.lineEndY = my;
     plane.pitch = std::acos(1.0 / std::sqrt((std::pow(dx, 2) + std::pow(dy, 2)) * std::pow(s, 2) + 1.0));
     plane.risesOnLeft = (q.z > p1.z) != (w < 0);
-    return true;
+    // Points far out overflow on the way: such a plane is no roof either.
+    return std::isfinite(p1.x) && std::isfinite(p1.y) && std::isfinite(p1.z) && std::isfinite(mx) &&
+           std::isfinite(my) && std::isfinite(plane.pitch);
 }

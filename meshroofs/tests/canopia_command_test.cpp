@@ -1,12 +1,13 @@
 // "Create Roofs from Mesh" through the real module, loaded and served by the host stand-in.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include "TextCodec.h"
 #include "NyRoot.h"
 #include "UIAlert.h"
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const double kPi = 3.14159265358979323846;
 const std::string kPrefix = "Внутренныяя Add-On ошибка\r\nДетали: ";
 
 // Texts of the modules are Windows-1251; the tests write them in UTF-8.
-std::string Ansi(const std::string& utf8) { return host::Utf8ToCp1251(utf8); }
+std::string Ansi(const std::string& utf8) { return TextCodec::Utf8ToCp1251(utf8); }
 
 host::Body3D MakeBody(const std::vector<host::Vertex3D>& vertices, const std::vector<std::vector<int32_t>>& polygons) {
     host::Body3D body;
@@ -246,6 +247,43 @@ TEST_F(Canopia, WarningTexts) {
         EXPECT_EQ(bmManager::LiveBlockCount(), blocks) << c.what;
         project = host::Project();
     }
+    SetUp();  // for TearDown
+}
+
+// Numbers that overflow are refused where they enter: no roof with an infinite or NaN number
+// reaches the project, which could then no longer be written and read back.
+TEST_F(Canopia, NonFiniteBodiesAreRefused) {
+    const std::string refused = kPrefix + "Не могу получить 3D компонент";
+    struct Case {
+        const char* what;
+        int transformEntry;  // set to `value`
+        double value;
+        host::Vertex3D third;  // the third vertex
+    } cases[] = {
+        {"transform 1e308 makes x infinite", 0, 1e308, {0, 1, 1}},
+        {"infinite transform entry", 7, HUGE_VAL, {0, 1, 1}},
+        {"NaN transform entry", 11, std::nan(""), {0, 1, 1}},
+        {"vertex far out overflows", 3, 1e308, {1e308, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        host::Body3D body = MakeBody({{0, 0, 0}, {2, 0, 0}, c.third}, {{1, 2, 3}});
+        body.transform[c.transformEntry] = c.value;
+        Mesh(0, {body});
+        Run();
+        EXPECT_TRUE(Roofs().empty()) << c.what;
+        ASSERT_EQ(Warnings().size(), 1u) << c.what;
+        EXPECT_EQ(Warnings()[0].substr(0, Ansi(refused).size()), Ansi(refused)) << c.what;
+        std::string error;
+        if (std::isfinite(c.value))  // the project as loaded can be written again
+            EXPECT_TRUE(host::SaveProjectFile("canopia_nonfinite.json", project, error)) << c.what << ": " << error;
+        session.reset();
+        UI::AlertTestDriver::Stop();
+        EXPECT_EQ(bmManager::LiveBlockCount(), blocks) << c.what;
+        for (const host::UndoStep& step : project.undoSteps) EXPECT_TRUE(step.closed) << c.what;
+        project = host::Project();
+    }
+    std::remove("canopia_nonfinite.json");
     SetUp();  // for TearDown
 }
 

@@ -36,7 +36,9 @@ TEST(FindPlanePoints, Cases) {
     for (const Case& c : cases) {
         Point3 p[3];
         ASSERT_EQ(FindPlanePoints(Loop(c.loop), body.View(), p), c.found) << c.what;
-        if (c.found) EXPECT_EQ(p[2].y, body.points[c.third].y) << c.what;
+        if (c.found) {
+            EXPECT_EQ(p[2].y, body.points[c.third].y) << c.what;
+        }
     }
 }
 
@@ -84,6 +86,9 @@ TEST(ComputeRoofPlane, Cases) {
         {"one over one, rising left", {{2, 0, 0}, {0, 0, 0}, {0, 1, 1}}, true, kPi / 4, {0, 0, 0}, 2, 0, true},
         {"sorted by height", {{0, 1, 1}, {0, 0, 0}, {2, 0, 0}}, true, kPi / 4, {2, 0, 0}, 0, 0, false},
         {"vertical face", {{0, 0, 0}, {1, 0, 0}, {1, 0, 3}}, false, 0, {0, 0, 0}, 0, 0, false},
+        // A plane that is not finite is no roof (a NaN passes a plain "less than" test).
+        {"NaN coordinate", {{0, 0, 0}, {2, 0, 0}, {0, std::nan(""), 1}}, false, 0, {0, 0, 0}, 0, 0, false},
+        {"infinite coordinate", {{0, 0, 0}, {2, 0, 0}, {0, HUGE_VAL, 1}}, false, 0, {0, 0, 0}, 0, 0, false},
     };
     for (const Case& c : cases) {
         RoofPlane plane;

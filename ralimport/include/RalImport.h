@@ -33,6 +33,11 @@ struct HostBlock {
 // Shows alert `id` of the module with its resources current; answers the button chosen.
 Ny::Int32 ShowModuleAlert(Ny::Int16 id, const char* parameter = nullptr);
 
+// The warning for a failure that ended the command: the memory message for the root library's
+// id -108 (kOutOfMemoryId), "Ошибка (id)" for any other. Never throws.
+enum : Ny::Int32 { kOutOfMemoryId = -108 };
+void ReportCommandFailure(Ny::Int32 id);
+
 // Turns the selected colours into materials of the project (new or updated by name).
 void ImportSelectedColours(ColourArray& colours, SelectionArray& selection);
 

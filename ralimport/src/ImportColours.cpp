@@ -1,5 +1,6 @@
 // The command: choose a colour file, read it, show the colours, import the chosen ones.
 #include <cstring>
+#include <new>
 #include "AddOnFrame.h"
 #include "FTM.h"
 #include "IOFile.h"
@@ -85,13 +86,4 @@ void ImportColours() {
     }
     SelectionArray selection(sizeof(Ny::Int16), kArrayStep);
     if (RunColourDialog(colours, selection, copyright)) ImportSelectedColours(colours, selection);
-}
-
-// The menu command. Whatever escapes the command ends it silently: nothing may reach the host.
-int32_t AddOnCommandHandler(const void*) {
-    try {
-        ImportColours();
-    } catch (...) {
-    }
-    return 0;
 }

@@ -95,11 +95,34 @@ void RALObserver::ConfirmSelection() {
     m_dialog.PostCloseRequest(1);
 }
 
+namespace {
+
+// Keeps a list from repainting row by row while it is filled, and repaints it once at the end.
+class RedrawPause {
+public:
+    explicit RedrawPause(HWND window) : m_window(window) {
+        if (m_window) SendMessageA(m_window, WM_SETREDRAW, FALSE, 0);
+    }
+    ~RedrawPause() {
+        if (!m_window) return;
+        SendMessageA(m_window, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(m_window, nullptr, TRUE);
+    }
+    RedrawPause(const RedrawPause&) = delete;
+    RedrawPause& operator=(const RedrawPause&) = delete;
+
+private:
+    HWND m_window;
+};
+
+}  // namespace
+
 void RALObserver::SortAndFill(Comparator comparator, bool fill) {
     ColourArray& colours = *m_dialog.colours;
     UI::MultiSelListBox& list = m_dialog.colourList;
     colours.Sort(comparator);
-    for (Ny::Int32 i = 1; i <= colours.GetCount(); ++i) {
+    RedrawPause pause(list.GetWindow());
+    for (Ny::Int32 i = 1; i <= colours.GetCount(); ++i) {  // a full list refuses rows past 0x7FFF
         const Ny::Int16 row = fill ? list.AppendItem() : Ny::Int16(i);
         list.SetTabFieldText(row, 2, colours[i].code);
     }

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <functional>
-#include "AddOnHostApi.h"
+#include "AddOnBoundary.h"
 #include "PalWriter.h"
 #include "UIAlert.h"
 #include "UIDialogTesting.h"
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 
 namespace {
 
@@ -326,6 +326,10 @@ TEST(ColourImport, MissingFileCountsAsAFileWithoutColours) {
               (std::vector<Alert>{{32557, "No Tintport have been found."}}));
 }
 
+const char kMemoryWarning[] = "\xCD\xE5 \xEC\xEE\xE3\xF3 \xE8\xF1\xEF\xEE\xEB\xFC\xE7\xEE\xE2\xE0\xF2\xFC "
+                             "\xEF\xE0\xEC\xFF\xF2\xFC: \xCF\xE0\xEC\xFF\xF2\xFC \xEF\xEE\xEB\xED\xE0!";
+
+// Nothing escapes into the host: a failure ends the command with a warning.
 TEST(ColourImport, NothingEscapesTheCommand) {
     const std::string pal = WritePal(kThreeColours);
     Tintport t;
@@ -333,7 +337,29 @@ TEST(ColourImport, NothingEscapesTheCommand) {
     bmManager::FailAllocationsAbove(1000);  // the file fits, the colour array's storage doesn't
     const std::vector<Alert> alerts = t.Run(pal.c_str(), SelectAndConfirm(1, 1));
     bmManager::ClearFailures();
-    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, kMemoryWarning);
+    EXPECT_TRUE(t.Materials().empty());
+}
+
+// The selection can't grow in the OK handler: the dialog ends (it used to stay open, and a
+// scripted run never ended), the command shows the memory warning and imports nothing.
+TEST(ColourImport, AFailureInTheOkHandlerEndsTheDialogAndIsReported) {
+    const std::string pal = WritePal(kThreeColours);
+    Tintport t;
+    t.Start();
+    bool stillOpen = false;
+    const std::vector<Alert> alerts = t.Run(pal.c_str(), [&](UI::ModalDialog& d) {
+        SelectRows(*UI::Testing::FindListBox(d), 1, 3);
+        bmManager::FailNthAllocation(2);  // the row block is had, the selection's storage isn't
+        UI::Testing::ClickItem(d, 1);
+        bmManager::ClearFailures();
+        stillOpen = IsWindowVisible(d.GetWindow());
+        if (stillOpen) d.PostCloseRequest(2);  // so that a failing build ends the test
+    });
+    EXPECT_FALSE(stillOpen);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, kMemoryWarning);
     EXPECT_TRUE(t.Materials().empty());
 }
 

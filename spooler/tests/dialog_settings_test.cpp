@@ -16,7 +16,8 @@ const char kLoggingOn[] = "[Options]\r\nDisable log=1\r\n";
 // The focus of the dialog's thread. Other programs' windows (tests run side by side) may take
 // the activation away; the dialog gives its focus back to the same control when reactivated.
 HWND FocusOf(HWND hDlg) {
-    GUITHREADINFO gui{sizeof gui};
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (GetGUIThreadInfo(GetWindowThreadProcessId(hDlg, nullptr), &gui) && gui.hwndFocus)
             return gui.hwndFocus;

@@ -22,8 +22,9 @@ TEST(LogLine, StampIsTheLocaleShortDateAndTime) {
     GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, sizeof date);
     GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, clock, sizeof clock);
     EXPECT_EQ(FormatLogStamp(time), std::string(date) + " " + clock);
-    if (PRIMARYLANGID(GetUserDefaultLangID()) == LANG_RUSSIAN)
+    if (PRIMARYLANGID(GetUserDefaultLangID()) == LANG_RUSSIAN) {
         EXPECT_EQ(FormatLogStamp(time), "05.03.2026 07:08:09");
+    }
 }
 
 TEST(LogPath, StartDirectoryAndNameHoweverLong) {

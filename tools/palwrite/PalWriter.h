@@ -28,8 +28,4 @@ std::vector<std::string> DecodeLines(const std::string& file);
 // Splits a plain text into lines at LF, dropping a CR before it and a last empty line.
 std::vector<std::string> SplitText(const std::string& text);
 
-// Text conversions between UTF-8 and Windows-1251; false when a character does not convert.
-bool Utf8ToCp1251(const std::string& utf8, std::string& cp1251);
-std::string Cp1251ToUtf8(const std::string& cp1251);
-
 }  // namespace PalWriter

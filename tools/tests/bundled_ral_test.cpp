@@ -4,6 +4,7 @@
 #include <iterator>
 #include "ColourFile.h"
 #include "PalWriter.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(BundledRalFile, IsTheWritersOutputOfItsSourceText) {
     std::vector<std::string> lines;
     for (const std::string& utf8 : PalWriter::SplitText(ReadFile(RAL_DIR "/RAL_Classic.txt"))) {
         std::string cp1251;
-        ASSERT_TRUE(PalWriter::Utf8ToCp1251(utf8, cp1251)) << utf8;
+        ASSERT_TRUE(TextCodec::Utf8ToCp1251(utf8, cp1251)) << utf8;
         lines.push_back(cp1251);
     }
     std::string file, error;

@@ -1,7 +1,7 @@
 // The hot-spot layout of one node: a rectangle on the node's panorama around the direction of
 // every linked node, split in two where it crosses the image's seam.
 #pragma once
-#include "EngineFrame.h"  // kEngineOk, kEngineFailure
+#include "EngineResults.h"
 #include "EngineVrRecords.h"
 
 extern "C" {

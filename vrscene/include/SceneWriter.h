@@ -2,8 +2,8 @@
 // one Switch, every hot spot a Script that switches to the linked node, and three nodes that
 // set the viewer's first zoom. All text comes from the template STRF 500 of a module.
 #pragma once
-#include <windows.h>
 #include "EngineVrRecords.h"
+#include "rsManager.h"  // HMODULE
 
 namespace vrscene {
 

@@ -141,12 +141,16 @@ void WriteNodes(SceneOutput& out, const SceneRequest& r) {
     }
 }
 
+int ZeroBased(int32_t node) { return int32_t(uint32_t(node) - 1u); }
+
 // The direction the viewer faces after switching along a link.
 double ViewTurn(double direction) { return (direction >= 0 ? 180.0 - direction : -(direction + 180.0)) * kDegToRad; }
 
 void WriteLinkScript(SceneOutput& out, const SceneRequest& r, const HotSpotRect& rect, const LinkRecord& link,
                      int j) {
-    const int f = link.fromNode - 1, t = link.toNode - 1;
+    // Node numbers count from 1 and the scene's from 0; a number the engine was handed is
+    // taken as it comes, wrapping at the 32-bit edge as the processor does, never overflowing.
+    const int f = ZeroBased(link.fromNode), t = ZeroBased(link.toNode);
     const double W = r.width, H = r.height;
     out.Format(kLinkBegin, f, t, j);
     out.Write(kLinkUrl);

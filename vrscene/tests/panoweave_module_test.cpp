@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
-#include "EngineFrame.h"
-#include "EngineVrRecords.h"
-#include "ModuleImage.h"
+#include "EngineBoundary.h"
+#include "module/ModuleImage.h"
 #include "NyRoot.h"
 #include "scene_fixtures.h"
 
@@ -102,7 +101,7 @@ TEST_F(PanoweaveModule, DescribesItselfThroughTheInterfaceBlock) {
 TEST_F(PanoweaveModule, SlotThreeLaysOutHotSpots) {
     EngineEntry table[6];
     Table(table);
-    auto compute = reinterpret_cast<ComputeLinkHotSpotsFunc>(table[3]);
+    auto compute = reinterpret_cast<ComputeLinkHotSpotsFn>(table[3]);
     LinkRecord link = MakeLink(1, 2, -175);
     int16_t count = 0;
     HotSpotRect* rects = nullptr;
@@ -119,7 +118,7 @@ TEST_F(PanoweaveModule, SlotThreeLaysOutHotSpots) {
 TEST_F(PanoweaveModule, SlotFourWritesTheSceneFromItsOwnTemplate) {
     EngineEntry table[6];
     Table(table);
-    auto write = reinterpret_cast<WriteRealSpaceSceneFunc>(table[4]);
+    auto write = reinterpret_cast<WriteRealSpaceSceneFn>(table[4]);
     TwoNodeTour tour;
     RecordingFile file;
     const int32_t live = bmManager::LiveBlockCount();

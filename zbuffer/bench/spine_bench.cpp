@@ -1,19 +1,22 @@
 // Times the spine of a render: band buffers, background fill and resolve into a 1920 x 1080
 // host image, for l = 1..4, with no element drawn. Prints the best of a few runs of the whole
 // job (which allocates and first touches its buffers every time, as every job does), and of
-// the fill and resolve alone over buffers that are already in place.
+// the fill and resolve alone over buffers that are already in place. Then the whole render of
+// a bundled scene (courtyard.json) through the host stand-in, all passes included.
 //   build/wine-run.sh build/bin/zbuffer_spine_bench.exe [runs]
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include "BandDriver.h"
 #include "ElementPass.h"
 #include "JobSetup.h"
-#include "FakeHost.h"
+#include "ProjectionSetup.h"
+#include "JobHost.h"
 #include "RenderJob.h"
 #include "bmManager.h"
-
-void RenderElement(RenderJob&, int32_t) {}
+#include "engine/EngineHost.h"
+#include "engine/EngineSceneFile.h"
 
 namespace {
 
@@ -24,10 +27,10 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 }
 
 // Fill and resolve of every band of a job whose buffers are allocated once.
-double WarmSpine(FakeHost& host, int runs) {
+double WarmSpine(host::EngineHost& host, int runs) {
     RenderJob job;
-    job.host = &host.table;
-    job.request.image = job.image = &host.image;
+    job.host = &host.Table();
+    job.request.image = host.ImageHandle();
     if (!ReadSettings(job) || !LoadMaterials(job) || !ReadView(job) || !SetUpProjection(job) || !AllocateBands(job))
         return -1;
     double best = 1e30;
@@ -46,6 +49,29 @@ double WarmSpine(FakeHost& host, int runs) {
     return best;
 }
 
+// Best time of the whole render of the scene file, or -1 when it can't be read or rendered.
+double SceneRender(const char* path, int runs, host::Scene& scene) {
+    std::string error;
+    if (!host::ReadSceneFile(path, scene, error)) {
+        std::printf("%s\n", error.c_str());
+        return -1;
+    }
+    host::EngineHost host(scene);
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        host.BeginImageJob();
+        RenderRequest request;
+        request.image = host.ImageHandle();
+        LARGE_INTEGER start, stop;
+        QueryPerformanceCounter(&start);
+        int16_t result = RunRenderJob(host.Table(), request);
+        QueryPerformanceCounter(&stop);
+        if (result != 0) return -1;
+        if (Milliseconds(start, stop) < best) best = Milliseconds(start, stop);
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,19 +80,19 @@ int main(int argc, char** argv) {
     if (runs < 1) runs = 1;
     std::printf("background fill + resolve, %d x %d, best of %d\n", width, height, runs);
     for (int l = 1; l <= 4; ++l) {
-        FakeHost host;
-        host.MakeImage(width, height);
-        host.window = {0, float(width), 0, float(height)};
-        host.settings.supersampling = static_cast<uint16_t>(l);
+        host::Scene empty = JobScene(width, height);
+        empty.settings.supersampling = l;
+        std::unique_ptr<host::EngineHost> jobHost = MakeJobHost(empty);
+        host::EngineHost& host = *jobHost;
         double best = 1e30;
         size_t bands = 0;
         for (int run = 0; run < runs; ++run) {
-            host.rowsDone.clear();
+            RestartJob(host);
             RenderRequest request;
-            request.image = &host.image;
+            request.image = host.ImageHandle();
             LARGE_INTEGER start, stop;
             QueryPerformanceCounter(&start);
-            int16_t result = RunRenderJob(host.table, request);
+            int16_t result = RunRenderJob(host.Table(), request);
             QueryPerformanceCounter(&stop);
             if (result != 0) {
                 std::printf("l = %d: render failed (%d)\n", l, result);
@@ -74,7 +100,7 @@ int main(int argc, char** argv) {
             }
             double ms = Milliseconds(start, stop);
             if (ms < best) best = ms;
-            bands = host.rowsDone.size();
+            bands = host.RowsDoneLog().size();
         }
         double warm = WarmSpine(host, runs);
         double subPixels = double(width) * height * l * l;
@@ -82,5 +108,13 @@ int main(int argc, char** argv) {
                     l, best, subPixels / (best / 1000) / 1e6, warm, subPixels / (warm / 1000) / 1e6, bands,
                     bands == 1 ? "" : "s");
     }
+    host::Scene scene;
+    double ms = SceneRender(HOST_SCENES_DIR "/courtyard.json", runs, scene);
+    if (ms < 0) {
+        std::printf("courtyard.json: render failed\n");
+        return 1;
+    }
+    std::printf("courtyard.json %d x %d, l = %d, all passes: %7.1f ms\n", scene.width, scene.height,
+                scene.settings.supersampling, ms);
     return 0;
 }

@@ -16,19 +16,22 @@ bool AllocateArray(T** buffer, uint64_t elements, uint32_t elementBytes) {
 }  // namespace
 
 uint32_t BytesPerSubPixel(const BandLayout& layout) {
-    return 20 + (layout.shadowCounter ? 4 : 0) + (layout.shadowMask ? layout.maskBytes : 0) +
+    return 8 + (layout.colour ? 12 : 0) + (layout.elementOwner ? 4 : 0) + (layout.shadowCounter ? 4 : 0) + (layout.shadowMask ? layout.maskBytes : 0) +
            (layout.fragmentStore ? 4 : 0);
 }
 
 bool BandBuffers::Allocate(const BandLayout& layout, uint32_t subPixels) {
     count = subPixels;
     bool ok = AllocateArray(&depth, subPixels, sizeof(double)) &&
-              AllocateArray(&colour, subPixels, 3 * sizeof(float)) &&
+              (!layout.colour || AllocateArray(&colour, subPixels, 3 * sizeof(float))) &&
               (!layout.shadowCounter || AllocateArray(&counter, subPixels, sizeof(int32_t))) &&
               (!layout.shadowMask || AllocateArray(&mask, subPixels, layout.maskBytes)) &&
               (!layout.fragmentStore || AllocateArray(&fragmentHead, subPixels, sizeof(int32_t))) &&
-              (!layout.fragmentStore ||
-               fragments.AllocateDirectories(layout.shadowCounter, layout.shadowMask, layout.maskBytes));
+              (!layout.elementOwner || AllocateArray(&owner, subPixels, sizeof(int32_t))) &&
+              (!layout.fragmentStore || (layout.elementOwner ? fragments.AllocateQueryDirectories()
+                                                             : fragments.AllocateDirectories(layout.shadowCounter,
+                                                                                             layout.shadowMask,
+                                                                                             layout.maskBytes)));
     if (!ok) Free();
     return ok;
 }
@@ -39,6 +42,7 @@ void BandBuffers::Free() {
     bmManager::Free(&counter);
     bmManager::Free(&mask);
     bmManager::Free(&fragmentHead);
+    bmManager::Free(&owner);
     fragments.FreeAll();
     count = 0;
 }
@@ -48,5 +52,6 @@ void BandBuffers::Clear(int maskBytes) {
     if (counter) std::fill(counter, counter + count, 0);
     if (mask) std::memset(mask, 0, static_cast<size_t>(count) * maskBytes);
     if (fragmentHead) std::fill(fragmentHead, fragmentHead + count, -1);
+    if (owner) std::fill(owner, owner + count, 0);
     fragments.Empty();
 }

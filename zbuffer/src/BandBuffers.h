@@ -9,6 +9,8 @@
 constexpr double kFarDepth = 10000000.0;
 
 struct BandLayout {
+    bool colour = true;          // false: the visibility query's depth-only buffers
+    bool elementOwner = false;   // the element each sample shows, and the store's element array
     bool shadowCounter = false;  // shadowPass or perLightShadows
     bool shadowMask = false;     // perLightShadows
     int maskBytes = 0;           // per sub-pixel when shadowMask
@@ -22,6 +24,7 @@ struct BandBuffers {
     int32_t* counter = nullptr;
     uint8_t* mask = nullptr;         // maskBytes per sub-pixel
     int32_t* fragmentHead = nullptr;
+    int32_t* owner = nullptr;        // element shown at the sample, 0 none (visibility query)
     FragmentStore fragments;
 
     // All buffers of the layout for `subPixels` sub-pixels; false with nothing held on failure.

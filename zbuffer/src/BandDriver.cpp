@@ -21,7 +21,7 @@ const ChannelTable kChannel;
 
 // Every image pixel's colour goes to all l x l of its sub-pixels.
 void FillColoursFromImage(RenderJob& job) {
-    HostImageHeader* header = *job.image;
+    HostImageHeader* header = *job.request.image;
     float* out = job.buffers.colour;
     const size_t subRowFloats = 3 * static_cast<size_t>(job.subWidth);
     for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
@@ -116,7 +116,7 @@ void ResolveBand(RenderJob& job) {
     const bool fragments = b.fragmentHead != nullptr;
     double maxChannel = job.maxChannel;
     for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
-        uint8_t* pixel = ImageRow(*job.image, y);
+        uint8_t* pixel = ImageRow(*job.request.image, y);
         const uint32_t rowBase = static_cast<uint32_t>(y - job.bandFirstRow) * l * subWidth;
         for (int x = 0; x < width; ++x, pixel += 4) {
             double sum[3] = {0, 0, 0};
@@ -145,7 +145,7 @@ bool RunBands(RenderJob& job) {
         ResolveBand(job);
         RowsRect rows{static_cast<int16_t>(r), 0, static_cast<int16_t>(job.bandLastRow + 1),
                       static_cast<int16_t>(job.width)};
-        rowsDone(job.jobContext, job.image, &rows);
+        rowsDone(job.request.jobContext, job.request.image, &rows);
     }
     return !job.aborted;
 }
@@ -153,7 +153,7 @@ bool RunBands(RenderJob& job) {
 void RescaleImage(RenderJob& job) {
     if (job.overflowMode != 3 || !(job.maxChannel > 1) || job.lastRow != job.height - 1) return;
     for (int y = 0; y < job.height; ++y) {
-        uint8_t* pixel = ImageRow(*job.image, y);
+        uint8_t* pixel = ImageRow(*job.request.image, y);
         for (int x = 0; x < job.width; ++x, pixel += 4) RescalePixel(pixel, job.maxChannel);
     }
 }

@@ -2,7 +2,7 @@
 // the passes (depth, shadow, colour, with the light loop of per-light shadows), resolve it into
 // the image and announce the rows with RowsDone.
 #pragma once
-#include "RenderJob.h"
+#include "RenderJobRecord.h"
 
 // Runs every band; false when the job was aborted.
 bool RunBands(RenderJob& job);

@@ -2,19 +2,20 @@
 // and 2, the host table kept, description item 3 of list 128.
 #include "EngineFrame.h"
 #include "RenderJob.h"
+#include <type_traits>
 
 namespace {
 
 enum : int16_t { kRenderingName = 1, kBodySelectionName = 2, kDescriptionItem = 3 };
 
 // The engine's names from list 128, read at every job start.
-char g_engineNames[2][128];
+char engineNames[2][128];
 
 void LoadEngineNames() {
     for (int i = 0; i < 2; ++i) {
         char text[256] = {};
         LoadModuleString(text, kEngineStringList, static_cast<int16_t>(kRenderingName + i));
-        lstrcpynA(g_engineNames[i], text, sizeof g_engineNames[i]);
+        lstrcpynA(engineNames[i], text, sizeof engineNames[i]);
     }
 }
 
@@ -50,6 +51,9 @@ int16_t RenderStrip(int32_t, int32_t jobContext, HostImage* image, int32_t width
     return RunRenderJob(*host, request);
 }
 
+static_assert(std::is_same<decltype(&RenderImage), RenderImageFn>::value, "RenderImage keeps the host's signature");
+static_assert(std::is_same<decltype(&RenderStrip), RenderStripFn>::value, "RenderStrip keeps the host's signature");
+
 template <class F>
 EngineEntry Entry(F f) {
     return reinterpret_cast<EngineEntry>(f);
@@ -60,4 +64,4 @@ const EngineEntry kEntries[] = {Entry(DoNothing), Entry(RenderImage), Entry(Rend
 
 }  // namespace
 
-const EngineModuleDefinition kEngineModule = {kEntries, 5, kDescriptionItem, true};
+const EngineModuleDefinition kEngineModule = {kEntries, kRenderEngineEntryCount, kDescriptionItem, true};

@@ -1,7 +1,9 @@
 #include "JobSetup.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include "BandSizing.h"
+#include "EyeFrame.h"
 #include "HostImagePixels.h"
 #include "PhysicalMemory.h"
 #include "PixelRules.h"
@@ -25,7 +27,7 @@ bool ValidRows(const RenderJob& job) {
         static_cast<int64_t>(job.l) * job.height > kMaxSubPixels)
         return false;
     if (job.firstRow < 0 || job.firstRow > job.lastRow || job.lastRow >= job.height) return false;
-    HostImageHeader* header = job.image ? *job.image : nullptr;
+    HostImageHeader* header = job.request.image ? *job.request.image : nullptr;
     return header && ImageStride(header) >= 4u * job.width;
 }
 
@@ -56,7 +58,7 @@ bool ReadSettings(RenderJob& job) {
     Host<kFetchRenderSettings>(job)(&job.settings);
     DeriveSwitches(job);
     const RenderRequest& r = job.request;
-    if (job.stripMode) {
+    if (job.request.stripMode) {
         job.width = r.width, job.height = r.height, job.firstRow = r.firstRow, job.lastRow = r.lastRow;
         if (!(r.depthRange != 0 && std::isfinite(r.depthRange))) return false;
     } else {
@@ -78,7 +80,7 @@ bool ReadSettings(RenderJob& job) {
 }
 
 bool PrepareShadowBodies(RenderJob& job) {
-    if (job.stripMode || !(job.shadowPass || job.perLightShadows)) return true;
+    if (job.request.stripMode || !(job.shadowPass || job.perLightShadows)) return true;
     auto query = Host<kQueryShadowBodies>(job);
     auto registerCallback = Host<kRegisterVisibilityCallback>(job);
     if (!query || !registerCallback) return false;
@@ -105,28 +107,30 @@ void Normalise(Point3D& p) {
     if (length > 0) p.x /= length, p.y /= length, p.z /= length;
 }
 
+// The camera light and the sun as directions in the frame of the normals, turned by the same
+// ToEyeFrame as the normals (EyeFrame.h); a parallel view keeps model coordinates.
 bool ReadEyeAndLights(RenderJob& job) {
     const ViewRecord& v = job.view;
-    bool eyeSpace = job.stripMode || job.perspective;
+    bool eyeSpace = job.request.stripMode || job.perspective;
     auto eyeToModel = Host<kEyeToModel>(job);
     auto modelToEye = Host<kModelToEye>(job);
     if (eyeSpace && (!eyeToModel || !modelToEye)) return false;
     job.eye = Point3D{0, 0, 0};
     if (eyeSpace) eyeToModel(&v, &job.eye.x, &job.eye.y, &job.eye.z);
+    job.eyeImage = job.eye;
+    if (eyeSpace) modelToEye(&v, &job.eyeImage.x, &job.eyeImage.y, &job.eyeImage.z);
     Point3D& light = job.cameraLightDirection;
     if (job.perspective) {
-        light = Point3D{v.lightPointX + job.eye.x, v.lightPointY + job.eye.y, v.viewDirX + job.eye.z};
-        modelToEye(&v, &light.x, &light.y, &light.z);
+        light = Point3D{v.lightPointX, v.lightPointY, v.viewDirX};
+        ToEyeFrame(job, light);
     } else {
         light = Point3D{-v.viewDirX, -v.viewDirY, -v.viewDirZ};
         Normalise(light);
+        ToEyeFrame(job, light);  // strip mode; a parallel view stays in model coordinates
     }
     Point3D& sun = job.sunDirection;
     sun = Point3D{-v.sunDirection[0], -v.sunDirection[1], -v.sunDirection[2]};
-    if (eyeSpace) {
-        sun.x += job.eye.x, sun.y += job.eye.y, sun.z += job.eye.z;
-        modelToEye(&v, &sun.x, &sun.y, &sun.z);
-    }
+    ToEyeFrame(job, sun);
     return true;
 }
 
@@ -136,7 +140,7 @@ bool ReadView(RenderJob& job) {
     Host<kFetchView>(job)(&job.view);
     const ViewRecord& v = job.view;
     job.perspective = v.projectionKind == kProjectionPerspective;
-    if ((job.stripMode || job.perspective) && !(v.eyeDistance != 0 && std::isfinite(v.eyeDistance)))
+    if ((job.request.stripMode || job.perspective) && !(v.eyeDistance != 0 && std::isfinite(v.eyeDistance)))
         return false;
     for (int c = 0; c < 3; ++c) {
         job.sunColour[c] = Unit16(v.sunColour[c]);
@@ -146,6 +150,21 @@ bool ReadView(RenderJob& job) {
     }
     return ReadEyeAndLights(job);
 }
+
+namespace {
+
+// The store's pages come on top of the band buffers: together they stay within the budget the
+// job had before halving it for the store (job.pageLimit pages at most).
+int FragmentPageLimit(const RenderJob& job, uint64_t bandBudget, uint64_t bandBytes) {
+    if (!job.fragmentStore) return 0;
+    uint64_t whole = MemoryBudget(TotalPhysicalMemory(), false);
+    uint64_t used = std::max(bandBytes, bandBudget);
+    uint64_t room = whole > used ? whole - used : 0;
+    uint64_t pages = room / job.buffers.fragments.PageBytes();
+    return static_cast<int>(std::min<uint64_t>(pages, static_cast<uint64_t>(std::max(job.pageLimit, 0))));
+}
+
+}  // namespace
 
 bool AllocateBands(RenderJob& job) {
     BandLayout layout;
@@ -163,7 +182,7 @@ bool AllocateBands(RenderJob& job) {
         if (subPixels <= 0xFFFFFFFFu && job.buffers.Allocate(layout, static_cast<uint32_t>(subPixels))) {
             job.bandRows = plan.bandRows;
             job.nBands = plan.nBands;
-            job.buffers.fragments.pageLimit = job.pageLimit;
+            job.buffers.fragments.pageLimit = FragmentPageLimit(job, budget, subPixels * BytesPerSubPixel(layout));
             return true;
         }
     } while (HalveBands(job.rowCount, &plan));

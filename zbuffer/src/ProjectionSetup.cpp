@@ -2,8 +2,8 @@
 // window is centred in the image and keeps its aspect ratio; rows grow downwards. Strip mode
 // (panorama): projected x runs along the rows and projected y along the columns, one full
 // turn over subHeight rows.
+#include "ProjectionSetup.h"
 #include <cmath>
-#include "JobSetup.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void SetUpStripProjection(RenderJob& job) {
 }  // namespace
 
 bool SetUpProjection(RenderJob& job) {
-    if (!job.stripMode) return SetUpImageProjection(job);
+    if (!job.request.stripMode) return SetUpImageProjection(job);
     SetUpStripProjection(job);
     return true;
 }

@@ -5,12 +5,14 @@
 #include "BandDriver.h"
 #include "EngineFrame.h"
 #include "JobSetup.h"
+#include "LightSources.h"
+#include "ProjectionSetup.h"
 #include "VisibilityQuery.h"
 #include "bmManager.h"
 
 namespace {
 
-int g_lastLightCount = 0;
+int lastLightCount = 0;
 
 // The slots every job calls; the others are checked where a job needs them.
 bool HasRequiredSlots(const EngineHostTable& host) {
@@ -22,35 +24,31 @@ bool HasRequiredSlots(const EngineHostTable& host) {
 
 bool RunSteps(RenderJob& job) {
     if (!ReadSettings(job)) return false;
-    g_lastLightCount = job.lightCount;
-    return PrepareShadowBodies(job) && LoadMaterials(job) && ReadView(job) && SetUpProjection(job) &&
-           AllocateBands(job) && RunBands(job);
+    lastLightCount = job.lightCount;
+    return PrepareShadowBodies(job) && LoadMaterials(job) && ReadView(job) && LoadLightSources(job) &&
+           SetUpProjection(job) && AllocateBands(job) && RunBands(job);
 }
 
 void CleanUp(RenderJob& job) {
     job.buffers.Free();
+    job.pass.FreeWorkArrays();
+    FreeLightSources(job);
     bmManager::Free(&job.materials);
 }
 
 }  // namespace
 
-int LastJobLightCount() { return g_lastLightCount; }
+int LastJobLightCount() { return lastLightCount; }
 
 int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) {
     if (!HasRequiredSlots(host) || !request.image || !*request.image) return kEngineFailure;
     RenderJob job;
     job.host = &host;
     job.request = request;
-    job.stripMode = request.stripMode;
-    job.jobContext = request.jobContext;
-    job.image = request.image;
-    job.aborted = false;
     job.pageLimit = 1000;
+    SetVisibilityHost(&host);  // the table a query registered by this job works through
     bool ok = RunSteps(job);
-    if (ok) {
-        RescaleImage(job);
-        *job.image = *request.image;  // the handle goes back to the host
-    }
+    if (ok) RescaleImage(job);  // the image handle itself goes back unchanged
     CleanUp(job);
     return ok ? kEngineOk : kEngineFailure;
 }
@@ -58,5 +56,6 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
 int16_t RegisterVisibilityOnly(const EngineHostTable& host) {
     auto registerCallback = HostFunction<kRegisterVisibilityCallback>(host);
     if (!registerCallback) return kEngineFailure;
-    return static_cast<int16_t>(registerCallback(g_lastLightCount, 1, VisibilityQuery));
+    SetVisibilityHost(&host);
+    return static_cast<int16_t>(registerCallback(lastLightCount, 1, VisibilityQuery));
 }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "RenderJob.h"
+#include "RenderJobRecord.h"
 
 struct PassCall {
     PassKind kind;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "EngineFrame.h"
-#include "FakeHost.h"
+#include "EngineBoundary.h"
+#include "JobHost.h"
 #include "NyRoot.h"
 
 namespace {
@@ -57,12 +57,13 @@ GetNyModelerInterfaceFn DepthpaintModule::getInterface = nullptr;
 
 // Runs first: the module has not been given a host table yet.
 TEST_F(DepthpaintModule, RenderEntriesFailWhileTheHostTableIsUnset) {
-    FakeHost host;
+    auto host = MakeJobHost(JobScene(8, 6));
     std::vector<EngineEntry> entries = Entries();
     EXPECT_EQ(setImported(nullptr), 0);  // a null table is not taken
-    EXPECT_EQ(reinterpret_cast<RenderImageFn>(entries[1])(0, 1, &host.image), -1111);
-    EXPECT_EQ(reinterpret_cast<RenderStripFn>(entries[2])(0, 1, &host.image, 8, 6, 0, 0, 1.0), -1111);
-    EXPECT_TRUE(host.rowsDone.empty());
+    EXPECT_EQ(reinterpret_cast<RenderImageFn>(entries[1])(0, 1, host->ImageHandle()), -1111);
+    EXPECT_EQ(reinterpret_cast<RenderStripFn>(entries[2])(0, 1, host->ImageHandle(), 8, 6, 0, 0, 1.0), -1111);
+    EXPECT_TRUE(host->RowsDoneLog().empty());
+    EXPECT_EQ(host->RegistrationCount(), 0);
 }
 
 TEST_F(DepthpaintModule, AttachRegistersResourcesAndKeepsTheCurrentModule) {
@@ -121,33 +122,36 @@ TEST_F(DepthpaintModule, NameAndDescriptionComeFromTheModuleStrings) {
 }
 
 TEST_F(DepthpaintModule, RendersTheBackgroundThroughItsEntries) {
-    FakeHost host;
-    host.settings.overflowAndBrightness = 510 << 2;  // halves the background, so the write shows
-    EXPECT_EQ(setImported(&host.table), 0);
+    host::Scene scene = JobScene(8, 6);
+    scene.settings.brightnessDivisor = 510;  // halves the background, so the write shows
+    auto host = MakeJobHost(scene);
+    EXPECT_EQ(setImported(&host->Table()), 0);
     std::vector<EngineEntry> entries = Entries();
-    HostImage before = host.image;
-    EXPECT_EQ(reinterpret_cast<RenderImageFn>(entries[1])(0, 42, &host.image), 0);
-    EXPECT_EQ(host.image, before);
-    EXPECT_EQ(host.Pixel(3, 2)[1], static_cast<uint8_t>(255.0 * ((FakeHost::Pattern(3, 2) >> 16) / 255.0f * 0.5)));
-    ASSERT_EQ(host.rowsDone.size(), 1u);
-    EXPECT_EQ(reinterpret_cast<RenderStripFn>(entries[2])(0, 42, &host.image, 8, 6, 2, 4, 10.0), 0);
-    EXPECT_EQ(host.rowsDone.size(), 2u);
+    HostImage before = *host->ImageHandle();
+    EXPECT_EQ(reinterpret_cast<RenderImageFn>(entries[1])(0, 42, host->ImageHandle()), 0);
+    EXPECT_EQ(*host->ImageHandle(), before);
+    EXPECT_EQ(host->Image().Pixel(3, 2)[1], static_cast<uint8_t>(255.0 * ((JobPattern(3, 2) >> 16) / 255.0f * 0.5)));
+    ASSERT_EQ(host->RowsDoneLog().size(), 1u);
+    EXPECT_EQ(host->RowsDoneContexts()[0], 42);
+    EXPECT_EQ(reinterpret_cast<RenderStripFn>(entries[2])(0, 42, host->ImageHandle(), 8, 6, 2, 4, 10.0), 0);
+    EXPECT_EQ(host->RowsDoneLog().size(), 2u);
 }
 
 TEST_F(DepthpaintModule, StripOfRowsZeroRegistersTheCallbackOnly) {
-    FakeHost host;
-    host.lightCount = 3;
-    host.settings.flags = kSettingLights;
-    EXPECT_EQ(setImported(&host.table), 0);
+    host::Scene scene = JobScene(8, 6);
+    AddJobLights(scene, 3);
+    scene.settings.lights = true;
+    auto host = MakeJobHost(scene);
+    EXPECT_EQ(setImported(&host->Table()), 0);
     std::vector<EngineEntry> entries = Entries();
-    ASSERT_EQ(reinterpret_cast<RenderImageFn>(entries[1])(0, 1, &host.image), 0);  // last job: 3 lights
-    host.rowsDone.clear();
-    host.registerAnswer = 17;
-    EXPECT_EQ(reinterpret_cast<RenderStripFn>(entries[2])(0, 1, &host.image, 8, 6, 0, 0, 1.0), 17);
-    EXPECT_EQ(host.registerCalls, 1);
-    EXPECT_EQ(host.registeredLightCount, 3);
-    EXPECT_NE(host.registeredCallback, nullptr);
-    EXPECT_TRUE(host.rowsDone.empty());
+    ASSERT_EQ(reinterpret_cast<RenderImageFn>(entries[1])(0, 1, host->ImageHandle()), 0);  // last job: 3 lights
+    RestartJob(*host);
+    host->AnswerRegistration(17);
+    EXPECT_EQ(reinterpret_cast<RenderStripFn>(entries[2])(0, 1, host->ImageHandle(), 8, 6, 0, 0, 1.0), 17);
+    EXPECT_EQ(host->RegistrationCount(), 1);
+    EXPECT_EQ(host->RegisteredLightCount(), 3);
+    EXPECT_NE(host->RegisteredCallback(), nullptr);
+    EXPECT_TRUE(host->RowsDoneLog().empty());
 }
 
 TEST_F(DepthpaintModule, ConfigurationRecordsAreWhatTheHostReads) {

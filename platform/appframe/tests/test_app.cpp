@@ -104,6 +104,9 @@ bool TestView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
 const unsigned char* TestFrame::s_pDeleted = nullptr;
 std::size_t TestFrame::s_nDeleted = 0;
 
+// Not inlined: the compiler then pairs this new with the delete below, not the global one.
+__attribute__((noinline)) void* TestFrame::operator new(std::size_t n) { return ::operator new(n); }
+
 void TestFrame::operator delete(void* p, std::size_t n) {
     ::operator delete(const_cast<unsigned char*>(s_pDeleted));
     std::memset(p, kDeadByte, n);

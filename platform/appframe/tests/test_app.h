@@ -46,6 +46,7 @@ public:
 
     // A deleted frame's memory is filled with kDeadByte and kept until the next one is deleted,
     // so that a test sees whether anything is written into the object after its deletion.
+    static void* operator new(std::size_t n);  // pairs with the delete below
     static void operator delete(void* p, std::size_t n);
     static const unsigned char kDeadByte = 0xDD;
     static const unsigned char* s_pDeleted;

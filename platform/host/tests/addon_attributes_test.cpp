@@ -1,7 +1,7 @@
 // The host stand-in's attributes: the project's "attributes" and the slots 90-96 over them.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "addon_host.h"
+#include "addon/AddOnSession.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ protected:
         r.colour[0] = 0.75;
         return r;
     }
-    int32_t Create(AttributeRecord r) { return Slot<HostCreateAttributeProc>(kSlotCreateAttribute)(session.Token(), &r, nullptr); }
-    int32_t Modify(AttributeRecord r) { return Slot<HostModifyAttributeProc>(kSlotModifyAttribute)(session.Token(), &r, nullptr); }
+    int32_t Create(AttributeRecord r) { return Slot<HostCreateAttributeFn>(kSlotCreateAttribute)(session.Token(), &r, nullptr); }
+    int32_t Modify(AttributeRecord r) { return Slot<HostModifyAttributeFn>(kSlotModifyAttribute)(session.Token(), &r, nullptr); }
 
     host::Project project;
     host::AddOnSession session;
@@ -77,25 +77,25 @@ protected:
 
 TEST_F(AttributeSlots, CountGetAndSearch) {
     int16_t count = -1;
-    EXPECT_EQ(Slot<HostAttributeCountProc>(kSlotAttributeCount)(session.Token(), kAttributeMaterial, &count), 0);
+    EXPECT_EQ(Slot<HostAttributeCountFn>(kSlotAttributeCount)(session.Token(), kAttributeMaterial, &count), 0);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(Slot<HostAttributeCountProc>(kSlotAttributeCount)(session.Token(), kAttributeFill, &count), 0);
+    EXPECT_EQ(Slot<HostAttributeCountFn>(kSlotAttributeCount)(session.Token(), kAttributeFill, &count), 0);
     EXPECT_EQ(count, 0);
 
     AttributeRecord got = {};
     got.type = kAttributeMaterial;
     got.index = 2;
-    EXPECT_EQ(Slot<HostGetAttributeProc>(kSlotGetAttribute)(session.Token(), &got), 0);
+    EXPECT_EQ(Slot<HostGetAttributeFn>(kSlotGetAttribute)(session.Token(), &got), 0);
     EXPECT_STREQ(got.name, "Glass");
     got.index = 3;
-    EXPECT_NE(Slot<HostGetAttributeProc>(kSlotGetAttribute)(session.Token(), &got), 0);
+    EXPECT_NE(Slot<HostGetAttributeFn>(kSlotGetAttribute)(session.Token(), &got), 0);
 
     AttributeRecord wanted = Material("brick");  // names compare without case
-    EXPECT_EQ(Slot<HostSearchAttributeProc>(kSlotSearchAttribute)(session.Token(), &wanted), 0);
+    EXPECT_EQ(Slot<HostSearchAttributeFn>(kSlotSearchAttribute)(session.Token(), &wanted), 0);
     EXPECT_EQ(wanted.index, 1);
     EXPECT_DOUBLE_EQ(wanted.colour[0], 0.75) << "the search only names the attribute";
     AttributeRecord missing = Material("Stone");
-    EXPECT_NE(Slot<HostSearchAttributeProc>(kSlotSearchAttribute)(session.Token(), &missing), 0);
+    EXPECT_NE(Slot<HostSearchAttributeFn>(kSlotSearchAttribute)(session.Token(), &missing), 0);
 }
 
 TEST_F(AttributeSlots, CreateAndModifyKeepNamesUniqueAndIndexesDense) {

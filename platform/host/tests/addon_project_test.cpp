@@ -1,8 +1,11 @@
 // The add-on side of the host stand-in: projects from JSON and the table's failure controls.
+#include <cstring>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
-#include "addon_host.h"
+#include "NyRoot.h"
+#include "addon/AddOnSession.h"
 
 namespace {
 
@@ -55,6 +58,19 @@ TEST(AddOnProject, BadProjectsAreRefusedWithTheReason) {
         {"short vertex", R"({"elements": [{"type": "mesh", "bodies": [{"vertices": [[0,0]], "polygons": []}]}]})", "[x, y, z]"},
         {"same index twice", R"({"elements": [{"type": "mesh", "index": 2}, {"type": "mesh", "index": 2}]})", "index 2"},
         {"selection without index", R"({"selection": [{"type": "mesh"}]})", "index"},
+        // Numbers are checked as written, never narrowed first.
+        {"vertex 2^32 + 3 (no vertex 3)", R"({"elements": [{"type": "mesh", "bodies": [{"vertices": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[1, 2, 4294967299]]}]}]})",
+         "polygon vertex 4294967299 is not a vertex"},
+        {"vertex 2^32 (no contour break)", R"({"elements": [{"type": "mesh", "bodies": [{"vertices": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[1, 2, 3, 4294967296]]}]}]})",
+         "polygon vertex 4294967296 is not a vertex"},
+        {"vertex -2^32 + 1", R"({"elements": [{"type": "mesh", "bodies": [{"vertices": [[0,0,0]], "polygons": [[-4294967295]]}]}]})",
+         "not a vertex"},
+        {"index beyond 32 bits", R"({"elements": [{"type": "roof", "index": 4294967297}]})", "\"index\" 4294967297"},
+        {"story beyond 16 bits", R"({"elements": [{"type": "roof", "story": 65536}]})", "\"story\" 65536"},
+        {"mesh byte 256", R"({"elements": [{"type": "mesh", "meshBytes": [1, 2, 256]}]})", "mesh byte 256"},
+        {"selection index a real", R"({"selection": [{"type": "mesh", "index": 1.5}]})", "selection index 1.5"},
+        {"surface beyond 16 bits", R"({"attributes": {"materials": [{"name": "M", "surface": [0, 65536, 0, 0, 0, 0, 0, 0]}]}})",
+         "surface number 65536"},
     };
     for (const Case& c : cases) {
         host::Project project;
@@ -62,6 +78,26 @@ TEST(AddOnProject, BadProjectsAreRefusedWithTheReason) {
         EXPECT_FALSE(host::ReadProject(json::parse(c.text), project, error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
+}
+
+// A project that holds a number JSON can't carry would be written with null there, and could
+// never be read again: it is refused, and the file on disk stays as it was.
+TEST(AddOnProject, ANonFiniteNumberIsNeverWritten) {
+    host::Project project;
+    std::string error;
+    ASSERT_TRUE(host::ReadProject(json::parse(kProject), project, error)) << error;
+    const char* path = "addon_project_nonfinite.json";
+    ASSERT_TRUE(host::SaveProjectFile(path, project, error)) << error;
+    ElementRecord roof;
+    std::memset(&roof, 0, sizeof roof);
+    roof.type = kElementRoof;
+    roof.pitch = std::nan("");
+    project.Add(roof);
+    EXPECT_FALSE(host::SaveProjectFile(path, project, error));
+    EXPECT_NE(error.find("not finite"), std::string::npos) << error;
+    host::Project loaded;
+    EXPECT_TRUE(host::LoadProjectFile(path, loaded, error)) << error;
+    std::remove(path);
 }
 
 TEST(AddOnProject, SavingReplacesTheFileWhole) {
@@ -93,6 +129,46 @@ TEST(AddOnSession, FailuresApplyToTheCallsAsked) {
     EXPECT_EQ(session.Table().slots[kSlotGetElement], nullptr);
     EXPECT_NE(session.Table().slots[kSlotGet3DComponent], nullptr);
     EXPECT_EQ(session.Table().slots[300], nullptr);  // slots no add-on uses stay empty
+}
+
+// The host takes no element record with a number that is not finite.
+TEST(AddOnSession, CreateElementRefusesNonFiniteRoofs) {
+    host::Project project;
+    project.storyLevels = {0.0};
+    host::AddOnSession session(project);
+    auto create = reinterpret_cast<int32_t (*)(int32_t, ElementRecord*, ElementMemo*)>(
+        session.Table().slots[kSlotCreateElement]);
+    ASSERT_NE(create, nullptr);
+    struct Case { const char* what; double ElementRecord::*field; double pointX; } cases[] = {
+        {"finite roof", nullptr, 1},
+        {"NaN pitch", &ElementRecord::pitch, 1},
+        {"infinite height", &ElementRecord::height, 1},
+        {"infinite reference line", &ElementRecord::lineEndX, 1},
+        {"NaN outline point", nullptr, std::nan("")},
+    };
+    for (const Case& c : cases) {
+        ElementRecord roof;
+        std::memset(&roof, 0, sizeof roof);
+        roof.type = kElementRoof;
+        roof.coordinateCount = 4;
+        roof.contourCount = 1;
+        if (c.field) roof.*(c.field) = c.field == &ElementRecord::pitch ? std::nan("") : HUGE_VAL;
+        ElementMemo memo;
+        std::memset(&memo, 0, sizeof memo);
+        auto* points = static_cast<RoofPoint*>(bmManager::AllocBlock(5 * sizeof(RoofPoint), 0, 0));
+        const RoofPoint square[5] = {{0, 0}, {0, 0}, {c.pointX, 0}, {1, 1}, {0, 0}};
+        std::memcpy(points, square, sizeof square);
+        auto* ends = static_cast<int32_t*>(bmManager::AllocBlock(2 * sizeof(int32_t), 0, 0));
+        ends[0] = 0;
+        ends[1] = 4;
+        memo.handles[kMemoCoordinates] = points;
+        memo.handles[kMemoContourEnds] = ends;
+        const bool finite = !c.field && c.pointX == 1;
+        EXPECT_EQ(create(session.Token(), &roof, &memo), finite ? 0 : int32_t(host::kHostErrBadParameters)) << c.what;
+        bmManager::FreeBlock(&memo.handles[kMemoCoordinates]);
+        bmManager::FreeBlock(&memo.handles[kMemoContourEnds]);
+    }
+    EXPECT_EQ(project.Count(kElementRoof), 1);
 }
 
 TEST(AddOnSession, RefusesWhatIsNotACommandAddOn) {

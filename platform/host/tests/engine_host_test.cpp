@@ -154,7 +154,9 @@ TEST(EngineModel, ElementsWalkAsTheEngineWalksThem) {
             int ref = *m.EdgeRef(j + box->edgeRefOffset);
             const EdgeRecord* e = m.Edge(box->firstEdge + std::abs(ref) - 1);
             int begin = ref > 0 ? e->beginVertex : e->endVertex, end = ref > 0 ? e->endVertex : e->beginVertex;
-            if (previousEnd) EXPECT_EQ(previousEnd, begin) << "polygon " << p << " loop is connected";
+            if (previousEnd) {
+                EXPECT_EQ(previousEnd, begin) << "polygon " << p << " loop is connected";
+            }
             previousEnd = end;
             loop.push_back(begin);
         }
@@ -200,8 +202,36 @@ TEST(EngineModel, FacingAwayBitFollowsTheView) {
     }
 }
 
-// What no projection can show is counted, so that the host can warn about it.
-TEST(EngineModel, CountsWhatTheViewCannotShow) {
+// Every projected vertex that a polygon uses, with the polygon's projected x extent.
+struct PolygonExtent {
+    double x0 = 1e300, x1 = -1e300;
+    bool allInFront = true;  // finite, with a positive depth
+};
+
+std::vector<PolygonExtent> Extents(EngineHost& host) {
+    std::vector<PolygonExtent> out;
+    EngineModel& m = host.Model();
+    for (int e = 1; e <= m.RenderCount(); ++e) {
+        const ElementRecord& r = *m.Element(e);
+        for (int p = r.firstPolygon; p <= r.lastPolygon; ++p) {
+            PolygonExtent x;
+            for (int j = m.Polygon(p)->firstEdgeRef; j <= m.Polygon(p)->lastEdgeRef; ++j) {
+                int ref = *m.EdgeRef(r.edgeRefOffset + j);
+                const EdgeRecord& edge = *m.Edge(r.firstEdge + std::abs(ref) - 1);
+                const Point3D& v = *m.Projected(m.Bounds(e)->vertexOffset + (ref > 0 ? edge.beginVertex : edge.endVertex));
+                x.allInFront = x.allInFront && std::isfinite(v.x) && std::isfinite(v.y) && v.z > 0;
+                x.x0 = std::min(x.x0, v.x), x.x1 = std::max(x.x1, v.x);
+            }
+            out.push_back(x);
+        }
+    }
+    return out;
+}
+
+// The host mends what a view can't show: perspective faces are clipped in front of the eye,
+// panorama faces across the strip's ends split there, and faces round the panorama's axis cut
+// in pieces that don't go round it (none left to count).
+TEST(EngineModel, MendsWhatTheViewCannotShow) {
     Scene scene;
     scene.materials.push_back(SceneMaterial{});
     SceneBody ground;
@@ -210,12 +240,33 @@ TEST(EngineModel, CountsWhatTheViewCannotShow) {
     scene.bodies.push_back(ground);
     scene.camera.eye = {0, 0, 2};
     scene.camera.target = {0, 5, 1};
+    {
+        EngineHost host(scene);
+        host.BeginImageJob();
+        EXPECT_EQ(0, host.Model().UnprojectableVertices());
+        std::vector<PolygonExtent> extents = Extents(host);
+        ASSERT_EQ(1u, extents.size()) << "the ground, clipped";
+        EXPECT_TRUE(extents[0].allInFront);
+        host.BeginStripJob();
+        EXPECT_EQ(0, host.Model().PolygonsAcrossSeam()) << "the ground round the eye is cut";
+        extents = Extents(host);
+        EXPECT_EQ(5u, extents.size()) << "right, left and in front of the axis, and behind it split at the ends";
+        for (const PolygonExtent& x : extents) {
+            EXPECT_TRUE(x.allInFront);
+            EXPECT_LT(x.x1 - x.x0, 3.14159265358979 * host.View().EyeDistance()) << "a piece goes half round";
+        }
+    }
+    scene.bodies[0] = MakeBox({-2, -4, 0}, {2, -3, 2});  // behind the eye, across the strip's ends
     EngineHost host(scene);
-    host.BeginImageJob();
-    EXPECT_EQ(2, host.Model().UnprojectableVertices()) << "the two corners behind the eye";
     host.BeginStripJob();
-    EXPECT_EQ(0, host.Model().UnprojectableVertices());
-    EXPECT_EQ(1, host.Model().PolygonsAcrossSeam()) << "the ground surrounds the eye";
+    EXPECT_EQ(0, host.Model().PolygonsAcrossSeam());
+    std::vector<PolygonExtent> extents = Extents(host);
+    EXPECT_GT(extents.size(), 6u) << "faces across the ends are split";
+    const double halfTurn = 3.14159265358979 * host.View().EyeDistance();
+    for (const PolygonExtent& x : extents) {
+        EXPECT_TRUE(x.allInFront);
+        EXPECT_LT(x.x1 - x.x0, halfTurn) << "no polygon wraps round the strip";
+    }
 }
 
 // Fetches answer 0 with the record, -1 with null beyond the lists; a failing slot answers its
@@ -308,10 +359,29 @@ TEST(EngineHostTable, TexturesLoadOnDemand) {
     HostFunction<kFetchTexture>(host.Table())(&t, 1);
     ASSERT_NE(nullptr, t->pixels);
     float light[3], dark[3];
-    EXPECT_EQ(255, HostFunction<kSampleTexture>(host.Table())(t, light, 0.01, 0.99));
+    EXPECT_EQ(0, HostFunction<kSampleTexture>(host.Table())(t, light, 0.01, 0.99)) << "no alpha: every texel covers";
     HostFunction<kSampleTexture>(host.Table())(t, dark, 0.14, 0.99);
     EXPECT_GT(light[0], 0.7f);
     EXPECT_LT(dark[0], 0.3f);
+}
+
+// An alpha texture answers how much a texel leaves uncovered: 0 on a leaf, 255 between leaves.
+TEST(EngineHostTable, AlphaTextureAnswersWhatShowsThrough) {
+    Scene scene = BoxOnGround();
+    SceneTexture leaves;
+    leaves.procedural = "leaves";
+    leaves.pixelSize = 64;
+    leaves.alpha = true;
+    scene.textures.push_back(leaves);
+    EngineHost host(scene);
+    host.BeginImageJob();
+    ASSERT_EQ(0, HostFunction<kLoadTexture>(host.Table())(1, 0, 0));
+    const TextureRecord* t = nullptr;
+    HostFunction<kFetchTexture>(host.Table())(&t, 1);
+    float rgb[3];
+    auto sample = HostFunction<kSampleTexture>(host.Table());
+    EXPECT_EQ(0, sample(t, rgb, 1 / 6.0, 1 / 6.0)) << "the middle of a leaf";
+    EXPECT_EQ(255, sample(t, rgb, 0.01, 0.01)) << "the gap at a leaf's corner";
 }
 
 // Winding sum of light `light`'s shadow-body faces crossed between the eye and a point,
@@ -359,6 +429,12 @@ TEST(EngineShadowBodies, CountShadowedPointsOnly) {
     host.BeginImageJob();
     const EngineModel& m = host.Model();
     ASSERT_EQ(2, m.ShadowBodyCount()) << "the sun's and the lamp's";
+    for (int light = 0; light < 2; ++light) {  // closed bodies of type 30500 naming their light
+        const ElementRecord* body = m.Element(m.SelectableCount() + 1 + light);
+        EXPECT_EQ(kElementShadowBody, body->typeCode);
+        EXPECT_EQ(light, body->material);
+        EXPECT_TRUE(body->flags & kElementClosed);
+    }
     Vec3 eye = host.View().EyePoint();
     const struct {
         Vec3 point;

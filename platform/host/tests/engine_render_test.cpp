@@ -104,6 +104,42 @@ TEST_F(EngineRender, StripRowsAndRegistration) {
     EXPECT_NE(nullptr, host.RegisteredCallback());
 }
 
+// A floor round the panorama's axis (the eye above it) is cut by the host into pieces that
+// don't go round it: the floor shows all round the strip, in every column of the panorama's
+// bottom row, whichever way the strip is aimed and in bands as whole.
+TEST_F(EngineRender, AFloorUnderAPanoramaEyeShowsAllRound) {
+    Scene scene = EmptyCourt(120, 40);
+    scene.materials[0].colour = {0.2, 0.9, 0.2};
+    scene.materials[0].unlit = true;
+    SceneBody floor;
+    floor.vertices = {{-7, -5, 0}, {9, -6, 0}, {8, 10, 0}, {-6, 7, 0}};
+    floor.faces = {{0, 1, 2, 3}};
+    floor.closed = false;
+    scene.bodies.push_back(floor);
+    scene.camera.kind = ViewKind::Panorama;
+    scene.camera.eye = {0.5, 0.25, 1};
+    scene.camera.target = {3, 1, 1};
+    EngineHost host(scene);
+    std::string error;
+    ASSERT_TRUE(m_engine.Bind(host.Table(), error)) << error;
+    for (int bands : {1, 4}) {
+        host.BeginStripJob();
+        EXPECT_EQ(0, host.Model().PolygonsAcrossSeam());
+        const int rows = host.Image().Height(), size = rows / bands;
+        for (int first = 0; first < rows; first += size) {
+            host.AimStripAt(first, first + size - 1);
+            ASSERT_EQ(0, m_engine.RenderStrip(3, host.ImageHandle(), host.Image().Width(), rows, first, first + size - 1,
+                                              host.StripDepthRange()));
+        }
+        const int bottom = host.Image().Width() - 1;  // the strip's last column is the panorama's bottom row
+        for (int row = 0; row < rows; ++row) {
+            const uint8_t* p = host.Image().Pixel(bottom, row);
+            EXPECT_TRUE(p[2] > 2 * p[1] && p[2] > 2 * p[3]) << "strip row " << row << " in " << bands << " bands: "
+                                                            << int(p[1]) << " " << int(p[2]) << " " << int(p[3]);
+        }
+    }
+}
+
 // Refusals of the host reach the caller as -1111 with every block given back.
 TEST_F(EngineRender, HostRefusalsFailTheJob) {
     Scene scene = EmptyCourt(32, 24);

@@ -2,12 +2,13 @@
 // real file, and a tour written through Panoweave.dll.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include "NyRoot.h"
-#include "vr_engine.h"
-#include "vr_output_file.h"
-#include "vr_tour.h"
+#include "vr/VrEngine.h"
+#include "vr/VrOutputFile.h"
+#include "vr/VrTour.h"
 
 namespace {
 
@@ -90,6 +91,10 @@ TEST(VrTour, BadToursAreRefusedWithTheReason) {
         {R"({"nodes": [], "images": "C:\\room_#.jpg"})", "inside the output folder"},
         {R"({"nodes": [], "images": "/tmp/room_#.jpg"})", "inside the output folder"},
         {R"({"nodes": [], "vertical_angle": "wide"})", "must be a number"},
+        {R"({"nodes": [], "scene": 3})", "\"scene\" must name a scene file"},
+        {R"({"nodes": [], "scene": ""})", "\"scene\" must name a scene file"},
+        {R"({"nodes": [], "panorama": {"supersampling": 0}})", "\"supersampling\" must lie in"},
+        {R"({"nodes": [], "panorama": {"supersampling": 1.5}})", "whole number"},
     };
     for (const auto& c : cases) {
         Tour tour;
@@ -160,6 +165,78 @@ TEST(VrTour, DescriptionsAreCutToWholeCharacters) {
     EXPECT_EQ(std::string(table[0]), "Очень длинная го");
 }
 
+// A tour of n nodes: a square grid with `spacing` between neighbours, or all on one spot.
+std::string GridTour(int n, double spacing, const std::string& links) {
+    std::string text = R"({"nodes": [)";
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    for (int i = 0; i < n; ++i)
+        text += (i ? "," : "") + std::string("{\"position\": [") + std::to_string((i % side) * spacing) + "," +
+                std::to_string((i / side) * spacing) + ",0]}";
+    return text + "], " + links + "}";
+}
+
+// A tour may not ask for more than a scene can sensibly hold: the bounds refuse it at once,
+// before any link is collected (a thousand nodes in sight of each other used to collect a
+// million links and write gigabytes).
+TEST(VrTour, BoundsRefuseWhatNoSceneCanHold) {
+    std::string manyListed = R"({"nodes": [)";
+    for (int i = 0; i < 70; ++i) manyListed += (i ? "," : "") + std::string("{\"position\": [") + std::to_string(i) + ",1,0]}";
+    manyListed += R"(], "links": [)";
+    for (int i = 2; i <= 70; ++i) manyListed += (i > 2 ? "," : "") + std::string("{\"from\": 1, \"to\": ") + std::to_string(i) + "}";
+    manyListed += "]}";
+    struct Case { const char* what; std::string text; const char* reason; } cases[] = {
+        {"a thousand nodes all in sight", GridTour(1000, 1, R"("links": "in sight")"), "node 1 has more than 64 nodes in sight"},
+        {"every pair of 8000 nodes", GridTour(8000, 1, R"("links": "in sight")"), "more than 64 nodes in sight"},
+        {"10001 nodes", GridTour(10001, 1, R"("links": [])"), "at most 10000 nodes"},
+        {"65 listed links from one node", manyListed, "node 1 has more than 64 links"},
+    };
+    for (const Case& c : cases) {
+        Tour tour;
+        std::string error;
+        EXPECT_FALSE(ParseTour(c.text, tour, error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(tour.nodes.empty() && tour.links.empty()) << c.what;
+    }
+}
+
+// The grid search of "in sight" finds exactly the pairs that comparing every pair finds.
+TEST(VrTour, InSightMatchesEveryPairCompared) {
+    struct Case { const char* what; int nodes; double spacing, sight; } cases[] = {
+        {"neighbours and diagonals", 400, 1, 1.5}, {"sight on a cell edge", 300, 2, 2},
+        {"sparse, no links", 50, 10, 3}, {"sight of zero", 20, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Tour tour;
+        std::string error;
+        ASSERT_TRUE(ParseTour(GridTour(c.nodes, c.spacing, R"("links": "in sight", "sight": )" + std::to_string(c.sight)),
+                              tour, error)) << c.what << ": " << error;
+        std::vector<std::pair<int, int>> expected, found;
+        for (size_t a = 0; a < tour.nodes.size(); ++a)
+            for (size_t b = 0; b < tour.nodes.size(); ++b) {
+                const TourNode &p = tour.nodes[a], &q = tour.nodes[b];
+                if (a != b && std::hypot(double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z) <= c.sight)
+                    expected.push_back({int(a) + 1, int(b) + 1});
+            }
+        for (const TourLink& l : tour.links) found.push_back({l.from, l.to});
+        EXPECT_EQ(found, expected) << c.what;
+    }
+}
+
+TEST(FileOutput, AContentPastItsLimitFailsAndKeepsTheTarget) {
+    const std::string path = TempFolder() + "\\limited.ivr";
+    { std::ofstream(path, std::ios::binary) << "old"; }
+    FileOutput file(path, 10);
+    file.OpenForWriting(1);
+    EXPECT_EQ(file.WriteBytes("0123456789", 10, 0), 0);
+    EXPECT_NE(file.WriteBytes("x", 1, 0), 0);
+    EXPECT_NE(file.CloseFile(), 0);
+    EXPECT_FALSE(file.Written());
+    EXPECT_NE(file.Error().find("larger than 10 bytes"), std::string::npos) << file.Error();
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_FALSE(Exists(path + ".part"));
+    DeleteFileA(path.c_str());
+}
+
 TEST(FileOutput, ReplacesTheTargetOnlyWhenClosed) {
     const std::string path = TempFolder() + "\\out.ivr";
     { std::ofstream(path, std::ios::binary) << "old"; }
@@ -198,7 +275,7 @@ TEST(FileOutput, MisuseAndFailuresAreReported) {
     EXPECT_NE(nowhere.OpenForWriting(1), 0);
     nowhere.WriteBytes("x", 1, 0);
     EXPECT_NE(nowhere.CloseFile(), 0);
-    EXPECT_NE(nowhere.Error().find("creating"), std::string::npos);
+    EXPECT_NE(nowhere.Error().find("cannot write " + folder + "\\missing\\c.ivr"), std::string::npos) << nowhere.Error();
 }
 
 TEST(VrTourScene, ThroughTheEngineModule) {

@@ -13,6 +13,7 @@
 // Items are members of the dialog built after it; their windows exist while the dialog is open.
 #pragma once
 #include <windows.h>
+#include <exception>
 #include <vector>
 #include "UIObserver.h"
 
@@ -124,8 +125,11 @@ public:
     explicit ModalDialog(Ny::Int16 resourceId, HMODULE module = nullptr);
     ~ModalDialog() override;
 
+    enum : Ny::Int16 { kFailedResponse = -1 };
+
     // Runs the dialog until a close request; true when the response was 1. A dialog whose
-    // resource is missing returns false at once.
+    // resource is missing returns false at once. An exception out of a handler ends the dialog
+    // with kFailedResponse and is thrown again from here, once the system's frames are left.
     bool Invoke();
     // Closes the dialog with `response` once the current handler has returned.
     void PostCloseRequest(Ny::Int16 response);
@@ -134,8 +138,10 @@ public:
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void EndWithFailure(HWND window, std::exception_ptr failure);
 
     Ny::Int16 m_response = 0;
+    std::exception_ptr m_failure;  // the first exception out of a handler, until Invoke throws it
 };
 
 }  // namespace UI

@@ -72,7 +72,7 @@ public:
     Ny::Int16 AppendSeparator();
     void DeleteItem(Ny::Int16 row);
     void DeleteAllItems();
-    Ny::Int16 GetItemCount() const { return Ny::Int16(m_rows.size()); }
+    Ny::Int16 GetItemCount() const { return Ny::Int16(m_rows.size()); }  // at most 0x7FFF
     bool IsSeparator(Ny::Int16 row) const;
     void SetTabFieldText(Ny::Int16 row, Ny::Int16 field, const char* text);
     const char* GetTabFieldText(Ny::Int16 row, Ny::Int16 field) const;  // empty for a bad row or field
@@ -110,6 +110,7 @@ private:
     void Command(int notification) override;
     bool ValidRow(Ny::Int16 row) const { return row >= 1 && row <= GetItemCount(); }
     void SetSelected(Ny::Int16 row, bool selected);
+    bool WindowSelection(std::vector<int>& indexes) const;
     void NotifySelection(bool doubleClick);
     void DrawField(HDC dc, const RECT& cell, Ny::Int16 row, Ny::Int16 field, bool selected);
     LRESULT CharToItem(char c);

@@ -1,6 +1,7 @@
 // Panels built from NyUI records and the modal dialog that shows them. The controls are
 // created in pixels from the record when the window opens; the dialog procedure routes
-// control messages to the items and catches everything, as no exception may pass through it.
+// control messages to the items. No exception may pass through the dialog procedure: one that
+// comes out of a handler ends the dialog, and Invoke throws it again.
 #include "UIDialogInternal.h"
 #include <commctrl.h>
 #include <algorithm>
@@ -100,12 +101,15 @@ void Panel::WindowCreated(HWND window) {
     }
     CreateTooltips();
     const std::vector<PanelObserver*> observers = m_observers;
+    std::exception_ptr first;  // thrown again once all were told: a modal dialog ends with it
     for (PanelObserver* o : observers) {
         try {
             o->PanelOpened(PanelOpenEvent(*this));
         } catch (...) {
+            if (!first) first = std::current_exception();
         }
     }
+    if (first) std::rethrow_exception(first);
 }
 
 void Panel::CreateTooltips() {
@@ -195,9 +199,15 @@ bool ModalDialog::Invoke() {
     } blank = {};
     blank.dialog.style = kDialogStyle;
     m_response = 0;
+    m_failure = nullptr;
     HWND owner = GetActiveWindow();
     const INT_PTR ended = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), &blank.dialog, owner, DialogProc,
                                                   reinterpret_cast<LPARAM>(this));
+    if (m_failure) {
+        std::exception_ptr failure = m_failure;
+        m_failure = nullptr;
+        std::rethrow_exception(failure);
+    }
     if (ended == -1) return false;
     return m_response == 1;
 }
@@ -213,9 +223,17 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
     if (!dialog) return FALSE;
     try {
         return dialog->Handle(window, message, wParam, lParam);
-    } catch (...) {
-        return FALSE;
+    } catch (...) {  // the unwinder can't pass the system's frames: the dialog ends instead
+        dialog->EndWithFailure(window, std::current_exception());
+        return TRUE;
     }
+}
+
+void ModalDialog::EndWithFailure(HWND window, std::exception_ptr failure) {
+    if (!m_failure) m_failure = failure;
+    if (m_response != 0) return;  // already closing
+    m_response = kFailedResponse;
+    EndDialog(window, 0);
 }
 
 INT_PTR ModalDialog::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -69,7 +69,8 @@ bool ParsePanelLayout(const unsigned char* data, size_t size, PanelLayout& layou
     if (!r.Counted() || !r.U16(version) || version != 1) return false;
     if (!r.U16(layout.width) || !r.U16(layout.height) || !r.U16(count) || !r.Text(layout.title)) return false;
     layout.items.clear();
-    for (Ny::UInt16 i = 1; i <= count; ++i) {
+    if (count > 0x7FFF) return false;  // item numbers are 16-bit and signed
+    for (Ny::Int32 i = 1; i <= count; ++i) {
         ItemLayout item = {};
         item.id = Ny::Int16(i);
         if (!r.U16(item.kind) || !r.I16(item.left) || !r.I16(item.top) || !r.U16(item.width) || !r.U16(item.height) ||
@@ -85,7 +86,7 @@ void ParseHelpTexts(const unsigned char* data, size_t size, PanelLayout& layout)
     Reader r(data, size);
     Ny::UInt16 count = 0;
     if (!r.Counted() || !r.U16(count)) return;
-    for (Ny::UInt16 i = 0; i < count; ++i) {
+    for (Ny::UInt32 i = 0; i < count; ++i) {
         Ny::UInt16 item;
         std::string text;
         if (!r.U16(item) || !r.Text(text)) return;

@@ -123,23 +123,34 @@ bool ListBox::IsSelected(Ny::Int16 row) const {
     return m_rows[row - 1].selected;
 }
 
+// Row loops count in 32 bits: a full list holds 0x7FFF rows, where a 16-bit counter would
+// wrap before it passed the last one.
 Ny::Int16 ListBox::GetSelectedCount() const {
-    Ny::Int16 count = 0;
-    for (Ny::Int16 row = 1; row <= GetItemCount(); ++row) count += IsSelected(row);
-    return count;
+    std::vector<int> window;
+    if (WindowSelection(window)) return Ny::Int16(window.size());
+    Ny::Int32 count = 0;
+    for (Ny::Int32 row = 1; row <= GetItemCount(); ++row) count += IsSelected(Ny::Int16(row));
+    return Ny::Int16(count);
 }
 
 Ny::Int16 ListBox::GetSelectedItems(Ny::Int16* rows, Ny::Int16 capacity) const {
-    Ny::Int16 written = 0;
-    for (Ny::Int16 row = 1; row <= GetItemCount() && written < capacity; ++row)
-        if (IsSelected(row)) rows[written++] = row;
-    return written;
+    std::vector<int> window;
+    if (WindowSelection(window)) {
+        const size_t n = window.size() < size_t(capacity > 0 ? capacity : 0) ? window.size() : size_t(capacity);
+        for (size_t i = 0; i < n; ++i) rows[i] = Ny::Int16(window[i] + 1);
+        return Ny::Int16(n);
+    }
+    Ny::Int32 written = 0;
+    for (Ny::Int32 row = 1; row <= GetItemCount() && written < capacity; ++row)
+        if (IsSelected(Ny::Int16(row))) rows[written++] = Ny::Int16(row);
+    return Ny::Int16(written);
 }
 
 Ny::Int16 ListBox::SearchAndSelect(const char* prefix) {
     const size_t length = prefix ? std::strlen(prefix) : 0;
     if (!length || !m_searchField) return 0;
-    for (Ny::Int16 row = 1; row <= GetItemCount(); ++row) {
+    for (Ny::Int32 n = 1; n <= GetItemCount(); ++n) {
+        const Ny::Int16 row = Ny::Int16(n);
         const std::string start = std::string(GetTabFieldText(row, m_searchField)).substr(0, length);
         if (start.size() == length && ch03Manager::CompareStrings(start.c_str(), prefix, ch03Manager::kIgnoreCase) == 0) {
             DeselectAll();
@@ -184,13 +195,35 @@ void ListBox::Command(int notification) {
 void ListBox::Created(HWND window) {
     Item::Created(window);
     for (size_t i = 0; i < m_rows.size(); ++i) SendMessageA(window, LB_ADDSTRING, 0, LPARAM(i + 1));
-    for (Ny::Int16 row = 1; row <= GetItemCount(); ++row)
-        if (m_rows[row - 1].selected) SetSelected(row, true);
+    for (Ny::Int32 row = 1; row <= GetItemCount(); ++row)
+        if (m_rows[row - 1].selected) SetSelected(Ny::Int16(row), true);
 }
 
 void ListBox::Destroying() {
-    for (Ny::Int16 row = 1; row <= GetItemCount(); ++row) m_rows[row - 1].selected = IsSelected(row);
+    std::vector<int> window;
+    if (WindowSelection(window)) {
+        for (Row& r : m_rows) r.selected = false;
+        for (int index : window)
+            if (index >= 0 && size_t(index) < m_rows.size()) m_rows[index].selected = true;
+    } else {
+        for (Ny::Int32 row = 1; row <= GetItemCount(); ++row) m_rows[row - 1].selected = IsSelected(Ny::Int16(row));
+    }
     Item::Destroying();
+}
+
+// The selected indexes (from 0, in order) of a multiple-selection window in two messages
+// rather than one per row; false without such a window.
+bool ListBox::WindowSelection(std::vector<int>& indexes) const {
+    HWND w = GetWindow();
+    if (!w || !IsMultipleSelection()) return false;
+    const LRESULT count = SendMessageA(w, LB_GETSELCOUNT, 0, 0);
+    if (count == LB_ERR || count < 0) return false;
+    indexes.resize(size_t(count));
+    if (count == 0) return true;
+    const LRESULT got = SendMessageA(w, LB_GETSELITEMS, WPARAM(count), LPARAM(indexes.data()));
+    if (got == LB_ERR || got < 0) return false;
+    indexes.resize(size_t(got));
+    return true;
 }
 
 void ListBoxWindow::Measure(ListBox& list, MEASUREITEMSTRUCT& item) { item.itemHeight = list.GetItemHeight(); }

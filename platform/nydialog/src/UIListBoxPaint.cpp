@@ -21,7 +21,8 @@ void ListBox::DrawRow(HDC dc, const RECT& bounds, Ny::Int16 row, bool selected, 
     if (m_fields.empty()) {
         DrawField(dc, bounds, row, 1, selected);
     } else {
-        for (Ny::Int16 field = 1; field <= GetTabFieldCount(); ++field) {
+        for (Ny::Int32 n = 1; n <= GetTabFieldCount(); ++n) {  // 32 bits: 0x7FFF fields may be set
+            const Ny::Int16 field = Ny::Int16(n);
             const Field& f = m_fields[field - 1];
             RECT cell = {bounds.left + f.begin, bounds.top, bounds.left + f.end, bounds.bottom};
             if (cell.right > bounds.right) cell.right = bounds.right;
@@ -41,7 +42,7 @@ void ListBox::DrawField(HDC dc, const RECT& cell, Ny::Int16 row, Ny::Int16 field
         IntersectClipRect(dc, 0, 0, cell.right - cell.left, cell.bottom - cell.top);
         const ListBoxUpdateEvent event(*this, row, field, dc, Ny::Int16(cell.right - cell.left),
                                        Ny::Int16(cell.bottom - cell.top), selected);
-        NotifyEach<ListBoxObserver>(Observers(), [&](ListBoxObserver& o) { o.ListBoxItemUpdate(event); });
+        PaintEach<ListBoxObserver>(Observers(), [&](ListBoxObserver& o) { o.ListBoxItemUpdate(event); });
         RestoreDC(dc, saved);
         return;
     }

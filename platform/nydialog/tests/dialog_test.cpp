@@ -1,6 +1,11 @@
 // Modal dialogs from NyUI records, driven by a modal script as a user would drive them.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <thread>
+#include "NyRoot.h"
 #include "UIDialogTesting.h"
 
 namespace {
@@ -109,6 +114,32 @@ TEST(ModalDialog, ScriptSelectsRowsAndConfirms) {
     EXPECT_EQ(rows[2], 4);
 }
 
+// An exception out of a handler can't pass the system's frames: the dialog ends with the
+// failure response, and Invoke throws the exception once the dialog is gone.
+TEST(ModalDialog, AFailingHandlerEndsTheDialogAndInvokeThrows) {
+    TestDialog dialog;
+    struct Thrower : UI::ButtonItemObserver {
+        void ButtonClicked(const UI::ButtonClickEvent&) override { throw Ny::VAException(-108, "no memory"); }
+    } thrower;
+    dialog.ok.Attach(thrower);
+    bool stillOpen = false;
+    try {
+        InvokeWith(dialog, [&](UI::ModalDialog& d) {
+            UI::Testing::ClickItem(d, 1);
+            stillOpen = IsWindowVisible(d.GetWindow());
+            if (stillOpen) d.PostCloseRequest(2);  // so that a failing build ends the test
+        });
+        ADD_FAILURE() << "Invoke returned instead of throwing";
+    } catch (const Ny::VAException& e) {
+        EXPECT_EQ(e.GetID(), -108);
+    }
+    dialog.ok.Detach(thrower);
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(dialog.GetResponse(), UI::ModalDialog::kFailedResponse);
+    EXPECT_EQ(dialog.GetWindow(), nullptr);
+    EXPECT_TRUE(InvokeWith(dialog, [](UI::ModalDialog& d) { UI::Testing::ClickItem(d, 1); }));  // and opens again
+}
+
 TEST(ModalDialog, CancelAndEscapeCloseWithTwo) {
     TestDialog dialog;  // no observers: OK and Cancel close on their own
     EXPECT_FALSE(InvokeWith(dialog, [](UI::ModalDialog& d) { UI::Testing::ClickItem(d, 2); }));
@@ -117,6 +148,42 @@ TEST(ModalDialog, CancelAndEscapeCloseWithTwo) {
         SendMessageA(d.GetWindow(), WM_COMMAND, IDCANCEL, 0);  // what Esc sends
     }));
     EXPECT_TRUE(InvokeWith(dialog, [](UI::ModalDialog& d) { UI::Testing::ClickItem(d, 1); }));
+}
+
+// A full list holds 0x7FFF rows: every loop over its rows ends (a 16-bit counter never passes
+// the last row), and a further row is refused. The loops run in a thread of their own, so that
+// a loop that never ends fails the test instead of holding the suite.
+TEST(MultiSelListBox, AFullListEndsItsLoopsAndRefusesMoreRows) {
+    TestDialog dialog;  // never opened: the rows and the selection live in the list itself
+    UI::ListBox& list = dialog.list;
+    list.SetTabFieldCount(2);
+    list.SetTabFieldToSearch(2);
+    for (int i = 0; i < 0x7FFF; ++i) ASSERT_EQ(list.AppendItem(), i + 1);
+    EXPECT_EQ(list.AppendItem(), 0);
+    EXPECT_EQ(list.AppendSeparator(), 0);
+    EXPECT_EQ(list.GetItemCount(), 0x7FFF);
+    list.SelectItem(2);
+    list.SelectItem(0x7FFF);
+
+    struct Results { Ny::Int16 count = -1, written = -1, rows[4] = {}, found = -1; };
+    auto results = std::make_shared<Results>();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([&list, results, done] {
+        results->count = list.GetSelectedCount();
+        results->written = list.GetSelectedItems(results->rows, 4);
+        results->found = list.SearchAndSelect("no such code");
+        *done = true;
+    }).detach();
+    for (int waited = 0; waited < 10000 && !*done; waited += 10) Sleep(10);
+    if (!*done) {
+        ADD_FAILURE() << "a loop over the rows of a full list did not end";
+        std::_Exit(1);  // the thread can't be stopped, nor the list destroyed under it
+    }
+    EXPECT_EQ(results->count, 2);
+    ASSERT_EQ(results->written, 2);
+    EXPECT_EQ(results->rows[0], 2);
+    EXPECT_EQ(results->rows[1], 0x7FFF);
+    EXPECT_EQ(results->found, 0);
 }
 
 TEST(MultiSelListBox, TypeAheadSelectsTheFirstMatchingCode) {

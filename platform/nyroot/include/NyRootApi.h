@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
-#ifdef NYROOT_BUILD
+#if !defined(_WIN32)
+#define NYROOT_API  // the native fuzz build links the library's logic statically
+#elif defined(NYROOT_BUILD)
 #define NYROOT_API __declspec(dllexport)
 #else
 #define NYROOT_API __declspec(dllimport)

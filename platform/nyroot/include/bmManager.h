@@ -22,4 +22,7 @@ public:
     static void FailNthAllocation(Ny::Int32 n);      // the n-th allocation from now (1 = next) fails
     static void FailAllocationsAbove(Ny::UInt32 bytes);  // every request above `bytes` fails (0: off)
     static void ClearFailures();
+    // True while the request that FailNthAllocation aims at has not come yet: a sweep that
+    // refuses each request in turn is done once a run leaves it pending.
+    static bool FailurePending();
 };

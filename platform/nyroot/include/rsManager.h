@@ -2,7 +2,12 @@
 // look-ups in it. A module makes itself current around its own look-ups and restores the
 // previous module afterwards.
 #pragma once
+#ifdef _WIN32
 #include <windows.h>
+#else
+struct HINSTANCE__;  // the native fuzz build serves look-ups from a table of its own
+using HMODULE = HINSTANCE__*;
+#endif
 #include "NyRootApi.h"
 
 class NYROOT_API rsManager {

@@ -69,3 +69,4 @@ Ny::Int32 bmManager::LiveBlockCount() { return g_live; }
 void bmManager::FailNthAllocation(Ny::Int32 n) { g_failCountdown = n > 0 ? n : 0; }
 void bmManager::FailAllocationsAbove(Ny::UInt32 bytes) { g_failAbove = bytes; }
 void bmManager::ClearFailures() { g_failCountdown = 0; g_failAbove = 0; }
+bool bmManager::FailurePending() { return g_failCountdown > 0; }

@@ -1,0 +1,18 @@
+# The host stand-in's readers: projects, tours (through the scene writer), scenes and OBJ meshes.
+set(HOST ${ROOT}/platform/host)
+
+add_library(host_project_native STATIC ${HOST}/addon/AddOnProject.cpp ${HOST}/addon/AddOnAttributesFile.cpp)
+target_include_directories(host_project_native PUBLIC ${HOST} ${ROOT}/addonkit/include)
+target_link_libraries(host_project_native PUBLIC nyroot_native textcodec_native)
+
+add_library(host_vr_native STATIC ${HOST}/vr/VrTour.cpp ${HOST}/vr/VrLinks.cpp)
+target_include_directories(host_vr_native PUBLIC ${HOST})
+target_link_libraries(host_vr_native PUBLIC vrscene_native)
+
+add_library(host_scene_native STATIC ${HOST}/engine/EngineSceneFile.cpp ${HOST}/engine/EngineSceneShapes.cpp)
+target_include_directories(host_scene_native PUBLIC ${HOST})
+
+fuzz_target(project_reader host_project_native)
+fuzz_target(tour_reader host_vr_native)
+fuzz_target(scene_reader host_scene_native)
+fuzz_target(obj_reader host_scene_native)

@@ -1,0 +1,199 @@
+// modhost command MODULE.dll PROJECT.json [--out RESULT.json] [--fail SLOT=RESULT[@SKIP]]...
+//                [--answer N[,N...]] [--fail-block N] [the dialog answers of AddOnAttributesDialogs.h]
+// Loads a command add-on as the host does, runs its menu command against the project and
+// writes the resulting project. With --answer the alerts are recorded, printed and answered
+// with the given button numbers (the last one repeats) instead of being shown. --fail-block N
+// refuses the N-th memory block requested once the add-on is loaded. Where no display can show
+// a dialog (Wine's null driver), a dialog or alert that the command line does not answer is
+// closed, and the run ends with exit code 3 without writing anything.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "module/ModuleImage.h"
+#include "NyRoot.h"
+#include "UIAlert.h"
+#include "addon/AddOnAttributesDialogs.h"
+#include "addon/AddOnSession.h"
+#include "cli/CliArguments.h"
+#include "cli/DisplayCheck.h"
+#include "cli/ModHostCommands.h"
+
+namespace host {
+
+namespace {
+
+const char kUsage[] =
+    "command MODULE.dll PROJECT.json [--out RESULT.json] [--fail SLOT=RESULT[@SKIP]]... [--answer N[,N...]] "
+    "[--fail-block N] [--pick FILE] [--select ROWS|all] [--sort code|brightness] [--hold MS]";
+
+struct Options {
+    std::string module, project, out;
+    struct Fail { int32_t slot, result, skip; };
+    std::vector<Fail> failures;
+    bool recordAlerts = false;
+    std::vector<int32_t> answers;
+    int32_t failBlock = 0;
+};
+
+bool ParseFail(const std::string& text, Options::Fail& fail, std::string& error) {
+    const size_t eq = text.find('='), at = text.find('@', eq == std::string::npos ? 0 : eq);
+    if (eq == std::string::npos) {
+        error = "--fail " + text + ": takes SLOT=RESULT[@SKIP]";
+        return false;
+    }
+    long long slot, result, skip = 0;
+    const std::string resultText = text.substr(eq + 1, at == std::string::npos ? std::string::npos : at - eq - 1);
+    if (!ParseInteger("--fail slot", text.substr(0, eq), 0, kHostTableSlots - 1, slot, error) ||
+        !ParseInteger("--fail result", resultText, INT32_MIN, UINT32_MAX, result, error) ||
+        (at != std::string::npos && !ParseInteger("--fail skip", text.substr(at + 1), 0, INT32_MAX, skip, error)))
+        return false;
+    fail = {int32_t(slot), int32_t(uint32_t(result)), int32_t(skip)};
+    return true;
+}
+
+// "1,2,1": alert buttons 1 to 3.
+bool ParseAnswers(const std::string& list, std::vector<int32_t>& answers, std::string& error) {
+    for (size_t start = 0;;) {
+        const size_t comma = list.find(',', start);
+        long long n;
+        if (!ParseInteger("--answer", list.substr(start, comma == std::string::npos ? comma : comma - start), 1, 3, n,
+                          error))
+            return false;
+        answers.push_back(int32_t(n));
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    std::vector<std::string> plain;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--out" || a == "--fail" || a == "--answer" || a == "--fail-block") && i + 1 >= argc) {
+            error = a + " needs a value";
+            return false;
+        }
+        long long n;
+        if (a == "--out") {
+            o.out = argv[++i];
+        } else if (a == "--fail") {
+            Options::Fail f;
+            if (!ParseFail(argv[++i], f, error)) return false;
+            o.failures.push_back(f);
+        } else if (a == "--fail-block") {
+            if (!ParseInteger(a, argv[++i], 1, INT32_MAX, n, error)) return false;
+            o.failBlock = int32_t(n);
+        } else if (a == "--answer") {
+            o.recordAlerts = true;
+            if (!ParseAnswers(argv[++i], o.answers, error)) return false;
+        } else if (int used = ParseDialogAnswerOption(argc - i, argv + i, error)) {
+            if (used < 0) return false;
+            i += used - 1;
+        } else if (a.rfind("--", 0) == 0) {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            plain.push_back(a);
+        }
+    }
+    if (plain.size() != 2) {
+        error = plain.size() < 2 ? "needs MODULE.dll and PROJECT.json" : "unexpected argument " + plain[2];
+        return false;
+    }
+    o.module = ModulePath(plain[0]);
+    o.project = plain[1];
+    return true;
+}
+
+void PrintAlerts() {
+    for (const UI::RecordedAlert& a : UI::AlertTestDriver::Alerts()) {
+        std::printf("alert %d \"%s\": %s [", a.id, TextCodec::Cp1251ToUtf8(a.title).c_str(), TextCodec::Cp1251ToUtf8(a.message).c_str());
+        for (size_t i = 0; i < a.buttons.size(); ++i)
+            std::printf("%s%s", i ? " | " : "", TextCodec::Cp1251ToUtf8(a.buttons[i]).c_str());
+        std::printf("]\n");
+    }
+}
+
+void PrintSummary(const Project& before, const Project& after) {
+    for (int32_t type : {kElementRoof, kElementGroup})
+        std::printf("%-6s %d -> %d\n", type == kElementRoof ? "roofs" : "groups", before.Count(type), after.Count(type));
+    for (size_t i = before.undoSteps.size(); i < after.undoSteps.size(); ++i)
+        std::printf("undo step \"%s\" %s\n", TextCodec::Cp1251ToUtf8(after.undoSteps[i].name).c_str(),
+                    after.undoSteps[i].closed ? "closed" : "LEFT OPEN");
+}
+
+// A headless run that met a dialog or an alert nobody answered: says which, and that nothing
+// was written. True when there was none.
+bool ReportUnanswered(const std::vector<std::string>& dialogs, bool alertsAnswered, const std::string& why) {
+    std::vector<std::string> missing = dialogs;
+    const size_t alerts = UI::AlertTestDriver::Alerts().size();
+    if (!alertsAnswered && alerts > 0)
+        missing.push_back(std::to_string(alerts) + " alert" + (alerts == 1 ? "" : "s") + " (give --answer N)");
+    if (missing.empty()) return true;
+    std::fprintf(stderr, "modhost: no display can show the add-on's dialogs: %s. Nothing answered:\n", why.c_str());
+    for (const std::string& m : missing) std::fprintf(stderr, "  %s\n", m.c_str());
+    std::fprintf(stderr, "modhost: nothing written; answer them on the command line or run on a display\n");
+    return false;
+}
+
+int Run(const Options& o) {
+    Project project, before;
+    std::string error;
+    if (!LoadProjectFile(o.project, project, error)) {
+        std::fprintf(stderr, "modhost: %s\n", error.c_str());
+        return 1;
+    }
+    before = project;
+    // Where nobody can see a dialog, every alert is recorded and every dialog closed, and a run
+    // that needed an answer it was not given fails instead of waiting for one.
+    std::string noDisplay;
+    const bool headless = !DialogsCanBeShown(noDisplay);
+    const bool answered = o.recordAlerts || DialogAnswersGiven();  // a scripted run answers its alerts too
+    if (answered || headless) UI::AlertTestDriver::Start(o.answers, o.answers.empty() ? 1 : o.answers.back());
+    InstallDialogAnswers(headless);
+    int32_t liveBefore = bmManager::LiveBlockCount();
+    bool ran = false;
+    {
+        AddOnSession session(project);
+        for (const Options::Fail& f : o.failures) session.FailSlot(HostSlot(f.slot), f.result, f.skip);
+        bool started = session.Load(o.module, error) && session.Start(error);
+        if (started && o.failBlock) bmManager::FailNthAllocation(o.failBlock);
+        if (started) {
+            std::printf("%s: %s\n", TextCodec::Cp1251ToUtf8(session.Description().name).c_str(),
+                        TextCodec::Cp1251ToUtf8(session.Description().description).c_str());
+            ran = session.RunMenuCommand(error);
+        }
+        bmManager::ClearFailures();
+    }
+    const std::vector<std::string> unanswered = UnansweredDialogs();
+    RemoveDialogAnswers();
+    if (answered || headless) PrintAlerts();
+    if (!ran) {
+        std::fprintf(stderr, "modhost: %s\n", error.c_str());
+        return 1;
+    }
+    if (headless && !ReportUnanswered(unanswered, answered, noDisplay)) return 3;
+    PrintSummary(before, project);
+    PrintAttributeSummary(before, project);
+    std::printf("host blocks left live: %d\n", bmManager::LiveBlockCount() - liveBefore);
+    if (!o.out.empty() && !SaveProjectFile(o.out, project, error)) {
+        std::fprintf(stderr, "modhost: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunCommand(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) return BadArguments("command", error, kUsage);
+    return Run(o);
+}
+
+}  // namespace
+
+HOST_COMMAND("command", kUsage, RunCommand);
+
+}  // namespace host

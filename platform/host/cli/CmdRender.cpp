@@ -1,0 +1,245 @@
+// modhost render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--engine DLL]:
+// renders a scene through the render engine into a PNG file. --memory sets the physical memory
+// the engine is told (to force banding); --rows renders rows A..B of the panorama strip
+// through the strip entry, as does a panorama camera (all rows then); rows 0-0 only ask the
+// engine to register its visibility callback. --visibility calls that callback after the
+// render and lists what the engine reports per element. --fail SLOT=RESULT makes a slot of
+// the host table answer RESULT without doing its work (RESULT "empty" empties the slot), and
+// --fail-block N refuses the N-th memory block asked for during the render.
+#include <windows.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "NyRoot.h"
+#include "engine/EngineHost.h"
+#include "engine/EngineModuleSession.h"
+#include "engine/EngineSceneFile.h"
+#include "engine/EngineStripRender.h"
+#include "cli/CliArguments.h"
+#include "cli/ModHostCommands.h"
+
+namespace host {
+
+namespace {
+
+const char kUsage[] =
+    "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--fail SLOT=RESULT|empty]... "
+    "[--fail-block N] [--engine MODULE.dll]";
+
+struct SlotFailure {
+    int slot;
+    bool empty;
+    int32_t result;
+};
+
+struct RenderOptions {
+    std::string scene, output, engine, memory;
+    bool strip = false, visibility = false;
+    int firstRow = 0, lastRow = -1;
+    std::vector<SlotFailure> failures;
+    int failBlock = 0;
+    // Rows 0-0 exactly as given: the request to register the visibility callback only, as
+    // against a strip that happens to have one row.
+    bool registerOnly = false;
+};
+
+bool ParseFailure(const std::string& text, RenderOptions& o, std::string& error) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) {
+        error = "--fail " + text + ": takes SLOT=RESULT or SLOT=empty";
+        return false;
+    }
+    const std::string result = text.substr(eq + 1);
+    long long slot, value = 0;
+    if (!ParseInteger("--fail slot", text.substr(0, eq), 0, kEngineHostSlotCount - 1, slot, error) ||
+        (result != "empty" && !ParseInteger("--fail result", result, INT32_MIN, INT32_MAX, value, error)))
+        return false;
+    o.failures.push_back({int(slot), result == "empty", int32_t(value)});
+    return true;
+}
+
+bool ParseRows(const std::string& text, RenderOptions& o, std::string& error) {
+    const size_t dash = text.find('-', 1);
+    long long first, last;
+    if (dash == std::string::npos) {
+        error = "--rows " + text + ": takes A-B, two row numbers";
+        return false;
+    }
+    if (!ParseInteger("--rows first row", text.substr(0, dash), 0, 32767, first, error) ||
+        !ParseInteger("--rows last row", text.substr(dash + 1), 0, 32767, last, error))
+        return false;
+    if (first > last) {
+        error = "--rows " + text + ": the first row comes after the last";
+        return false;
+    }
+    o.firstRow = int(first);
+    o.lastRow = int(last);
+    o.strip = true;
+    o.registerOnly = first == 0 && last == 0;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
+    std::vector<std::string> plain;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool takesValue = a == "--memory" || a == "--rows" || a == "--engine" || a == "--fail" || a == "--fail-block";
+        if (takesValue && i + 1 >= argc) {
+            error = a + " needs a value";
+            return false;
+        }
+        long long n;
+        if (a == "--memory") {
+            if (!ParseInteger(a, argv[++i], 1, 0x7FFFFFFFFFFFFFFFll, n, error)) return false;
+            o.memory = std::to_string(n);
+        } else if (a == "--rows") {
+            if (!ParseRows(argv[++i], o, error)) return false;
+        } else if (a == "--engine") {
+            o.engine = ModulePath(argv[++i]);
+        } else if (a == "--visibility") {
+            o.visibility = true;
+        } else if (a == "--fail") {
+            if (!ParseFailure(argv[++i], o, error)) return false;
+        } else if (a == "--fail-block") {
+            if (!ParseInteger(a, argv[++i], 1, INT32_MAX, n, error)) return false;
+            o.failBlock = int(n);
+        } else if (a.rfind("--", 0) == 0) {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            plain.push_back(a);
+        }
+    }
+    if (plain.size() != 2) {
+        error = plain.size() < 2 ? "needs SCENE.json and OUT.png" : "unexpected argument " + plain[2];
+        return false;
+    }
+    o.scene = plain[0];
+    o.output = plain[1];
+    if (o.engine.empty()) o.engine = ModulePath("Depthpaint.dll");
+    return true;
+}
+
+int16_t RunJob(EngineHost& host, const EngineModuleSession& engine, RenderOptions& o) {
+    const int32_t kJobContext = 0x5A17;
+    if (o.strip) host.BeginStripJob();
+    else host.BeginImageJob();
+    if (o.lastRow < 0) o.lastRow = host.Image().Height() - 1;
+    if (o.failBlock > 0) bmManager::FailNthAllocation(o.failBlock);
+    int16_t result = o.strip ? RenderStripRows(host, engine, kJobContext, o.firstRow, o.lastRow)
+                             : engine.RenderImage(kJobContext, host.ImageHandle());
+    bmManager::ClearFailures();
+    return result;
+}
+
+// After a failed job with a --memory figure and no failure asked for: true when the same job
+// succeeds with the machine's own figure, so that the figure given was what failed it.
+bool BudgetWasTooSmall(EngineHost& host, const EngineModuleSession& engine, RenderOptions o) {
+    if (o.memory.empty() || o.failBlock || !o.failures.empty()) return false;
+    SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, nullptr);
+    return RunJob(host, engine, o) == 0;
+}
+
+// Calls the engine's visibility callback the way the host does and lists the reports.
+int ReportVisibility(EngineHost& host) {
+    VisibilityCallback query = host.RegisteredCallback();
+    if (!query) {
+        std::printf("visibility: the engine registered no callback\n");
+        return 0;
+    }
+    host.BeginImageJob();  // the query sees the scene through its camera, whatever the render was
+    int16_t result = query(host.GetScene().width, host.GetScene().height, 0);
+    if (result != 0) {
+        std::fprintf(stderr, "modhost: the engine's visibility callback failed (result %d)%s\n", result,
+                     host.Reports().empty() ? ", reporting no element" : "");
+        return 1;
+    }
+    std::printf("visibility:\n");
+    const std::vector<SceneBody>& bodies = host.GetScene().bodies;
+    for (const VisibilityReport& r : host.Reports()) {
+        bool known = r.element >= 1 && r.element <= static_cast<int>(bodies.size());
+        std::printf("  %3d %-24s %s%s\n", r.element, known ? bodies[r.element - 1].name.c_str() : "(no such element)",
+                    r.visible ? "visible" : "not visible", r.overdrawn ? ", overdrawn" : "");
+    }
+    return 0;
+}
+
+int RunRender(int argc, char** argv) {
+    RenderOptions o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) return BadArguments("render", error, kUsage);
+    Scene scene;
+    if (!ReadSceneFile(o.scene, scene, error)) {
+        std::fprintf(stderr, "modhost: %s\n", error.c_str());
+        return 1;
+    }
+    if (scene.camera.kind == ViewKind::Panorama) o.strip = true;
+    if (o.strip && scene.height > HostImageBuffer::kMaxWidth) {
+        std::fprintf(stderr, "modhost: a panorama strip is at most %d pixels high\n", HostImageBuffer::kMaxWidth);
+        return 1;
+    }
+    // The strip entry reads rows 0-0 as "register the visibility callback only", so a whole
+    // strip of one row can't be asked for.
+    if (o.strip && !o.registerOnly && o.lastRow < 0 && scene.width == 1) {
+        std::fprintf(stderr, "modhost: a panorama one pixel wide is a strip of one row, which the engine takes for the "
+                             "callback request (rows 0-0): give it a width of 2 or more\n");
+        return 1;
+    }
+    if (o.strip && o.lastRow >= scene.width) {
+        std::fprintf(stderr, "modhost: --rows must lie within 0-%d (the panorama's width)\n", scene.width - 1);
+        return 1;
+    }
+    if (!o.memory.empty()) SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, o.memory.c_str());
+    EngineHost host(scene);
+    for (const SlotFailure& f : o.failures) {  // before the engine copies the table
+        if (f.empty) host.EmptySlot(f.slot);
+        else host.FailSlot(f.slot, f.result);
+    }
+    EngineModuleSession engine;
+    if (!engine.Load(o.engine, error) || !engine.Bind(host.Table(), error)) {
+        std::fprintf(stderr, "modhost: %s\n", error.c_str());
+        return 1;
+    }
+    int16_t result = RunJob(host, engine, o);
+    if (host.Model().UnprojectableVertices() > 0)
+        std::fprintf(stderr, "modhost: warning: %d vertices lie at or behind the eye and can't be drawn right\n",
+                     host.Model().UnprojectableVertices());
+    if (host.Model().PolygonsAcrossSeam() > 0)
+        std::fprintf(stderr, "modhost: warning: %d polygons surround the panorama's axis and can't be drawn right\n",
+                     host.Model().PolygonsAcrossSeam());
+    if (o.registerOnly) {
+        if (result != 0) {
+            std::fprintf(stderr, "modhost: rows 0-0: the engine failed to register its visibility callback (result %d)\n",
+                         result);
+            return 1;
+        }
+        std::printf("rows 0-0: the engine registered its visibility callback; no image written\n");
+        return o.visibility ? ReportVisibility(host) : 0;
+    }
+    if (result != 0) {
+        std::fprintf(stderr, "modhost: the engine failed (result %d); no image written\n", result);
+        if (BudgetWasTooSmall(host, engine, o))
+            std::fprintf(stderr, "modhost: the memory budget from --memory %s is too small for one band of this image; "
+                                 "give more\n", o.memory.c_str());
+        return 1;
+    }
+    const bool written = o.strip ? WritePng(o.output, host.Image().Height(), host.Image().Width(),
+                                            StripToPanorama(host.Image()), error)
+                                 : WritePng(o.output, host.Image().Width(), host.Image().Height(), host.Image().Rgb(), error);
+    if (!written) {
+        std::fprintf(stderr, "modhost: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %d x %d, %zu band%s, %d shadow bodies -> %s\n", o.scene.c_str(), scene.width, scene.height,
+                host.RowsDoneLog().size(), host.RowsDoneLog().size() == 1 ? "" : "s", host.Model().ShadowBodyCount(),
+                o.output.c_str());
+    return o.visibility ? ReportVisibility(host) : 0;
+}
+
+}  // namespace
+
+HOST_COMMAND("render", kUsage, RunRender);
+
+}  // namespace host

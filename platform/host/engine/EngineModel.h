@@ -1,0 +1,102 @@
+// The scene laid out the way the host serves it to the render engine: flat, 1-based lists of
+// element, polygon, edge-reference, edge, vertex and normal records, laid out for every job
+// from the scene as the job's view can show it, then the shadow bodies, projected vertices and
+// projected bounds for that view. Every lookup is an index into a list: constant time, no
+// allocation.
+//
+// Numbering choices the engine must follow (EngineSceneRecords.h): edge references and edge
+// vertices are numbered within their element; polygon ids are polygon numbers plus
+// kPolygonIdOffset; every second polygon names its normal negatively, with the normal stored
+// negated.
+//
+// Classes in this file: EngineModel
+#pragma once
+#include <vector>
+#include "EngineBoundary.h"
+#include "engine/EngineProjection.h"
+#include "engine/EngineScene.h"
+
+namespace host {
+
+class EngineModel {
+public:
+    static constexpr int32_t kPolygonIdOffset = 100000;
+    static constexpr int16_t kOrdinaryElementType = 1;
+
+    explicit EngineModel(const Scene& scene);
+
+    // Lays the model out for one job seen through `view`: shadow bodies (for the sun when
+    // `sunBodies`, for each light that casts shadows when `lightBodies`), projections, bounds.
+    void PrepareJob(const Projection& view, bool sunBodies, bool lightBodies);
+
+    int SelectableCount() const { return m_sceneElements; }
+    int RenderCount() const { return static_cast<int>(m_elements.size()); }
+    int ShadowBodyCount() const { return RenderCount() - m_sceneElements; }
+
+    // Records by 1-based number (polygon bounds by polygon id); null when out of range.
+    const ElementRecord* Element(int e) const { return At(m_elements, e); }
+    const ElementTransform* Transform(int e) const;  // null when the element has none
+    const ElementBounds* Bounds(int e) const { return At(m_elementBounds, e); }
+    const PolygonRecord* Polygon(int p) const { return At(m_polygons, p); }
+    const PolygonBounds* PolygonBoundsOf(int id) const { return At(m_polygonBounds, id - kPolygonIdOffset); }
+    const int32_t* EdgeRef(int i) const { return At(m_edgeRefs, i); }
+    const EdgeRecord* Edge(int i) const { return At(m_edges, i); }
+    const Point3D* Vertex(int v) const { return At(m_vertices, v); }
+    const Point3D* Normal(int n) const { return At(m_normals, n); }
+    const Point3D* Projected(int v) const { return At(m_projected, v); }
+    DepthRange Depths() const { return m_depths; }       // far and near projected depth
+    // Faults of the view that the lay-out could not mend: vertices of polygons at or behind a
+    // perspective eye (none once clipped), and panorama polygons that surround the strip's axis
+    // (none once cut).
+    int UnprojectableVertices() const { return m_unprojectable; }
+    int PolygonsAcrossSeam() const { return m_acrossSeam; }
+    double FarthestDistance() const { return m_farthest; }  // from the eye, model units
+
+private:
+    template <class T> static const T* At(const std::vector<T>& list, int n) {
+        return n >= 1 && n <= static_cast<int>(list.size()) ? &list[n - 1] : nullptr;
+    }
+    void AddBody(const SceneBody& body, int16_t typeCode, int16_t materialOrLight);
+    void Clear();
+    std::vector<bool> UsedVertices() const;  // by the polygons, 0-based
+    void Project(const Projection& view);
+    Vec3 ModelVertex(int v) const;  // global vertex number, through its element's transform
+
+    const Scene& m_scene;
+    std::vector<ElementRecord> m_elements;
+    std::vector<ElementTransform> m_transforms;  // one per element, used when hasTransform > 0
+    std::vector<PolygonRecord> m_polygons;
+    std::vector<int32_t> m_edgeRefs;
+    std::vector<EdgeRecord> m_edges;
+    std::vector<Point3D> m_vertices;
+    std::vector<Point3D> m_normals;
+    std::vector<int> m_vertexElement;            // element of each vertex
+    int m_sceneElements = 0;
+    size_t m_sceneVertices = 0;                  // vertices before the shadow bodies
+    std::vector<Point3D> m_projected;
+    std::vector<ElementBounds> m_elementBounds;
+    std::vector<PolygonBounds> m_polygonBounds;
+    DepthRange m_depths{};
+    double m_farthest = 0;
+    int m_unprojectable = 0, m_acrossSeam = 0;
+};
+
+// Shadow volumes of the scene's opaque bodies for one light (model coordinates): the silhouette
+// edges of the faces lit from `light` swept away from it (to just below the model), and the lit
+// faces swept to the far end and turned round. Faces run counter-clockwise seen from outside the volume; sweeps stop short
+// of the eye plane of a perspective view. light 0 is the sun.
+std::vector<SceneBody> BuildShadowBodies(const Scene& scene, const Projection& view, int light);
+
+// The body as this view can show it: in perspective its faces clipped just in front of the
+// eye plane, in a panorama its faces across the strip's ends (behind the eye) split there and
+// its faces round the axis cut in pieces that are not (EngineViewClipping.cpp). Faces round the
+// axis that could not be mended would be added to *surroundingFaces.
+SceneBody BodyForView(const SceneBody& body, const Projection& view, int* surroundingFaces);
+
+// Model coordinates of a body's vertices (through its transform).
+std::vector<Vec3> ModelVertices(const SceneBody& body);
+
+// Outward normal of a face by Newell's method (unit, or zero for a degenerate face).
+Vec3 FaceNormal(const std::vector<Vec3>& vertices, const std::vector<int>& face);
+
+}  // namespace host

@@ -1,0 +1,117 @@
+// Loading and driving a render engine module as the host does.
+#include "engine/EngineModuleSession.h"
+#include <cstdio>
+#include <cstring>
+#include "SystemError.h"
+#include "module/ModuleImage.h"
+
+namespace host {
+
+namespace {
+
+enum { kNameBuffer = 1024 };
+
+template <class Fn> Fn Export(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+EngineModuleSession::~EngineModuleSession() {
+    if (m_module) FreeLibrary(m_module);
+}
+
+bool EngineModuleSession::Load(const std::string& path, std::string& error) {
+    m_path = path;
+    m_module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!m_module) {
+        error = "cannot load " + path + " (" + SystemErrorText(GetLastError(), path) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool EngineModuleSession::ReadIdentity(EngineIdentity& identity, std::string& error) const {
+    auto find = Export<GetNyModelerInterfaceFn>(m_module, "GetNyModelerInterface");
+    const auto* block = find ? static_cast<const AddOnManagerBlock*>(find(kAddOnManagerInterface, kAddOnManagerVersion)) : nullptr;
+    if (!block || !block->GetAddOnName || !block->GetAddOnDescription) {
+        error = m_path + ": no add-on manager interface (204, 1)";
+        return false;
+    }
+    char buffer[kNameBuffer];
+    buffer[0] = 0;
+    identity.nameResult = block->GetAddOnName(buffer);
+    buffer[kNameBuffer - 1] = 0;
+    identity.name = buffer;
+    buffer[0] = 0;
+    identity.descriptionResult = block->GetAddOnDescription(buffer);
+    buffer[kNameBuffer - 1] = 0;
+    identity.description = buffer;
+    return true;
+}
+
+namespace {
+
+// A render engine says so in its TCNF record (five entries, RenderImage and RenderStrip among
+// them). Anything else is never asked for its entries: a command add-on's entry table has
+// another shape, and a VR engine's render slots do nothing.
+bool IsRenderEngine(const std::string& path, std::string& error) {
+    std::vector<ResourceRecord> records;
+    if (!ReadModuleResources(path, records, error)) return false;
+    EngineConfiguration configuration;
+    if (!ReadEngineConfiguration(records, configuration)) {
+        error = path + " is no render engine (it has no TCNF 32500 engine record)";
+        return false;
+    }
+    if (configuration.entryCount != kRenderEngineEntryCount) {
+        error = path + " is no render engine (its TCNF record declares " + std::to_string(configuration.entryCount) +
+                " engine entries, a render engine " + std::to_string(int(kRenderEngineEntryCount)) + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EngineModuleSession::Bind(const EngineHostTable& table, std::string& error) {
+    if (!IsRenderEngine(m_path, error)) return false;
+    auto getEntries = Export<GetExportedFuncAddrsFn>(m_module, "GetExportedFuncAddrs");
+    auto setImports = Export<SetImportedFuncAddrsFn>(m_module, "SetImportedFuncAddrs");
+    if (!getEntries || !setImports) {
+        error = m_path + ": not an engine module (its exports are missing)";
+        return false;
+    }
+    getEntries(m_entries);
+    setImports(&table);
+    if (!m_entries[kEntryRenderImage] || !m_entries[kEntryRenderStrip]) {
+        error = m_path + ": no render entries";
+        return false;
+    }
+    return true;
+}
+
+int16_t EngineModuleSession::RenderImage(int32_t jobContext, HostImage* image) const {
+    return reinterpret_cast<RenderImageFn>(m_entries[kEntryRenderImage])(0, jobContext, image);
+}
+
+int16_t EngineModuleSession::RenderStrip(int32_t jobContext, HostImage* image, int width, int height, int firstRow,
+                                         int lastRow, double depthRange) const {
+    return reinterpret_cast<RenderStripFn>(m_entries[kEntryRenderStrip])(0, jobContext, image, width, height, firstRow,
+                                                                        lastRow, depthRange);
+}
+
+void PrintEngineIdentity(const std::string& path) {
+    EngineModuleSession session;
+    EngineIdentity identity;
+    std::string error;
+    if (!session.Load(path, error) || !session.ReadIdentity(identity, error)) {
+        std::printf("engine: %s\n", error.c_str());
+        return;
+    }
+    std::printf("engine (as the host reads it through interface 204, version 1):\n");
+    std::printf("  name        \"%s\" (result %d)\n", TextCodec::Cp1251ToUtf8(identity.name).c_str(), identity.nameResult);
+    std::printf("  description \"%s\" (result %d)\n", TextCodec::Cp1251ToUtf8(identity.description).c_str(),
+                identity.descriptionResult);
+}
+
+}  // namespace host

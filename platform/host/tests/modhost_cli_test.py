@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""modhost.exe from its command line, as a user meets it: exit codes, messages and files for bad
+arguments, damaged and wrong modules, failed writes, and runs where no display can show a
+dialog. Arguments: the emulator, modhost.exe, the host's source folder (platform/host)."""
+import json
+import os
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+
+emulator, modhost, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+bin_dir = os.path.dirname(modhost)
+failures = []
+
+
+def windows(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def run(*args, cwd=None, file_limit=None):
+    def limit():  # a full disk: writes beyond the limit fail (EFBIG) instead of killing the process
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit))
+    try:
+        r = subprocess.run([emulator, modhost, *args], capture_output=True, stdin=subprocess.DEVNULL, cwd=cwd,
+                           timeout=120, preexec_fn=limit if file_limit else None)
+    except subprocess.TimeoutExpired:
+        return 999, "", "timed out: waited for an answer"
+    return r.returncode, r.stdout.decode("utf-8", "replace"), r.stderr.decode("utf-8", "replace")
+
+
+def check(name, result, code, *texts, absent=()):
+    got, out, err = result
+    both = out + err
+    missing = [t for t in texts if t not in both]
+    present = [t for t in absent if t in both]
+    if got != code or missing or present:
+        failures.append(f"{name}: exit {got} (wanted {code}); missing {missing}, unwanted {present}\n"
+                        f"  stdout {out[-400:]!r}\n  stderr {err[-400:]!r}")
+
+
+def write_json(path, value):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f, ensure_ascii=False)
+
+
+projects, scenes, tours = (os.path.join(source, d) for d in ("projects", "scenes", "tours"))
+ral_studio, mesh_roofs = os.path.join(projects, "ral_studio.json"), os.path.join(projects, "mesh_roofs.json")
+courtyard, house = os.path.join(scenes, "courtyard.json"), os.path.join(tours, "house.json")
+palette = os.path.join(bin_dir, "RAL_Classic.pal")
+
+with tempfile.TemporaryDirectory() as tmp:
+    def path(name):
+        return os.path.join(tmp, name)
+
+    # Fixtures: a project with nothing selected, a one-pixel panorama, a tour without nodes or
+    # with a bad width, a truncated module, a file that is no module.
+    project = json.load(open(mesh_roofs, encoding="utf-8"))
+    project["selection"] = []
+    write_json(path("unselected.json"), project)
+    scene = json.load(open(os.path.join(scenes, "panorama.json"), encoding="utf-8"))
+    scene["image"]["width"] = 1
+    write_json(path("one_row.json"), scene)
+    write_json(path("no_nodes.json"), {"nodes": []})
+    tour = json.load(open(house, encoding="utf-8"))
+    tour["panorama"]["width"] = 0
+    write_json(path("narrow.json"), tour)
+    with open(os.path.join(bin_dir, "Canopia.dll"), "rb") as f:
+        open(path("Cut.dll"), "wb").write(f.read(20000))
+    open(path("NoModule.dll"), "wb").write(b"not a module at all\n" * 10)
+
+    usage_options = ["--out", "--fail", "--answer", "--fail-block", "--pick", "--select", "--sort", "--hold",
+                     "--memory", "--rows", "--visibility", "--engine", "--module"]
+    # name, arguments, exit code, texts that must appear
+    cases = [
+        # No display in the build's prefix: say so instead of waiting for an answer.
+        ("real dialogs, headless", ["command", "Tintport.dll", ral_studio], 3, "no display", "--pick FILE"),
+        ("list dialog, headless", ["command", "Tintport.dll", ral_studio, "--pick", palette], 3, "--select ROWS"),
+        ("alert, headless", ["command", "Canopia.dll", path("unselected.json")], 3, "alert", "--answer N"),
+        ("alert answered", ["command", "Canopia.dll", path("unselected.json"), "--answer", "1"], 0, "alert "),
+        # Modules that are not what the sub-command needs.
+        ("add-on as render engine", ["render", courtyard, path("x.png"), "--engine", "Canopia.dll"], 1,
+         "Canopia.dll is no render engine"),
+        ("VR engine as render engine", ["render", courtyard, path("x.png"), "--engine", "Panoweave.dll"], 1,
+         "Panoweave.dll is no render engine"),
+        ("truncated module", ["info", path("Cut.dll")], 1, "Cut.dll: cut short"),
+        ("no module", ["info", path("NoModule.dll")], 1, "NoModule.dll is not a 32-bit PE file"),
+        ("system error text", ["command", path("NoModule.dll"), mesh_roofs], 1, "error 193: "),
+        ("missing module named", ["info", "Nowhere.dll"], 1, windows(os.path.join(bin_dir, "Nowhere.dll"))),
+        # Arguments that name themselves.
+        ("rows backwards", ["render", courtyard, path("x.png"), "--rows", "50-10"], 2, "--rows 50-10"),
+        ("negative memory", ["render", courtyard, path("x.png"), "--memory", "-5"], 2, "--memory -5: must lie in 1.."),
+        ("memory not a number", ["render", courtyard, path("x.png"), "--memory", "abc"], 2, "--memory abc: not a whole"),
+        ("20 digits", ["render", courtyard, path("x.png"), "--fail-block", "9" * 20], 2, "--fail-block " + "9" * 20),
+        ("slot out of range", ["command", "Canopia.dll", mesh_roofs, "--fail", "999=1"], 2, "--fail slot 999: must lie in 0.."),
+        ("unknown option", ["render", courtyard, path("x.png"), "--colour"], 2, "unknown option --colour"),
+        ("missing pick", ["command", "Tintport.dll", ral_studio, "--pick", path("none.pal")], 2, "--pick " + path("none.pal")),
+        ("hold out of range", ["command", "Tintport.dll", ral_studio, "--hold", "-1"], 2, "--hold -1"),
+        ("answer out of range", ["command", "Canopia.dll", mesh_roofs, "--answer", "0"], 2, "--answer 0: must lie in 1..3"),
+        ("memory budget too small", ["render", courtyard, path("x.png"), "--memory", "1000"], 1, "memory budget"),
+        ("integer range", ["vrtour", path("narrow.json"), path("narrow")], 1, "1..32767", ),
+        ("usage lists every option", [], 2, *usage_options),
+        # Panorama strips of one row, and the callback request.
+        ("one-row panorama", ["render", path("one_row.json"), path("one.png")], 1, "one pixel wide"),
+        ("register only", ["render", courtyard, path("x.png"), "--rows", "0-0"], 0, "no image written"),
+        # The visibility list: one line per element with its number, name and what the engine reported.
+        ("visibility list", ["render", courtyard, path("vis.png"), "--visibility"], 0, "    1 ground                   visible",
+         "    7 column 3                 not visible", "   11 plinth                   visible"),
+        # Tours: nothing made for a tour that is refused.
+        ("tour without nodes", ["vrtour", path("no_nodes.json"), path("tour_a")], 1, "has no nodes"),
+        ("tour with no VR engine", ["vrtour", house, path("tour_b"), "--module", "Canopia.dll"], 1, "is no VR engine"),
+        # Bare names beside modhost.exe whatever the current folder.
+        ("bare name, info", ["info", "Canopia.dll"], 0, windows(os.path.join(bin_dir, "Canopia.dll"))),
+        ("bare name, command", ["command", "Canopia.dll", mesh_roofs, "--answer", "1"], 0, "roofs  0 -> "),
+        ("bare name, engine", ["render", courtyard, path("bare.png"), "--engine", "Depthpaint.dll"], 0, "bare.png"),
+        ("bare name, module", ["vrtour", house, path("tour_c"), "--module", "Panoweave.dll"], 0, "tour.ivr"),
+    ]
+    for name, args, code, *texts in cases:
+        check(name, run(*args, cwd=tmp), code, *texts)
+    for folder in ("tour_a", "tour_b", "narrow"):
+        if os.path.exists(path(folder)):
+            failures.append(f"a refused tour made its folder {folder}")
+    if os.path.exists(path("one.png")) or os.path.exists(path("x.png")):
+        failures.append("a refused render wrote an image")
+
+    # String lists on one line each: line ends and tabs escaped.
+    code, out, _ = run("info", "Canopia.dll")
+    if "\r" in out.replace("\r\n", "\n") or "\t" in out or "\\r\\n" not in out:
+        failures.append("info printed raw line ends or tabs in a string list")
+
+    # Failed writes: the old file stays, no temporary is left, the message names the path given.
+    old = b"the old file\n"
+    writes = [
+        ("render image", ["render", courtyard, "@"], "image.png", 2000),
+        ("project dump", ["command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out", "@"], "result.json", 2000),
+        ("tour's first panorama", ["vrtour", house, "@@"], "house_1.jpg", 2000),
+    ]
+    for name, args, target, limit in writes:
+        folder = path("writes_" + target.replace(".", "_"))
+        os.makedirs(folder)
+        open(os.path.join(folder, target), "wb").write(old)
+        given = windows(os.path.join(folder, target))
+        args = [given if a == "@" else windows(folder) if a == "@@" else a for a in args]
+        check(name + " to a full disk", run(*args, cwd=tmp, file_limit=limit), 1, "cannot write " + given)
+        if open(os.path.join(folder, target), "rb").read() != old or os.listdir(folder) != [target]:
+            failures.append(f"{name}: a failed write left {os.listdir(folder)} or changed the old file")
+    check("render to a full device", run("render", courtyard, "Z:\\dev\\full"), 1, "cannot write Z:\\dev\\full")
+    check("project to a full device", run("command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out", "Z:\\dev\\full"),
+          1, "cannot write Z:\\dev\\full")
+
+for f in failures:
+    print(f)
+print(f"{len(failures)} failure(s)")
+sys.exit(1 if failures else 0)

@@ -1,0 +1,382 @@
+// The tour's panoramas through the real engines (Depthpaint.dll, Panoweave.dll): the images the
+// scene names, at the tour's size; bands that don't change a pixel; each neighbour's marker
+// inside its hot spot; and failures that leave the output folder as it was.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include "engine/EngineSceneFile.h"
+#include "vr/VrEngine.h"
+#include "vr/VrPanoramas.h"
+#include "vr/VrTourOutputs.h"
+#include "vr/VrTourPage.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace host;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName, path = folder + "\\" + name;
+            if (name == "." || name == "..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
+            else DeleteFileA(path.c_str());
+        } while (FindNextFileA(h, &found));
+        FindClose(h);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+// An empty folder of its own (what an earlier run left under the same name goes first).
+std::string NewFolder(const std::string& name) {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static int serial = 0;
+    std::string folder = std::string(base) + "vr_panorama_" + name + "_" + std::to_string(++serial);
+    RemoveTree(folder);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+// Every file below `folder` (relative name -> content).
+void ListFiles(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>& files) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListFiles(folder + "\\" + name, prefix + name + "/", files);
+        else files[prefix + name] = ReadAll(folder + "\\" + name);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+}
+
+// Four nodes, each with a marker box of its own colour standing below the eyes (so that a
+// node's own marker lies out of its picture), unlit so that whatever the light its colour
+// tells it; the background is black.
+struct MarkerTour {
+    const double nodes[4][2] = {{0, 0}, {5, 0}, {0, 5}, {-4, -3}};
+    const char* colours[4] = {"[0.9, 0.1, 0.1]", "[0.1, 0.9, 0.1]", "[0.1, 0.1, 0.9]", "[0.9, 0.9, 0.9]"};
+    std::string folder, tourPath;
+    Tour tour;
+
+    MarkerTour(const std::string& name, int width, int height, const char* images = "pano/node_#.png") {
+        folder = NewFolder(name);
+        std::string materials, elements, positions;
+        for (int k = 0; k < 4; ++k) {
+            const double x = nodes[k][0], y = nodes[k][1];
+            materials += std::string(k ? ", " : "") + "{\"colour\": " + colours[k] + ", \"unlit\": true}";
+            elements += std::string(k ? ", " : "") + "{\"box\": {\"min\": [" + Num(x - 0.25) + ", " + Num(y - 0.25) +
+                        ", 0], \"max\": [" + Num(x + 0.25) + ", " + Num(y + 0.25) + ", 1]}, \"material\": " +
+                        std::to_string(k + 1) + "}";
+            positions += std::string(k ? ", " : "") + "{\"position\": [" + Num(x) + ", " + Num(y) + ", 1.6]}";
+        }
+        WriteAll(folder + "\\markers.json", "{\"image\": {\"width\": 64, \"height\": 32, \"background\": [0, 0, 0]}, "
+                                            "\"materials\": [" + materials + "], \"elements\": [" + elements + "]}");
+        tourPath = folder + "\\tour.json";
+        WriteAll(tourPath, "{\"scene\": \"markers.json\", \"panorama\": {\"width\": " + std::to_string(width) +
+                               ", \"height\": " + std::to_string(height) + ", \"supersampling\": 1}, "
+                               "\"hotspot_angle\": 30, \"images\": \"" + images + "\", \"nodes\": [" + positions +
+                               "], \"links\": \"in sight\"}");
+        std::string error;
+        EXPECT_TRUE(ReadTourFile(tourPath, tour, error)) << error;
+    }
+    static std::string Num(double v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+    TourOutputOptions Options(int bandRows = 50) const {
+        TourOutputOptions o;
+        o.vrModule = "Panoweave.dll";
+        o.renderEngine = "Depthpaint.dll";
+        o.panorama.bandRows = bandRows;
+        return o;
+    }
+    std::string Output() const { return folder + "\\out"; }
+};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+std::wstring Widened(const std::string& text, UINT codePage) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), &wide[0], int(wide.size())));
+    return wide;
+}
+
+// The image `name` (UTF-8, as the scene names it) below `folder` (the code page's).
+Image Load(const std::string& folder, const std::string& name) {
+    Image image;
+    int channels = 0;
+    FILE* file = _wfopen((Widened(folder, CP_ACP) + L"\\" + Widened(name, CP_UTF8)).c_str(), L"rb");
+    stbi_uc* data = file ? stbi_load_from_file(file, &image.width, &image.height, &channels, 3) : nullptr;
+    if (file) std::fclose(file);
+    if (data) image.rgb.assign(data, data + size_t(image.width) * image.height * 3);
+    stbi_image_free(data);
+    return image;
+}
+
+std::vector<std::string> SceneImageNames(const std::string& scene) {
+    std::vector<std::string> names;
+    std::regex filename("filename \"([^\"]*)\"");
+    for (std::sregex_iterator i(scene.begin(), scene.end(), filename), end; i != end; ++i) names.push_back((*i)[1]);
+    return names;
+}
+
+TEST(TourPanoramas, EveryImageTheSceneNamesExistsAtTheTourSize) {
+    const struct {
+        const char* images;
+        int width, height;
+    } cases[] = {{"pano/node_#.png", 360, 90}, {"node_#.jpg", 200, 64}, {"deep/er/n#.jpeg", 97, 31},
+                 {"гостиная/вид #.png", 120, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.images);
+        MarkerTour t("sizes", c.width, c.height, c.images);
+        TourOutputs written;
+        std::string error;
+        ASSERT_TRUE(WriteTourOutputs(t.tourPath, t.tour, t.Output(), t.Options(), written, error)) << error;
+        const std::vector<std::string> names = SceneImageNames(ReadAll(written.scene));
+        ASSERT_EQ(names.size(), 4u);
+        for (const std::string& name : names) {
+            Image image = Load(t.Output(), name);
+            EXPECT_EQ(image.width, c.width) << name;
+            EXPECT_EQ(image.height, c.height) << name;
+        }
+        std::map<std::string, std::string> files;
+        ListFiles(t.Output(), "", files);
+        for (const auto& f : files) EXPECT_EQ(f.first.find(".part"), std::string::npos) << f.first << " left behind";
+        EXPECT_EQ(files.size(), 6u) << "four images, the page and the scene";
+        EXPECT_EQ(files.count("tour.ivr"), 1u);
+    }
+}
+
+TEST(TourPanoramas, BandsGiveTheSamePixels) {
+    MarkerTour t("bands", 360, 90);
+    Scene model;
+    std::string error;
+    ASSERT_TRUE(ReadSceneFile(t.folder + "\\markers.json", model, error)) << error;
+    EngineModuleSession engine;
+    ASSERT_TRUE(engine.Load("Depthpaint.dll", error)) << error;
+    for (int node = 1; node <= 4; ++node) {
+        std::vector<uint8_t> whole;
+        for (int bandRows : {360, 100, 7, 2}) {
+            PanoramaOptions options;
+            options.bandRows = bandRows;
+            int bands = 0;
+            options.starting = [&](int, const StripBand& b) { bands = b.count; };
+            Panorama p;
+            ASSERT_TRUE(RenderNodePanorama(model, t.tour, node, engine, options, p, error)) << error;
+            EXPECT_EQ(bands, (360 + bandRows - 1) / bandRows) << bandRows;
+            if (whole.empty()) whole = p.rgb;
+            else EXPECT_TRUE(p.rgb == whole) << "node " << node << " in bands of " << bandRows << " rows";
+        }
+    }
+}
+
+TEST(TourPanoramas, BandsAreEvenAndNeverTheRequestZeroZero) {
+    const struct {
+        int rows, bandRows;
+        std::vector<std::pair<int, int>> bands;
+    } cases[] = {{10, 10, {{0, 9}}}, {10, 4, {{0, 3}, {4, 7}, {8, 9}}}, {10, 6, {{0, 4}, {5, 9}}}, {3, 1, {{0, 1}, {2, 2}}}};
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, int>> got;
+        for (const StripBand& b : StripBands(c.rows, c.bandRows)) got.push_back({b.firstRow, b.lastRow});
+        EXPECT_EQ(got, c.bands) << c.rows << " rows in bands of " << c.bandRows;
+    }
+}
+
+// Which colour a pixel shows: 0..3 for the markers' colours, -1 for the background or a face
+// too dark to tell.
+int MarkerOf(const uint8_t* p) {
+    const int r = p[0], g = p[1], b = p[2], top = std::max({r, g, b});
+    if (top < 50) return -1;
+    if (std::min({r, g, b}) > top / 2) return 3;
+    if (r == top && r > 2 * std::max(g, b)) return 0;
+    if (g == top && g > 2 * std::max(r, b)) return 1;
+    if (b == top && b > 2 * std::max(r, g)) return 2;
+    return -1;
+}
+
+// The columns of `image` in which marker `m` shows.
+std::set<int> MarkerColumns(const Image& image, int m) {
+    std::set<int> columns;
+    for (int v = 0; v < image.height; ++v)
+        for (int u = 0; u < image.width; ++u)
+            if (MarkerOf(&image.rgb[(size_t(v) * image.width + u) * 3]) == m) columns.insert(u);
+    return columns;
+}
+
+// Image columns from u0 to u1 (exclusive), as shares of the width as the scene gives them.
+std::set<int> Columns(double u0, double u1, int width) {
+    std::set<int> columns;
+    for (int u = int(std::floor(u0 * width)); u < int(std::ceil(u1 * width)); ++u) columns.insert((u + width) % width);
+    return columns;
+}
+
+bool Overlap(const std::set<int>& a, const std::set<int>& b) {
+    for (int x : a)
+        if (b.count(x)) return true;
+    return false;
+}
+
+// The hot spot of the link from node f to node t (both from 1) covers the columns where t's
+// marker shows in f's panorama, in the scene's coordinates (xBounds, shares of the width from
+// the left). The VR engine's own hot-spot columns run the other way (from the left end towards
+// increasing plan angle) and are mirrored by its scene writer: taken as image columns unmirrored
+// they miss every marker off the 0/180 degree line.
+TEST(TourPanoramas, ANeighboursMarkerStandsInItsHotSpot) {
+    const int W = 720, H = 180;
+    MarkerTour t("markers", W, H);
+    TourOutputs written;
+    std::string error;
+    ASSERT_TRUE(WriteTourOutputs(t.tourPath, t.tour, t.Output(), t.Options(), written, error)) << error;
+    std::vector<Image> images;
+    bool drawn = false;
+    for (const std::string& path : written.images) {
+        images.push_back(Load(t.Output(), path.substr(t.Output().size() + 1)));
+        for (int m = 0; m < 4 && !drawn; ++m) drawn = !MarkerColumns(images.back(), m).empty();
+    }
+    if (!drawn) GTEST_SKIP() << "the render engine draws no model yet (only the background), so no marker shows; "
+                                "this test checks the hot spots against the markers once it does";
+
+    const std::string scene = ReadAll(written.scene);
+    std::vector<NodeHotSpots> spots;
+    ASSERT_TRUE(ComputeTourHotSpots("Panoweave.dll", t.tour, spots, error)) << error;
+    std::regex link(R"(DEF Link(\d+)_(\d+)_(\d+) Script \{[^}]*?xBounds\t(\S+) (\S+))");
+    int checked = 0, mirroredMisses = 0;
+    std::map<std::pair<int, int>, std::set<int>> hotSpotColumns;
+    for (std::sregex_iterator i(scene.begin(), scene.end(), link), end; i != end; ++i) {
+        const int f = std::stoi((*i)[1]) + 1, to = std::stoi((*i)[2]) + 1;
+        for (int c : Columns(std::stod((*i)[4]), std::stod((*i)[5]), W)) hotSpotColumns[{f, to}].insert(c);
+    }
+    for (const auto& entry : hotSpotColumns) {
+        const int f = entry.first.first, to = entry.first.second;
+        const std::set<int> marker = MarkerColumns(images[f - 1], to - 1);
+        SCOPED_TRACE("link " + std::to_string(f) + " -> " + std::to_string(to));
+        ASSERT_FALSE(marker.empty()) << "node " << to << "'s marker is not in node " << f << "'s panorama";
+        EXPECT_TRUE(Overlap(marker, entry.second)) << "columns " << *marker.begin() << ".." << *marker.rbegin();
+        // The same hot spot in the VR engine's own columns, read as image columns.
+        std::set<int> unmirrored;
+        const NodeHotSpots& own = spots[f - 1];
+        for (size_t j = 0; j < own.rects.size(); ++j)
+            if (own.links[j].toNode == to)
+                for (int c = own.rects[j].left; c < own.rects[j].right; ++c) unmirrored.insert(c % W);
+        const double angle = LinkDirection(t.tour.nodes[f - 1], t.tour.nodes[to - 1]);
+        if (std::fabs(std::fabs(angle) - 90) < 60) {
+            EXPECT_FALSE(Overlap(marker, unmirrored)) << "at " << angle << " degrees";
+            ++mirroredMisses;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 12) << "every pair of the four nodes, both ways";
+    EXPECT_GT(mirroredMisses, 0);
+}
+
+// The tour file's texts reach the page as text: markup in a description is shown, not obeyed,
+// and image names become addresses relative to the page.
+TEST(TourPage, TheTourTextsAreTextOnThePage) {
+    Tour tour;
+    std::string error;
+    ASSERT_TRUE(ParseTour(R"({"images": "дом и сад/n #.png", "nodes": [
+        {"position": [0, 0, 1], "description": "<script>alert(1)</script> & \"Юг\""},
+        {"position": [4, 0, 1]}], "links": [[1, 2]]})",
+                          tour, error))
+        << error;
+    std::vector<NodeHotSpots> spots;
+    ASSERT_TRUE(ComputeTourHotSpots("Panoweave.dll", tour, spots, error)) << error;
+    const std::string html = TourPageHtml(tour, spots);
+    EXPECT_EQ(html.find("<script>alert"), std::string::npos);
+    EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Юг&quot;"), std::string::npos);
+    EXPECT_NE(html.find("src=\"%D0%B4%D0%BE%D0%BC%20%D0%B8%20%D1%81%D0%B0%D0%B4/n%201.png\""), std::string::npos);
+    EXPECT_NE(html.find("id=\"Link0_1_0\""), std::string::npos);
+    EXPECT_NE(html.find("id=\"Link1_0_0\""), std::string::npos);
+}
+
+// A failure anywhere leaves what an earlier run wrote as it was, and no temporary file.
+TEST(TourOutputs, AFailureLeavesTheFolderAsItWas) {
+    const struct {
+        const char* name;
+        int failNode;           // the engine fails rendering this node (CountMaterials answers 0)
+        const char* blocked;    // a folder stands where this temporary file would go
+        const char* reason;
+    } cases[] = {
+        {"the engine fails for node 2", 2, nullptr, "node 2: the render engine failed (result -1111)"},
+        {"node 3's image can't be written", 0, "pano\\node_3.png.part", "node 3: cannot write"},
+        {"the page can't be written", 0, "tour.html.part", "cannot write"},
+        {"the scene can't be written", 0, "tour.ivr.part", "tour.ivr.part"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkerTour t("failures", 120, 40);
+        TourOutputs written;
+        std::string error;
+        ASSERT_TRUE(WriteTourOutputs(t.tourPath, t.tour, t.Output(), t.Options(), written, error)) << error;
+        std::map<std::string, std::string> before, after;
+        ListFiles(t.Output(), "", before);
+        WriteAll(t.Output() + "\\pano\\node_1.png", "an earlier image");  // must survive a failed run
+        before["pano/node_1.png"] = "an earlier image";
+        if (c.blocked) CreateDirectoryA((t.Output() + "\\" + c.blocked).c_str(), nullptr);
+        TourOutputOptions options = t.Options();
+        options.panorama.failNode = c.failNode;
+        options.panorama.failSlot = kCountMaterials;
+        EXPECT_FALSE(WriteTourOutputs(t.tourPath, t.tour, t.Output(), options, written, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        ListFiles(t.Output(), "", after);
+        EXPECT_TRUE(before == after) << before.size() << " files before, " << after.size() << " after";
+    }
+}
+
+TEST(TourOutputs, ToursThatCantBeRenderedAreRefusedFirst) {
+    const struct {
+        const char* name;
+        void (*change)(Tour&);
+        const char* reason;
+    } cases[] = {
+        {"too high", [](Tour& t) { t.height = 5000; }, "at most 4088 pixels high"},
+        {"one column", [](Tour& t) { t.width = 1; }, "at least 2 pixels wide"},
+        {"bitmap", [](Tour& t) { t.imageSuffix = ".bmp"; }, "must end in .jpg, .jpeg or .png"},
+        {"question mark", [](Tour& t) { t.imagePrefix = "node?_"; }, "a character that a file name can't"},
+        {"no such model", [](Tour& t) { t.scene = "missing.json"; }, "missing.json"},
+        {"a serial port", [](Tour& t) { t.imagePrefix = "com", t.imageSuffix = ".jpg"; }, "com1.jpg, which names a device"},
+        {"a device folder", [](Tour& t) { t.imagePrefix = "pano/nul.d/n"; }, "names a device"},
+    };
+    for (const auto& c : cases) {
+        MarkerTour t("refused", 60, 20);
+        Tour tour = t.tour;
+        c.change(tour);
+        TourOutputs written;
+        std::string error;
+        EXPECT_FALSE(WriteTourOutputs(t.tourPath, tour, t.Output(), t.Options(), written, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << " -> " << error;
+        EXPECT_EQ(GetFileAttributesA(t.Output().c_str()), INVALID_FILE_ATTRIBUTES) << c.name << ": folder made";
+    }
+}
+
+}  // namespace

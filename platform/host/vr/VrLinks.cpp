@@ -1,0 +1,56 @@
+// The tour's links as the engine takes them, and the per-node texts of the scene.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include "vr/VrTour.h"
+
+namespace host {
+
+double LinkDirection(const TourNode& from, const TourNode& to) {
+    return std::atan2(double(to.y) - from.y, double(to.x) - from.x) * (180.0 / 3.141592653589793);
+}
+
+bool BuildLinkRecords(const Tour& tour, std::vector<LinkRecord>& records, std::string& error) {
+    records.clear();
+    for (const TourLink& link : tour.links) {
+        const TourNode& from = tour.nodes[link.from - 1];
+        const TourNode& to = tour.nodes[link.to - 1];
+        if (from.x == to.x && from.y == to.y) {
+            error = "nodes " + std::to_string(link.from) + " and " + std::to_string(link.to) +
+                    " stand at one place in plan: the link between them has no direction";
+            return false;
+        }
+        LinkRecord r;
+        std::memset(&r, 0, sizeof r);
+        r.fromNode = link.from;
+        r.toNode = link.to;
+        r.direction = LinkDirection(from, to);
+        r.x = from.x;
+        r.y = from.y;
+        r.z = from.z;
+        records.push_back(r);
+    }
+    std::stable_sort(records.begin(), records.end(), [](const LinkRecord& a, const LinkRecord& b) {
+        if (a.fromNode != b.fromNode) return a.fromNode < b.fromNode;
+        if (a.direction != b.direction) return a.direction < b.direction;
+        return a.toNode < b.toNode;
+    });
+    return true;
+}
+
+std::string ImageName(const Tour& tour, int node) { return tour.imagePrefix + std::to_string(node) + tour.imageSuffix; }
+
+std::vector<NodeDescription> DescriptionTable(const Tour& tour) {
+    std::vector<NodeDescription> table(tour.nodes.size());
+    for (size_t i = 0; i < tour.nodes.size(); ++i) {
+        const std::string& text = tour.nodes[i].description;
+        size_t length = std::min(text.size(), sizeof(NodeDescription) - 1);
+        while (length < text.size() && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;  // whole UTF-8 characters only
+        std::memset(table[i], 0, sizeof(NodeDescription));
+        std::memcpy(table[i], text.data(), length);
+    }
+    return table;
+}
+
+}  // namespace host

@@ -1,0 +1,105 @@
+#include "vr/VrPanoramas.h"
+#include <algorithm>
+#include <cctype>
+#include "engine/EngineHost.h"
+#include "vr/VrImageFile.h"
+
+namespace host {
+
+double ImageColumnOfDirection(double degrees, int width) { return width / 2.0 - degrees * width / 360.0; }
+
+Scene NodeScene(const Scene& model, const Tour& tour, int node) {
+    Scene scene = model;
+    const TourNode& n = tour.nodes[node - 1];
+    scene.camera.kind = ViewKind::Panorama;
+    scene.camera.eye = {n.x, n.y, n.z};
+    scene.camera.target = scene.camera.eye + Vec3{1, 0, 0};
+    scene.camera.up = {0, 0, 1};
+    scene.width = tour.width;
+    scene.height = tour.height;
+    if (tour.supersampling > 0) scene.settings.supersampling = tour.supersampling;
+    return scene;
+}
+
+namespace {
+
+// True when a folder or file name of `name` is one of the system's device names (CON, NUL,
+// COM1, ...), whatever its extension: such a name opens the device, not a file.
+bool NamesADevice(const std::string& name) {
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string::npos) end = name.size();
+        std::string base = name.substr(start, std::min(end, name.find('.', start)) - start);
+        while (!base.empty() && base.back() == ' ') base.pop_back();
+        for (char& c : base) c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (const char* device : kDevices)
+            if (base == device) return true;
+        if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '0' &&
+            base[3] <= '9')
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CanRenderPanoramas(const Tour& tour, std::string& error) {
+    if (tour.height > HostImageBuffer::kMaxWidth) {
+        error = "a panorama is at most " + std::to_string(HostImageBuffer::kMaxWidth) + " pixels high for the host";
+        return false;
+    }
+    if (tour.width < 2) {  // a strip of one row is the engine's request 0-0
+        error = "a panorama is at least 2 pixels wide";
+        return false;
+    }
+    if (!IsImageName(tour.imagePrefix + "1" + tour.imageSuffix)) {
+        error = "\"images\" must end in .jpg, .jpeg or .png for the host to write them";
+        return false;
+    }
+    for (char c : tour.imagePrefix + tour.imageSuffix)
+        if (static_cast<unsigned char>(c) < 0x20 || std::string("<>:\"|?*").find(c) != std::string::npos) {
+            error = "\"images\" holds a character that a file name can't: " + tour.imagePrefix + "#" + tour.imageSuffix;
+            return false;
+        }
+    for (size_t k = 1; k <= tour.nodes.size(); ++k)
+        if (NamesADevice(ImageName(tour, int(k)))) {
+            error = "\"images\" gives node " + std::to_string(k) + " the name " + ImageName(tour, int(k)) +
+                    ", which names a device, not a file";
+            return false;
+        }
+    return true;
+}
+
+bool RenderNodePanorama(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
+                        const PanoramaOptions& options, Panorama& panorama, std::string& error) {
+    const int32_t kJobContext = 0x70 + node;
+    const std::string where = "node " + std::to_string(node) + ": ";
+    EngineHost host(NodeScene(model, tour, node));
+    if (node == options.failNode) host.FailSlot(options.failSlot, options.failResult);
+    if (!engine.Bind(host.Table(), error)) {
+        error = where + error;
+        return false;
+    }
+    StripBand failed{};
+    auto starting = [&](const StripBand& band) {
+        if (options.starting) options.starting(node, band);
+    };
+    const int16_t result = RenderWholeStrip(host, engine, kJobContext, options.bandRows, starting, failed);
+    if (result != 0) {
+        error = where + "the render engine failed (result " + std::to_string(result) + ") " +
+                (failed.index == 0 ? std::string("registering its visibility callback (rows 0-0)")
+                                   : "in band " + std::to_string(failed.index) + " of " + std::to_string(failed.count) +
+                                         " (rows " + std::to_string(failed.firstRow) + "-" +
+                                         std::to_string(failed.lastRow) + ")");
+        return false;
+    }
+    panorama.rgb = StripToPanorama(host.Image());
+    panorama.unprojectable = host.Model().UnprojectableVertices();
+    panorama.aroundAxis = host.Model().PolygonsAcrossSeam();
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,17 @@
+// A page beside the tour's scene that shows each panorama as a flat strip with its hot spots
+// drawn as rectangles where the VR engine placed them, so that the layout can be checked in a
+// browser without a VRML viewer. Each rectangle carries the name of its link script in the
+// scene (Link<from-1>_<to-1>_<index>); a script on the page measures what the browser drew and
+// writes the summary into the element "check" (JSON in "check-data").
+#pragma once
+#include <string>
+#include <vector>
+#include "vr/VrEngine.h"
+#include "vr/VrTour.h"
+
+namespace host {
+
+// The page's HTML text (UTF-8); hotSpots holds one entry per node (ComputeTourHotSpots).
+std::string TourPageHtml(const Tour& tour, const std::vector<NodeHotSpots>& hotSpots);
+
+}  // namespace host

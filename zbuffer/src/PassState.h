@@ -1,0 +1,91 @@
+// What the passes know about the element and polygon being drawn, and the working arrays of
+// the traversal and the rasteriser. The element, polygon and transform are copies: the host's
+// records may move with the next fetch.
+//
+// Frames: vertex normals are kept in model coordinates; the normals that reach the rasteriser
+// and the shading are eye-frame directions in perspective and strip mode (ToEyeFrame), model
+// directions in a parallel view.
+#pragma once
+#include <cstdint>
+#include "EngineJobRecords.h"
+#include "EngineSceneRecords.h"
+#include "WorkArray.h"
+
+// One entry per edge of the current element, set up once per element and pass.
+struct EdgeCacheEntry {
+    uint16_t flags;              // kEdgeSetUp | kEdgeUsable | kEdgeDownwards | kEdgeNormals
+    int32_t firstRow, lastRow;   // sub-rows covered in the band, inclusive
+    double topX, topY, topZ;     // the upper end (smaller sub-row) in columns, sub-rows, depth
+    double dy, dxdy, dzdy;       // image mode: bottom.Y - top.Y and the slopes per sub-row
+    Point3D top3D, delta3D;      // unprojected top end and bottom - top (strip mode, smooth perspective)
+    double wTop, wBottom;        // distance along the view axis of each end (smooth perspective)
+    Point3D normalTop, normalBottom;  // vertex normals of the ends (smooth elements)
+};
+enum : uint16_t {
+    kEdgeSetUp = 1u << 0,
+    kEdgeUsable = 1u << 1,       // covers at least one sub-row of the band
+    kEdgeDownwards = 1u << 2,    // the edge's begin vertex is its upper end
+    kEdgeNormals = 1u << 3,      // normalTop and normalBottom are meaningful
+};
+
+// One edge of the polygon being scanned, with its position on the current sub-row.
+struct PolygonEdge {
+    uint16_t flags;              // kWindingPlus: the polygon's loop runs downwards here
+    int32_t edge;                // edge-cache index
+    int32_t firstRow, lastRow;
+    double x, z, w;              // column, depth and view-axis distance on the current row
+    Point3D normal;              // smooth polygons in the colour pass
+};
+enum : uint16_t { kWindingPlus = 1u << 0 };
+
+// Origin and unit axes of an engine texture on the current polygon, in model coordinates.
+struct TextureAxes {
+    Point3D origin, u, v;
+};
+
+// Terms of the light model that stay the same over a polygon, worked out at its first shaded
+// sample (ShadePixel.cpp); `ready` is cleared for every polygon.
+struct ShadeCache {
+    bool ready = false;
+    double ambient[3];          // ambient light x reflectance, plus emission
+    double camera[3];           // camera light along its constant direction (parallel view)
+    double sun[3];              // the sun's diffuse term, and its highlight in a parallel view
+    double sunHighlight[3];
+    bool sunLights;
+};
+
+struct PassState {
+    int32_t element = 0;
+    ElementRecord elementRecord{};
+    ElementTransform transformRecord{};
+    const ElementTransform* transform = nullptr;  // &transformRecord, or null
+    ElementBounds bounds{};
+    int32_t edgeCount = 0;       // edges of the element = entries of the edge cache in use
+    int32_t vertexCount = 0;     // vertices of the element = entries of vertexNormals in use
+
+    bool cullBackFaces = false, smoothElement = false, smoothPolygon = false, reversed = false;
+    bool transparentPolygon = false, alphaTexture = false, engineTexture = false;
+
+    int32_t polygon = 0, polygonId = 0;
+    PolygonRecord polygonRecord{};
+    int material = 0;                          // 0..materialCount
+    const MaterialRecord* materialRecord = nullptr;
+    const TextureRecord* texture = nullptr;    // the engine texture, when engineTexture
+    TextureAxes textureAxes{};
+    bool flatNormalReady = false;
+    Point3D flatNormal{};
+    ShadeCache shadeCache;
+
+    int32_t polygonEdges = 0;                  // entries of `edges` in use
+    int32_t minRow = 0, maxRow = -1;           // sub-rows the polygon's edges cover
+
+    WorkArray<EdgeCacheEntry> edgeCache;
+    WorkArray<PolygonEdge> edges;
+    WorkArray<Point3D> vertexNormals;
+
+    void FreeWorkArrays() {
+        edgeCache.Free();
+        edges.Free();
+        vertexNormals.Free();
+    }
+};

@@ -1,0 +1,9 @@
+// The per-sample rule of each pass (PixelPass.cpp): depth test, then depth and fragment writes
+// (depth pass), shadow-volume counting (shadow pass) or shading (colour pass).
+#pragma once
+#include <cstdint>
+#include "RenderJobRecord.h"
+
+// Sample (column j, sub-row y) of the current polygon at depth z with the winding sum w;
+// `normal` is the interpolated normal of a smooth polygon in the colour pass, else null.
+void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal, int w);

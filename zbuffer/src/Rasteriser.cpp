@@ -1,0 +1,284 @@
+// The scanline rasteriser: a polygon's edges, set up once per element through the edge cache,
+// are scanned one sub-row at a time with a sorted active list, and the samples inside the
+// polygon go to PlotSubPixel.
+//
+// Conventions
+// - Coordinates: X is the sub-pixel column, Y the sub-row (growing downwards), Z the depth. In
+//   image mode X and Y come from the host's projected x and y, in strip mode X from projected y
+//   and Y from projected x (the strip is transposed). Z is the host's projected depth negated:
+//   a smaller Z is nearer. The depth test passes for Z <= stored depth, so of two coplanar
+//   polygons the later one wins.
+// - Samples: column k and sub-row k are sampled at the integer coordinate k. A sample is
+//   covered when start < k <= end along both axes: the left and top end of a span or edge is
+//   exclusive, the right and bottom end inclusive. An edge exactly on a sample column thus
+//   covers it from the right and not from the left, and two polygons sharing an edge cover
+//   every sample along it exactly once. Horizontal edges cover no sub-row.
+// - Fill rule: non-zero winding. Edges whose loop runs downwards count +1, upwards -1; a sample
+//   is inside when the sum of the edges left of it is not 0. Loops that overlap with the same
+//   winding fill the overlap once; loops of opposite winding leave a hole. The sum is what the
+//   shadow pass adds to its counters.
+// - Precision: positions, depths, slopes and normals are doubles; only the host's projected
+//   boxes (culling) and the colours are floats. An edge's column and depth on a sub-row are
+//   computed from its upper end for every row, never accumulated, so a sample's coverage and
+//   depth don't depend on where the band starts, and every pass of a band computes the same
+//   depths bit for bit.
+// - Bands: edges are set up per band. Their sub-row range is clamped to the band's sub-rows
+//   and columns to 0..subWidth-1 before any conversion to an integer; an edge with a NaN or
+//   infinite X, Y or Z is left out. Rows outside the band are never touched.
+// - Normals (smooth polygons in the colour pass) are interpolated linearly in 3D along edges
+//   and spans: in a parallel view that is linear on the screen; in perspective and strip mode
+//   the screen fraction is turned into the 3D fraction with the ends' distances along the
+//   view axis (w), so the normal of a sample is that of the surface point it shows.
+#include "Rasteriser.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include "EyeFrame.h"
+#include "HostFetch.h"
+#include "PixelPass.h"
+
+namespace {
+
+constexpr double kFlat = 1e-10;  // below this a difference is taken as zero
+
+int FloorOf(double v) { return static_cast<int>(std::floor(v)); }
+double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
+bool Finite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
+
+Point3D Lerp(const Point3D& a, const Point3D& b, double t) {
+    return Point3D{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+// The 3D fraction of a point at screen fraction s between two ends at view-axis distances
+// wA and wB (a perspective projection); s itself when the distances are unusable.
+double PerspectiveFraction(double s, double wA, double wB) {
+    double denominator = (1 - s) * wB + s * wA;
+    return denominator > kFlat && wA > 0 && wB > 0 ? s * wA / denominator : s;
+}
+
+struct Vertex {
+    double X, Y, Z;
+    Point3D normal;
+};
+
+// The vertex normal of element vertex `vertex` (zero when it is not one of the element's).
+Point3D VertexNormal(const RenderJob& job, int32_t vertex) {
+    const PassState& s = job.pass;
+    if (vertex < 1 || vertex > s.vertexCount) return Point3D{0, 0, 0};
+    Point3D n = s.vertexNormals[vertex - 1];
+    ToEyeFrame(job, n);
+    return n;
+}
+
+bool ProjectedVertex(const RenderJob& job, int32_t vertex, Vertex& out) {
+    const PassState& s = job.pass;
+    int64_t number = static_cast<int64_t>(vertex) + s.bounds.vertexOffset;
+    const Point3D* p =
+        SumFits(number) ? FetchRecord<kFetchProjectedVertex, Point3D>(job, static_cast<int32_t>(number), s.transform)
+                        : nullptr;
+    if (!p) return false;
+    const Projection& m = job.projection;
+    if (job.request.stripMode) {
+        out.X = m.colOffset + m.colScale * p->y;
+        out.Y = m.rowOffset + m.rowScale * p->x;
+    } else {
+        out.X = m.colOffset + m.colScale * p->x;
+        out.Y = m.rowOffset + m.rowScale * p->y;
+    }
+    out.Z = -p->z;
+    out.normal = s.smoothElement ? VertexNormal(job, vertex) : Point3D{0, 0, 0};
+    return Finite(out.X, out.Y, out.Z);
+}
+
+// The point a sample stands for, in the frame of the view's unprojection (eye coordinates in
+// perspective and strip mode); false when the host can't say.
+bool Unproject(const RenderJob& job, double X, double Y, double Z, Point3D& out) {
+    const Projection& m = job.projection;
+    double column = (X - m.colOffset) / m.colScale, row = (Y - m.rowOffset) / m.rowScale;
+    out = job.request.stripMode ? Point3D{row, column, -Z} : Point3D{column, row, -Z};
+    if (job.request.stripMode) {
+        auto unproject = HostFunction<kUnprojectPanorama>(*job.host);
+        return unproject && unproject(&job.view, &out.x, &out.y, &out.z) == 0 && Finite(out.x, out.y, out.z);
+    }
+    auto unproject = HostFunction<kUnprojectPerspective>(*job.host);
+    return unproject && unproject(&job.view, &out.x, &out.y, &out.z) == 0 && Finite(out.x, out.y, out.z);
+}
+
+// Distance of an eye-frame point along the view axis: from the eye plane in perspective, from
+// the strip's axis in strip mode.
+double ViewAxisDistance(const RenderJob& job, const Point3D& p) {
+    return job.request.stripMode ? std::sqrt(p.x * p.x + p.z * p.z) : p.z + job.view.eyeDistance;
+}
+
+// Fills cache entry c for edge e of the element; leaves kEdgeUsable clear when the edge covers
+// no sub-row of the band or can't be placed.
+void SetUpCacheEntry(RenderJob& job, EdgeCacheEntry& c, int32_t e) {
+    const PassState& s = job.pass;
+    c.flags = kEdgeSetUp;
+    int64_t number = static_cast<int64_t>(s.elementRecord.firstEdge) + e;
+    const EdgeRecord* record = SumFits(number) ? FetchRecord<kFetchEdge, EdgeRecord>(job, static_cast<int32_t>(number)) : nullptr;
+    if (!record) return;
+    const EdgeRecord edge = *record;
+    Vertex begin, end;
+    if (!ProjectedVertex(job, edge.beginVertex, begin) || !ProjectedVertex(job, edge.endVertex, end)) return;
+    const bool downwards = begin.Y <= end.Y;
+    const Vertex& top = downwards ? begin : end;
+    const Vertex& bottom = downwards ? end : begin;
+    const double first = job.bandSubFirstRow, last = job.bandSubLastRow;
+    c.firstRow = std::max(FloorOf(Clamp(top.Y, first - 1, last + 1)) + 1, job.bandSubFirstRow);
+    c.lastRow = std::min(FloorOf(Clamp(bottom.Y, first - 1, last + 1)), job.bandSubLastRow);
+    if (c.lastRow < c.firstRow) return;
+    if (downwards) c.flags |= kEdgeDownwards;
+    c.topX = top.X, c.topY = top.Y, c.topZ = top.Z;
+    c.dy = bottom.Y - top.Y;
+    c.dxdy = c.dy >= kFlat ? (bottom.X - top.X) / c.dy : 0;
+    c.dzdy = c.dy >= kFlat ? (bottom.Z - top.Z) / c.dy : 0;
+    const bool smooth = s.smoothElement;
+    if (job.request.stripMode || (smooth && job.perspective)) {
+        Point3D a, b;
+        if (!Unproject(job, top.X, top.Y, top.Z, a) || !Unproject(job, bottom.X, bottom.Y, bottom.Z, b)) {
+            if (job.request.stripMode) return;  // a strip edge is placed through its 3D line
+            a = b = Point3D{0, 0, 0};
+        }
+        c.top3D = a;
+        c.delta3D = Point3D{b.x - a.x, b.y - a.y, b.z - a.z};
+        c.wTop = ViewAxisDistance(job, a);
+        c.wBottom = ViewAxisDistance(job, b);
+    }
+    if (smooth) {
+        c.normalTop = top.normal;
+        c.normalBottom = bottom.normal;
+        c.flags |= kEdgeNormals;
+    }
+    c.flags |= kEdgeUsable;
+}
+
+// Strip mode: where the edge's 3D line meets the plane through the strip's axis at the angle
+// of sub-row y, as a fraction of the edge.
+double StripFraction(const RenderJob& job, const EdgeCacheEntry& c, int y) {
+    const Projection& m = job.projection;
+    double angle = (y - m.rowOffset) / m.rowScale / job.view.eyeDistance;
+    double sa = std::sin(angle), ca = std::cos(angle);
+    double denominator = sa * c.delta3D.z + ca * c.delta3D.x;
+    if (std::fabs(denominator) < kFlat) return 0;
+    return Clamp(-(sa * c.top3D.z + ca * c.top3D.x) / denominator, 0, 1);
+}
+
+// The edge's column, depth, view-axis distance and (smooth) normal on sub-row y; false when
+// the host's projection gives no finite point there.
+bool PlaceOnRow(const RenderJob& job, const EdgeCacheEntry& c, int y, bool normals, PolygonEdge& entry) {
+    double t;
+    if (job.request.stripMode) {
+        t = StripFraction(job, c, y);
+        Point3D p{c.top3D.x + c.delta3D.x * t, c.top3D.y + c.delta3D.y * t, c.top3D.z + c.delta3D.z * t};
+        entry.w = ViewAxisDistance(job, p);
+        auto project = HostFunction<kViewTransformPanorama>(*job.host);
+        if (!project || project(&job.view, &p.x, &p.y, &p.z) != 0) return false;
+        entry.x = job.projection.colOffset + job.projection.colScale * p.y;
+        entry.z = -p.z;
+    } else {
+        double down = y - c.topY;
+        entry.x = c.topX + c.dxdy * down;
+        entry.z = c.topZ + c.dzdy * down;
+        if (!normals) return std::isfinite(entry.x) && std::isfinite(entry.z);
+        double s = c.dy >= kFlat ? Clamp(down / c.dy, 0, 1) : 0;
+        t = job.perspective ? PerspectiveFraction(s, c.wTop, c.wBottom) : s;
+        entry.w = job.perspective ? c.wTop + (c.wBottom - c.wTop) * t : 1;
+    }
+    if (normals) entry.normal = Lerp(c.normalTop, c.normalBottom, t);
+    return std::isfinite(entry.x) && std::isfinite(entry.z);
+}
+
+void SortByFirstRow(PolygonEdge* edges, int n) {
+    std::sort(edges, edges + n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.firstRow < b.firstRow; });
+}
+
+void SortByColumn(PolygonEdge* edges, int n) {
+    std::sort(edges, edges + n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.x < b.x; });
+}
+
+// The samples of sub-row y between the sorted active edges where the winding is not zero.
+void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool normals) {
+    const PolygonEdge& left = active[0];
+    const PolygonEdge& right = active[n - 1];
+    const double width = right.x - left.x;
+    const double dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
+    const double lastColumn = job.subWidth - 1;
+    int winding = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        winding += (active[i].flags & kWindingPlus) ? 1 : -1;
+        if (job.nonZeroWinding ? winding == 0 : (winding & 1) == 0) continue;
+        int j0 = FloorOf(Clamp(active[i].x, -1, job.subWidth)) + 1;
+        int j1 = FloorOf(Clamp(active[i + 1].x, -1, lastColumn));
+        j0 = std::max(j0, 0);
+        for (int j = j0; j <= j1; ++j) {
+            double z = left.z + (j - left.x) * dzdx;
+            if (!normals) {
+                PlotSubPixel(job, j, y, z, nullptr, winding);
+                continue;
+            }
+            double s = width > 1e-6 ? Clamp((j - left.x) / width, 0, 1) : 0;
+            double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
+            Point3D n = Lerp(left.normal, right.normal, t);
+            PlotSubPixel(job, j, y, z, &n, winding);
+        }
+    }
+}
+
+}  // namespace
+
+bool BeginElementEdges(RenderJob& job, int64_t edges) {
+    PassState& s = job.pass;
+    s.edgeCount = 0;
+    if (edges < 0) edges = 0;
+    if (!s.edgeCache.Reserve(edges, 100)) return false;
+    s.edgeCount = static_cast<int32_t>(edges);
+    for (int32_t e = 0; e < s.edgeCount; ++e) s.edgeCache[e].flags = 0;
+    return true;
+}
+
+void SetUpEdge(RenderJob& job, int32_t r) {
+    PassState& s = job.pass;
+    if (r == 0 || r == INT32_MIN) return;
+    const int32_t e = std::abs(r) - 1;
+    if (e >= s.edgeCount || s.polygonEdges >= s.edges.capacity) return;
+    EdgeCacheEntry& c = s.edgeCache[e];
+    if (!(c.flags & kEdgeSetUp)) SetUpCacheEntry(job, c, e);
+    if (!(c.flags & kEdgeUsable)) return;
+    PolygonEdge& entry = s.edges[s.polygonEdges++];
+    bool plus = (c.flags & kEdgeDownwards) != 0;
+    if (r < 0) plus = !plus;  // the polygon runs along the edge backwards
+    entry.flags = plus ? kWindingPlus : 0;
+    entry.edge = e;
+    entry.firstRow = c.firstRow;
+    entry.lastRow = c.lastRow;
+    s.minRow = std::min(s.minRow, c.firstRow);
+    s.maxRow = std::max(s.maxRow, c.lastRow);
+}
+
+// The edge list is kept as [active | free | pending]: pending edges sorted by first row join
+// the active part as the rows reach them, finished ones leave it.
+void ScanPolygon(RenderJob& job) {
+    PassState& s = job.pass;
+    PolygonEdge* edges = s.edges.data;
+    const int n = s.polygonEdges;
+    const bool normals = s.smoothPolygon && job.passKind == PassKind::kColour;
+    SortByFirstRow(edges, n);
+    int active = 0, pending = 0;
+    for (int y = s.minRow; y <= s.maxRow; ++y) {
+        int kept = 0;
+        for (int i = 0; i < active; ++i)
+            if (edges[i].lastRow >= y) edges[kept++] = edges[i];
+        active = kept;
+        while (pending < n && edges[pending].firstRow <= y) edges[active++] = edges[pending++];
+        if (active == 0 && pending == n) break;
+        if (active < 2) continue;
+        bool placed = true;
+        for (int i = 0; i < active && placed; ++i)
+            placed = PlaceOnRow(job, s.edgeCache[edges[i].edge], y, normals, edges[i]);
+        if (!placed) continue;
+        SortByColumn(edges, active);
+        ScanRow(job, edges, active, y, normals);
+    }
+}

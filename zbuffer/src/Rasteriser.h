@@ -1,0 +1,13 @@
+// The scanline rasteriser (Rasteriser.cpp, conventions at its top): the traversal sets up the
+// current polygon's edges through the element's edge cache, then scans it into the band.
+#pragma once
+#include <cstdint>
+#include "RenderJobRecord.h"
+
+// Empties the edge cache for a new element of `edges` edges; false when it can't hold them.
+bool BeginElementEdges(RenderJob& job, int64_t edges);
+// Adds edge reference r (signed, sign = direction) of the current polygon to its edge list,
+// setting the edge up in the cache first when this element has not met it yet in this pass.
+void SetUpEdge(RenderJob& job, int32_t r);
+// Scan-converts the current polygon's edge list into the band (PlotSubPixel per sample).
+void ScanPolygon(RenderJob& job);

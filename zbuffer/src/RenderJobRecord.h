@@ -1,0 +1,88 @@
+// The job record: everything one host call of RenderImage or RenderStrip works with, from the
+// request and the host's settings and view to the band buffers and the state of the current
+// pass. It exists for the duration of the call. Every stage of the engine includes this header
+// and nothing above it; the entry that runs a job is RenderJob.h.
+#pragma once
+#include <cstdint>
+#include "BandBuffers.h"
+#include "EngineBoundary.h"
+#include "PassState.h"
+
+struct LightSource;  // LightModel.h
+
+enum class PassKind : int { kColour = 1, kDepth = 2, kShadow = 3 };
+
+// What the entry asks for. Image mode takes width and height from the settings.
+struct RenderRequest {
+    int32_t jobContext = 0;
+    HostImage* image = nullptr;
+    bool stripMode = false;
+    int width = 0, height = 0;    // strip mode only
+    int firstRow = 0, lastRow = 0;
+    double depthRange = 0;        // strip mode only
+};
+
+// Mapping between the host's projected coordinates and sub-pixel columns and rows.
+struct Projection {
+    double colScale = 0, colOffset = 0, rowScale = 0, rowOffset = 0;
+    double depthScale = 1, nearDepth = 0, farDepth = 0;
+    double cullLeft = 0, cullRight = 0;    // projected x (image mode) bounds of the image
+    double cullTop = 0, cullBottom = 0;    // projected y bounds (image mode)
+    double ProjectedX(double column) const { return (column - colOffset) / colScale; }
+    double ProjectedY(double row) const { return (row - rowOffset) / rowScale; }
+};
+
+// The visibility query's tallies per element 0..N (VisibilityQuery.cpp); a render has none.
+struct VisibilityTally {
+    int32_t* counter = nullptr;     // samples the element shows
+    uint8_t* overdrawn = nullptr;   // bit 0x80 >> (e % 8) of byte e / 8: something covered it
+    int32_t elements = 0;           // N
+    bool countTransparent = false;
+};
+
+struct RenderJob {
+    const EngineHostTable* host = nullptr;
+    RenderRequest request;                        // strip mode, job context and image handle
+    int width = 0, height = 0, firstRow = 0, lastRow = 0, rowCount = 0;
+    int l = 1;
+    int subWidth = 0, subHeight = 0, subFirstRow = 0, subLastRow = 0;
+    int16_t method = kCountLightsMethod;
+    int lightCount = 0, shadowBodyLights = 0;
+    int elementCount = 0;                         // N, elements 1..N in every pass of a band
+
+    RenderSettings settings{};
+    bool sunOn = false, shadowPass = false, perLightShadows = false, fragmentStore = false;
+    bool transparencyOn = false, texturesOn = false, smoothOn = false, emissionOn = false;
+    bool specularOn = false, fogOn = false, spotExponentOn = false;
+    int overflowMode = 0;
+    double brightness = 1.0;
+    double maxChannel = 0;
+    double overflowColour[3] = {};
+    double fogDensity = 0;
+
+    MaterialRecord* materials = nullptr;  // materialCount + 1 records, record 0 zero
+    LightSource* lights = nullptr;        // lightCount + 1 in the shading's frame (LightSources.h)
+    int materialCount = 0;
+
+    ViewRecord view{};
+    bool perspective = false;
+    double sunColour[3] = {}, ambientColour[3] = {}, fogColour[3] = {}, cameraLightColour[3] = {};
+    Point3D eye{}, cameraLightDirection{}, sunDirection{};
+    Point3D eyeImage{};                           // ModelToEye of the eye point (see ToEyeFrame)
+    Projection projection;
+
+    int bandRows = 0, nBands = 0;
+    int bandFirstRow = 0, bandLastRow = 0;        // image rows of the current band
+    int bandSubFirstRow = 0, bandSubLastRow = 0;
+    double bandTopY = 0, bandBottomY = 0;         // projected y bounds of the band
+    int maskBytes = 0;
+    BandBuffers buffers;
+
+    PassKind passKind = PassKind::kDepth;
+    int passLight = 0;                            // 0 the sun, 1..lightCount
+    PassState pass;                               // element and polygon being drawn
+    bool aborted = false;
+    int pageLimit = 1000;
+    bool nonZeroWinding = true;                   // the rasteriser's fill rule
+    VisibilityTally* visibility = nullptr;        // set in the visibility query only
+};

@@ -94,11 +94,10 @@ protected:
     PenrouteRunner run;
     void SetUp() override { CoInitialize(nullptr); }
     void TearDown() override {
+        // Files are left queued: the exit question is answered.
         if (run.IsRunning()) {
-            for (HWND box; (box = run.FindDialog("Penroute", 100)) != nullptr;) {
-                PressLater(box, IDOK);
-                WaitGone(box);
-            }
+            PostMessageA(run.Frame(), WM_CLOSE, 0, 0);
+            if (HWND box = run.FindDialog("Penroute", 3000)) PressLater(box, IDOK);
             run.Close();
         }
         CoUninitialize();

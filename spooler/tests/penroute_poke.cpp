@@ -7,6 +7,8 @@
 //   penroute_poke wait-idle          waits until the queue is empty
 //   penroute_poke pause-mid NAME MS  continues the paused queue and pauses it again MS
 //                                    milliseconds after NAME became the file being sent
+//   penroute_poke pause-when NAME MS S  pauses the running queue MS milliseconds after NAME
+//                                    became the file being sent, waiting at most S seconds
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +55,16 @@ int main(int argc, char** argv) {
         PostMessageA(hFrame, WM_COMMAND, 32773, 0);
         char text[512] = "";
         for (int i = 0; i < 10000 && (GetWindowTextA(hName, text, sizeof text), strcmp(text, argv[2]) != 0); ++i) Sleep(1);
+        Sleep((DWORD)atoi(argv[3]));
+        PostMessageA(hFrame, WM_COMMAND, 32773, 0);
+    } else if (strcmp(argv[1], "pause-when") == 0 && argc > 4) {
+        HWND hName = GetDlgItem(GetDlgItem(hFrame, 0xE900), 1019);
+        char text[512] = "";
+        DWORD start = GetTickCount(), limit = (DWORD)atoi(argv[4]) * 1000;
+        while ((GetWindowTextA(hName, text, sizeof text), strcmp(text, argv[2]) != 0)) {
+            if (GetTickCount() - start > limit) return 1;
+            Sleep(1);
+        }
         Sleep((DWORD)atoi(argv[3]));
         PostMessageA(hFrame, WM_COMMAND, 32773, 0);
     } else if (strcmp(argv[1], "wait-idle") == 0) {

@@ -11,8 +11,8 @@
 # (out/penroute-watched.png while it is sent).
 set -euo pipefail
 bin="$BUILD_DIR/bin"
-if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v convert >/dev/null; then
-    echo "Penroute: Xvfb, xwd and convert are needed for the screenshots; run it by hand with"
+if ! command -v Xvfb >/dev/null || ! command -v import >/dev/null || ! command -v convert >/dev/null; then
+    echo "Penroute: Xvfb, import and convert are needed for the screenshots; run it by hand with"
     echo "  wine $bin/Penroute.exe"
     exit 0
 fi
@@ -39,7 +39,9 @@ wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 800x600 /f >/dev/null 2>&1
 wineserver -k >/dev/null 2>&1 || true
 cd "$shots/run"
-shot() { sleep 1.5; xwd -root -display "$display" | convert xwd:- -crop 460x420+80+80 +repage "$OUT_DIR/penroute-$1.png"; echo "  $OUT_DIR/penroute-$1.png"; }
+# ImageMagick's import reads each window with its own visual: xwd -root shows Wine's pop-ups
+# (menus, tooltips, drop-down lists) as black rectangles.
+shot() { sleep 1.5; import -display "$display" -window root -crop 460x420+80+80 +repage "$OUT_DIR/penroute-$1.png"; echo "  $OUT_DIR/penroute-$1.png"; }
 poke() { wine penroute_poke.exe "$@" >/dev/null 2>&1; }
 # The plots, a copy of each to compare with what arrives (sent files are deleted), the watched
 # folder, and the profile: the print system's plotter, logging on, the folder watched with
@@ -65,6 +67,12 @@ poke command 32772; shot settings
 poke close-dialog || true
 poke command 57664; shot about
 poke close-dialog || true
+poke menu 0; shot menu-file
+poke close-popups
+poke menu 1; shot menu-options
+poke close-popups
+poke drop-down; shot plotters
+poke close-popups
 if [ $printing = 1 ]; then
   poke pause-mid PLAN.PLT 6
   shot spooling

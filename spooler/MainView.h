@@ -3,6 +3,7 @@
 // engine as its host: list, texts, log, pause, plotter, progress.
 #pragma once
 #include "AppFrame.h"
+#include "IntakeFiles.h"
 #include "PlotterList.h"
 #include "QueueIntake.h"
 #include "SpoolEngine.h"
@@ -82,7 +83,7 @@ private:
     int m_bScanSuspended = 0;   // the timer was stopped around a dialog and is to run again
     int m_bQueueHook = 0;       // files may be queued by WM_COPYDATA (tests, demonstration)
     CWinspoolPrinter m_printer;
-    CWin32Files m_files;
+    CIntakeFiles m_files;   // deletes a scanned shortcut with its sent target
     CSpoolEngine m_engine;
     CQueueIntake m_intake;
     int m_bScanning = 0;        // a scan runs: a beep or a message box may pump messages
@@ -125,6 +126,9 @@ private:
     std::string GetShortPath(const std::string& path) override;
     int AcceptsAnyFile() override;
     void Beep() override;
+    void NoteScannedShortcut(const std::string& target, const std::string& shortcut) override {
+        m_files.NoteShortcut(target, shortcut);
+    }
 };
 
 // The test hook's WM_COPYDATA tag: the data is a full path in the ANSI code page.

@@ -104,6 +104,7 @@ int CQueueIntake::Refuse() {
 
 int CQueueIntake::AcceptFile(SIntakeFile* pFile, const std::string& scanFolder) {
     const bool bScan = !scanFolder.empty();
+    m_strScannedShortcut.clear();
     std::string path = JoinIntakePath(pFile->strDir, pFile->strName);
     if (path.empty()) return 0;
     if (path.size() > kMaxIntakePath) return Refuse();
@@ -119,6 +120,7 @@ int CQueueIntake::AcceptFile(SIntakeFile* pFile, const std::string& scanFolder) 
             if (attributes == INVALID_FILE_ATTRIBUTES || !IsScanEntry(attributes) ||
                 !IsInsideFolder(where.strDir, folder))
                 return 0;
+            m_strScannedShortcut = path;
         }
         path = target;
     }
@@ -133,6 +135,8 @@ int CQueueIntake::AddFile(const std::string& dir, const std::string& name, const
     SIntakeFile file{dir, name};
     if (!AcceptFile(&file, scanFolder)) return 0;
     m_pHost->AppendToQueue(file.strDir, file.strName);
+    if (!m_strScannedShortcut.empty())
+        m_pHost->NoteScannedShortcut(JoinIntakePath(file.strDir, file.strName), m_strScannedShortcut);
     return 1;
 }
 

@@ -62,6 +62,8 @@ public:
     virtual int AcceptsAnyFile() = 0;          // "Other files" is on
     virtual void Beep() = 0;                   // the system's critical-stop sound
     virtual void AppendToQueue(const std::string& dir, const std::string& name) = 0;
+    // A scan queued target for the shortcut file in the watched folder.
+    virtual void NoteScannedShortcut(const std::string& target, const std::string& shortcut) {}
 };
 
 class CQueueIntake {
@@ -82,4 +84,5 @@ public:
 private:
     CIntakeHost* m_pHost;
     int Refuse();   // with the beep
+    std::string m_strScannedShortcut;   // the shortcut AcceptFile resolved on the scan road
 };

@@ -4,6 +4,8 @@
 #include "PrintSystem.h"
 #include "dialog_steps.h"
 #include <gtest/gtest.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 namespace {
 const UINT kPause = 32773;
@@ -24,9 +26,9 @@ protected:
         return run.WaitUntil([&] { return print::QueueCount(run) == 0; }, timeoutMs);
     }
     std::string In(const std::string& name) const { return run.PathOf("In\\" + name); }
-    void StartWatching() {
-        ASSERT_TRUE(CreateDirectoryA(run.PathOf("In").c_str(), nullptr));
-        run.WriteProfile(print::ProfileWithPlotter("Source directory=1\r\nSource path=In\r\nDelete files=1\r\n"));
+    void StartWatching(const std::string& options = "") {
+        CreateDirectoryA(run.PathOf("In").c_str(), nullptr);
+        run.WriteProfile(print::ProfileWithPlotter("Source directory=1\r\nSource path=In\r\nDelete files=1\r\n" + options));
         ASSERT_TRUE(print::StartWithHook(run));
     }
 };
@@ -82,6 +84,52 @@ TEST_F(PrintIntakeTest, WatchedFolderSendsEachFileOnceAndALateOneAfterTheQueueRa
     EXPECT_TRUE(jobs[1] == late);
     EXPECT_FALSE(print::FileExists(In("BIG.PLT")));
     EXPECT_FALSE(print::FileExists(In("LATE.PLT")));
+}
+
+bool MakeShortcut(const std::string& link, const std::string& target) {
+    IShellLinkA* pLink = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&pLink)))
+        return false;
+    IPersistFile* pFile = nullptr;
+    bool ok = SUCCEEDED(pLink->SetPath(target.c_str())) &&
+              SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile));
+    if (pFile) {
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
+        ok = ok && SUCCEEDED(pFile->Save(wide, TRUE));
+        pFile->Release();
+    }
+    pLink->Release();
+    return ok;
+}
+
+// A shortcut in the watched folder sends its target only when that lies below the folder, and
+// goes with it once it was sent; a target elsewhere is neither sent nor deleted.
+TEST_F(PrintIntakeTest, WatchedShortcutsSendOnlyTargetsBelowTheFolderAndGoWithThem) {
+    CoInitialize(nullptr);
+    ASSERT_TRUE(CreateDirectoryA(run.PathOf("In").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(In("Sub").c_str(), nullptr));
+    const std::string inside = print::AwkwardBytes(9000, 26), outside = print::AwkwardBytes(8000, 27);
+    ASSERT_TRUE(print::WriteFileBytes(In("Sub\\INSIDE.PLT"), inside));
+    ASSERT_TRUE(print::WriteFileBytes(run.PathOf("OUTSIDE.PLT"), outside));
+    ASSERT_TRUE(MakeShortcut(In("inside.lnk"), In("Sub\\INSIDE.PLT")));
+    ASSERT_TRUE(MakeShortcut(In("outside.lnk"), run.PathOf("OUTSIDE.PLT")));
+    CoUninitialize();
+    StartWatching("Other files=1\r\n");
+    Tick();
+    EXPECT_EQ(print::QueueCount(run), 1);
+    ASSERT_TRUE(QueueEmpty());
+    ASSERT_TRUE(print::WaitForJobs(1));
+    Tick();
+    run.Settle();
+    Sleep(300);
+    const std::vector<std::string> jobs = print::Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0] == inside);
+    EXPECT_FALSE(print::FileExists(In("Sub\\INSIDE.PLT")));
+    EXPECT_FALSE(print::FileExists(In("inside.lnk"))) << "the shortcut stays behind its sent target";
+    EXPECT_TRUE(print::FileExists(run.PathOf("OUTSIDE.PLT"))) << "a target elsewhere was deleted";
+    EXPECT_TRUE(print::FileExists(In("outside.lnk")));
 }
 
 TEST_F(PrintIntakeTest, AFileStillBeingWrittenIsSentWholeOnceItsWriterClosesIt) {

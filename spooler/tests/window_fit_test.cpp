@@ -36,12 +36,19 @@ private:
     HMODULE m_hExe;
 };
 
-// The text's extent in the control's own font.
+std::wstring Wide(const std::string& text) {
+    wchar_t wide[1024] = L"";
+    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), (int)text.size(), wide, 1024);
+    return std::wstring(wide, n > 0 ? n : 0);
+}
+
+// The text's extent in the control's own font (wide: the controls draw their texts so).
 SIZE TextExtent(HWND hCtrl, const std::string& text, UINT format) {
     HDC hDC = GetDC(hCtrl);
     HGDIOBJ old = SelectObject(hDC, (HFONT)SendMessageA(hCtrl, WM_GETFONT, 0, 0));
     RECT rc{0, 0, 0, 0};
-    DrawTextA(hDC, text.c_str(), (int)text.size(), &rc, format | DT_CALCRECT | DT_SINGLELINE);
+    const std::wstring wide = Wide(text);
+    DrawTextW(hDC, wide.c_str(), (int)wide.size(), &rc, format | DT_CALCRECT | DT_SINGLELINE);
     SelectObject(hDC, old);
     ReleaseDC(hCtrl, hDC);
     return SIZE{rc.right, rc.bottom};
@@ -162,7 +169,8 @@ TEST(WindowFit, MenuItemsKeepTheirShortcutKeysApart) {
     GetTextMetricsA(hDC, &tm);
     auto width = [&](const std::string& text) {
         SIZE size{};
-        GetTextExtentPoint32A(hDC, text.c_str(), (int)text.size(), &size);
+        const std::wstring wide = Wide(text);
+        GetTextExtentPoint32W(hDC, wide.c_str(), (int)wide.size(), &size);
         return (int)size.cx;
     };
     int nShortcuts = 0;
@@ -225,7 +233,8 @@ TEST(WindowFit, EveryStatusPromptFitsTheStatusBar) {
         prompt = prompt.substr(0, prompt.find('\n'));
         ASSERT_FALSE(prompt.empty()) << id;
         RECT rc{0, 0, room.right - room.left, 0};
-        DrawTextA(hDC, prompt.c_str(), (int)prompt.size(), &rc, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+        const std::wstring wide = Wide(prompt);
+        DrawTextW(hDC, wide.c_str(), (int)wide.size(), &rc, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
         EXPECT_LE(rc.right, room.right - room.left) << id << ": \"" << prompt << "\"";
         EXPECT_LE(rc.bottom, room.bottom - room.top) << id << ": \"" << prompt << "\" is cut at the window's width";
     }

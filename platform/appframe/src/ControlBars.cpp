@@ -175,8 +175,12 @@ void CStatusBar::PaintWrapped() {
         if (!SendMessage(SB_GETRECT, (WPARAM)i, (LPARAM)&pane)) continue;
         DrawEdge(hDC, &pane, BDR_SUNKENOUTER, BF_RECT);
         RECT text = TextRectOf(pane);
-        std::string s = GetPaneText(i);
-        DrawTextA(hDC, s.c_str(), (int)s.size(), &text, DT_WORDBREAK | DT_NOPREFIX | DT_LEFT | DT_TOP);
+        // Wide: DrawTextA would take the text in the font's code page, not the program's.
+        const std::string s = GetPaneText(i);
+        int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), (int)s.size(), nullptr, 0);
+        std::wstring wide(n > 0 ? n : 0, L'\0');
+        if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.c_str(), (int)s.size(), &wide[0], n);
+        DrawTextW(hDC, wide.c_str(), (int)wide.size(), &text, DT_WORDBREAK | DT_NOPREFIX | DT_LEFT | DT_TOP);
     }
     SelectObject(hDC, old);
     EndPaint(m_hWnd, &ps);

@@ -89,18 +89,20 @@ if [ $printing = 1 ]; then
     (cd "$shots" && hp2xx -q -m png -d 100 -f "$OUT_DIR/penroute-plot.png" "$first" </dev/null >/dev/null 2>&1) &&
       echo "  $OUT_DIR/penroute-plot.png (the received plot, drawn by hp2xx)"
   fi
-  # Another program writes a plot into the watched folder; the next tick queues it. The watcher
-  # that pauses the queue while it is sent is started first.
+  # Another program puts a plot into the watched folder (written beside it, then renamed into
+  # it whole); the next tick queues it. The watcher that pauses the queue while it is sent is
+  # started first; the plot is the sample eight times over, so that it is caught mid-job.
+  for _ in 1 2 3 4 5 6 7 8; do cat "$shots/PLAN.PLT"; done > "$shots/WATCHED.PLT"
   poke pause-when WATCHED.PLT 6 15 & watcher=$!
   sleep 1
-  cp "$shots/PLAN.PLT" "$shots/run/in/WATCHED.PLT"
+  cp "$shots/WATCHED.PLT" "$shots/run/WATCHED.tmp" && mv "$shots/run/WATCHED.tmp" "$shots/run/in/WATCHED.PLT"
   if wait $watcher; then
     shot watched
     poke command 32773
     poke wait-idle
     for _ in $(seq 100); do [ "$(ls "$PENROUTE_PLOTTER_DIR"/job-*.bin 2>/dev/null | wc -l)" -ge 4 ] && break; sleep 0.2; done
     fourth=$(ls "$PENROUTE_PLOTTER_DIR"/job-*.bin 2>/dev/null | sed -n 4p)
-    if [ -n "$fourth" ] && cmp -s "$fourth" "$shots/PLAN.PLT" && [ ! -e "$shots/run/in/WATCHED.PLT" ]; then
+    if [ -n "$fourth" ] && cmp -s "$fourth" "$shots/WATCHED.PLT" && [ ! -e "$shots/run/in/WATCHED.PLT" ]; then
       echo "  the watched folder's WATCHED.PLT was picked up, sent whole and deleted"
     else
       echo "  the watched folder's WATCHED.PLT did not reach the plotter whole" >&2

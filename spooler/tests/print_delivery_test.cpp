@@ -35,6 +35,11 @@ protected:
         // Watching the current file's text sends the program nothing, so its steps run on.
         for (DWORD start = GetTickCount(); print::CurrentFile(run) != name; Sleep(1))
             if (GetTickCount() - start > 10000) return false;
+        // The file is open once its plotter lines are logged; a pause before its first chunk
+        // would leave an empty job, which Wine never hands to the print system.
+        const std::string port = "  " + steps::AnsiLines({"Порт:"})[0];
+        for (DWORD start = GetTickCount(); Log().find(port) == std::string::npos; Sleep(1))
+            if (GetTickCount() - start > 10000) return false;
         Sleep(30);   // the job is open: let a few chunks go
         run.Command(kPause);
         run.Settle();

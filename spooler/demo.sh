@@ -74,7 +74,7 @@ poke close-popups
 poke drop-down; shot plotters
 poke close-popups
 if [ $printing = 1 ]; then
-  poke pause-mid PLAN.PLT 6
+  poke pause-mid PLAN.PLT 1
   shot spooling
   poke command 32773
   poke wait-idle

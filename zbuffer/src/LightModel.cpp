@@ -46,6 +46,21 @@ bool Arrival(const LightSource& light, const Point3D& P, bool spotExponentOn, do
     return true;
 }
 
+// True when the highlight f * specularColour * colour, f = r^shininess * specular, can't change
+// acc by a bit, so that pow need not run: r in (0, 1) and shininess >= m (a power of two up to
+// 64) give r^shininess <= r^m, worked out by squaring and doubled for every rounding on the
+// way; a term below a quarter of acc's ulp (|acc| 2^-55) leaves acc + t == acc exactly, even
+// at the foot of a binade. Non-finite factors or sums never pass.
+bool HighlightVanishes(const Surface& s, double r, const double colour[3], const double acc[3]) {
+    if (!(r < 1) || !(s.shininess >= 2)) return false;
+    double power = r;
+    for (int m = 2; m <= s.shininess && m <= 64; m *= 2) power *= power;
+    const double bound = 2 * (power + 0x1p-1000) * std::fabs(s.specular);
+    for (int c = 0; c < 3; ++c)
+        if (!(std::fabs(s.specularColour[c] * colour[c]) * bound < std::fabs(acc[c]) * 0x1p-55)) return false;
+    return true;
+}
+
 }  // namespace
 
 Point3D Unit(const Point3D& a) {
@@ -64,7 +79,7 @@ bool Diffuse(const Surface& s, const Point3D& N, const double colour[3], const P
 
 void Specular(const Surface& s, const Point3D& R, const Point3D& V, const double colour[3], double acc[3]) {
     const double r = -Dot(R, V);
-    if (!(r > 0.00001)) return;
+    if (!(r > 0.00001) || HighlightVanishes(s, r, colour, acc)) return;
     const double f = std::pow(r, s.shininess) * s.specular;
     for (int c = 0; c < 3; ++c) acc[c] += s.specularColour[c] * colour[c] * f;
 }

@@ -34,7 +34,8 @@ bool Arrival(const LightSource& light, const Point3D& P, bool spotExponentOn, do
     const double dist = std::sqrt(Dot(v, v));
     if (!(dist >= kNoDistance) || dist < light.minDistance || dist > light.maxDistance) return false;
     L = Scaled(v, 1 / dist);
-    intensity *= 1 / ((dist - light.minDistance) * light.attenuation + 1);
+    // No attenuation gives a factor of exactly 1 (dist >= minDistance here): no division then.
+    if (light.attenuation != 0) intensity *= 1 / ((dist - light.minDistance) * light.attenuation + 1);
     if (light.type != kLightSpot) return true;
     const double q = Dot(L, light.axis);
     if (q < light.cosOuter) return false;

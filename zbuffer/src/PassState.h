@@ -7,6 +7,7 @@
 // parallel view.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include "EngineJobRecords.h"
 #include "EngineSceneRecords.h"
 #include "LightModel.h"
@@ -44,10 +45,10 @@ struct TextureAxes {
     Point3D origin, u, v;
 };
 
-// What stays the same over a polygon, worked out at its first shaded sample (ShadePixel.cpp);
-// `surfaceReady` and `ready` are cleared for every polygon. Without texture or shader: the
-// surface and the ambient term (any polygon); over a flat polygon also the camera light and
-// the sun's terms.
+// What stays the same over a polygon, worked out at its first shaded sample (ShadePixel.cpp)
+// and cleared by Reset() for every polygon. Without texture or shader: the surface and the
+// ambient term (any polygon); over a flat polygon also the camera light and the sun's terms.
+// The projected coordinate of the sub-row last shaded serves every sample of that row.
 struct ShadeCache {
     bool surfaceReady = false;
     Surface surface;            // the material as every sample of the polygon sees it
@@ -57,6 +58,10 @@ struct ShadeCache {
     double sun[3];              // the sun's diffuse term, and its highlight in a parallel view
     double sunHighlight[3];
     bool sunLights;
+    double row = kNoRow, rowCoordinate = 0;  // the last sub-row shaded and its projected coordinate
+
+    static constexpr double kNoRow = std::numeric_limits<double>::quiet_NaN();  // equals no row
+    void Reset() { surfaceReady = ready = false, row = kNoRow; }  // for every polygon
 };
 
 struct PassState {

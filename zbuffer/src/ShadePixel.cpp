@@ -30,24 +30,30 @@ struct SampleView {
     double distance;     // from the eye (parallel view: the depth)
 };
 
-SampleView ViewOfSample(const RenderJob& job, const ShadeInput& in, bool needPoint) {
+// The projected coordinate of sub-row `row`, kept while the samples stay on one row.
+double RowCoordinate(const RenderJob& job, ShadeCache& cache, double row) {
+    if (!(row == cache.row)) cache.row = row, cache.rowCoordinate = job.projection.ProjectedY(row);
+    return cache.rowCoordinate;
+}
+
+SampleView ViewOfSample(const RenderJob& job, ShadeCache& cache, const ShadeInput& in, bool needPoint) {
     const Projection& m = job.projection;
     SampleView s{{0, 0, 0}, job.cameraLightDirection, in.depth};
     if (job.request.stripMode) {  // rows run along the host's x, columns along its y
-        Point3D p{m.ProjectedY(in.row), m.ProjectedX(in.column), -in.depth};
+        Point3D p{RowCoordinate(job, cache, in.row), m.ProjectedX(in.column), -in.depth};
         if (auto unproject = HostFunction<kUnprojectPanorama>(*job.host)) unproject(&job.view, &p.x, &p.y, &p.z);
         s.point = p;
         s.distance = std::sqrt(Dot(p, p));
         s.V = s.distance > 0 ? Scaled(p, 1 / s.distance) : job.cameraLightDirection;
     } else if (job.perspective) {
-        Point3D p{m.ProjectedX(in.column), m.ProjectedY(in.row), -in.depth};
+        Point3D p{m.ProjectedX(in.column), RowCoordinate(job, cache, in.row), -in.depth};
         if (auto unproject = HostFunction<kUnprojectPerspective>(*job.host)) unproject(&job.view, &p.x, &p.y, &p.z);
         s.point = p;
         const Point3D fromEye{p.x, p.y, p.z + job.view.eyeDistance};
         s.distance = std::sqrt(Dot(fromEye, fromEye));
         s.V = s.distance > 0 ? Scaled(fromEye, 1 / s.distance) : job.cameraLightDirection;
     } else if (needPoint) {
-        Point3D p{m.ProjectedX(in.column), m.ProjectedY(in.row), -in.depth};
+        Point3D p{m.ProjectedX(in.column), RowCoordinate(job, cache, in.row), -in.depth};
         if (auto unproject = HostFunction<kUnprojectParallel>(*job.host))
             unproject(reinterpret_cast<const uint8_t*>(&job.view) + offsetof(ViewRecord, lightPointX), &p.x, &p.y, &p.z);
         s.point = p;
@@ -169,8 +175,8 @@ void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
     const bool textured = pass.engineTexture || shader;
     const bool parallel = !EyeSpaceJob(job);
     const bool needPoint = textured || job.lightCount > 0;
-    const SampleView view = ViewOfSample(job, in, needPoint);
     ShadeCache& cache = pass.shadeCache;
+    const SampleView view = ViewOfSample(job, cache, in, needPoint);
     Point3D N = in.normal;
     out.pixelTransparency = out.materialTransparency = 0;
 

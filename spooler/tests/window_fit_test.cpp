@@ -212,6 +212,29 @@ TEST(WindowFit, MenuItemsKeepTheirShortcutKeysApart) {
     DestroyWindow(hWnd);
 }
 
+// A control that fits its text is still cut where the window ends: every control of the form
+// lies inside the part of the view the frame shows.
+TEST(WindowFit, EveryControlOfTheFormLiesInsideTheWindow) {
+    PenrouteRunner run;
+    ASSERT_TRUE(run.Start());
+    RECT shown{};
+    GetClientRect(run.View(), &shown);
+    MapWindowPoints(run.View(), nullptr, (POINT*)&shown, 2);
+    RECT frame{};
+    GetClientRect(run.Frame(), &frame);
+    MapWindowPoints(run.Frame(), nullptr, (POINT*)&frame, 2);
+    IntersectRect(&shown, &shown, &frame);
+    int nChecked = 0;
+    for (HWND hCtrl = GetWindow(run.View(), GW_CHILD); hCtrl; hCtrl = GetWindow(hCtrl, GW_HWNDNEXT)) {
+        RECT rc{};
+        GetWindowRect(hCtrl, &rc);
+        EXPECT_LE(rc.right, shown.right) << "control " << GetDlgCtrlID(hCtrl) << " reaches past the window's right edge";
+        EXPECT_GE(rc.left, shown.left) << "control " << GetDlgCtrlID(hCtrl);
+        ++nChecked;
+    }
+    EXPECT_GE(nChecked, 8);
+}
+
 // The status bar's font is the system's status font; its text is wrapped in the pane.
 TEST(WindowFit, EveryStatusPromptFitsTheStatusBar) {
     ProgramResources exe;

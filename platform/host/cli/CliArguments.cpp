@@ -41,4 +41,19 @@ int BadArguments(const char* command, const std::string& why, const char* usage)
     return 2;
 }
 
+bool TakePlainArgument(const std::string& argument, std::vector<std::string>& plain, std::string& error) {
+    if (argument.rfind("--", 0) == 0) {
+        error = "unknown option " + argument;
+        return false;
+    }
+    plain.push_back(argument);
+    return true;
+}
+
+bool TwoPlainArguments(const std::vector<std::string>& plain, const char* what, std::string& error) {
+    if (plain.size() == 2) return true;
+    error = plain.size() < 2 ? std::string("needs ") + what : "unexpected argument " + plain[2];
+    return false;
+}
+
 }  // namespace host

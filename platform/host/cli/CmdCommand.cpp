@@ -91,17 +91,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (int used = ParseDialogAnswerOption(argc - i, argv + i, error)) {
             if (used < 0) return false;
             i += used - 1;
-        } else if (a.rfind("--", 0) == 0) {
-            error = "unknown option " + a;
+        } else if (!TakePlainArgument(a, plain, error)) {
             return false;
-        } else {
-            plain.push_back(a);
         }
     }
-    if (plain.size() != 2) {
-        error = plain.size() < 2 ? "needs MODULE.dll and PROJECT.json" : "unexpected argument " + plain[2];
-        return false;
-    }
+    if (!TwoPlainArguments(plain, "MODULE.dll and PROJECT.json", error)) return false;
     o.module = ModulePath(plain[0]);
     o.project = plain[1];
     return true;

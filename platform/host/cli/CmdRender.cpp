@@ -108,17 +108,11 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
         } else if (a == "--fail-block") {
             if (!ParseInteger(a, argv[++i], 1, INT32_MAX, n, error)) return false;
             o.failBlock = int(n);
-        } else if (a.rfind("--", 0) == 0) {
-            error = "unknown option " + a;
+        } else if (!TakePlainArgument(a, plain, error)) {
             return false;
-        } else {
-            plain.push_back(a);
         }
     }
-    if (plain.size() != 2) {
-        error = plain.size() < 2 ? "needs SCENE.json and OUT.png" : "unexpected argument " + plain[2];
-        return false;
-    }
+    if (!TwoPlainArguments(plain, "SCENE.json and OUT.png", error)) return false;
     o.scene = plain[0];
     o.output = plain[1];
     if (o.engine.empty()) o.engine = ModulePath("Depthpaint.dll");

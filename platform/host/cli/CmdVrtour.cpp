@@ -59,17 +59,11 @@ bool ParseOptions(int argc, char** argv, TourOutputOptions& o, std::vector<std::
             o.panorama.bandRows = int(n);
         } else if (a == "--fail") {
             if (!ParseNodeFailure(argv[++i], o.panorama, error)) return false;
-        } else if (a.rfind("--", 0) == 0) {
-            error = "unknown option " + a;
+        } else if (!TakePlainArgument(a, plain, error)) {
             return false;
-        } else {
-            plain.push_back(a);
         }
     }
-    if (plain.size() != 2) {
-        error = plain.size() < 2 ? "needs TOUR.json and OUTDIR" : "unexpected argument " + plain[2];
-        return false;
-    }
+    if (!TwoPlainArguments(plain, "TOUR.json and OUTDIR", error)) return false;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // watched folder's tick. Beeps are counted by the program's test hook.
 #include "dialog_steps.h"
 #include <gtest/gtest.h>
+#include "ShellShortcut.h"
 #include <objbase.h>
 #include <shlobj.h>
 #include <shellapi.h>
@@ -42,24 +43,6 @@ void Touch(const std::string& path) {
     DWORD n = 0;
     WriteFile(h, "IN;", 3, &n, nullptr);
     CloseHandle(h);
-}
-
-// A shortcut made with the shell's own object, as the file manager makes one.
-bool MakeShortcut(const std::string& link, const std::string& target) {
-    IShellLinkA* pLink = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&pLink)))
-        return false;
-    IPersistFile* pFile = nullptr;
-    bool ok = SUCCEEDED(pLink->SetPath(target.c_str())) &&
-              SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile));
-    if (pFile) {
-        wchar_t wide[MAX_PATH];
-        MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
-        ok = ok && SUCCEEDED(pFile->Save(wide, TRUE));
-        pFile->Release();
-    }
-    pLink->Release();
-    return ok;
 }
 
 std::string ShortPath(const std::string& path) {

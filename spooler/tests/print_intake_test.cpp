@@ -4,6 +4,7 @@
 #include "PrintSystem.h"
 #include "dialog_steps.h"
 #include <gtest/gtest.h>
+#include "ShellShortcut.h"
 #include <objbase.h>
 #include <shlobj.h>
 
@@ -84,23 +85,6 @@ TEST_F(PrintIntakeTest, WatchedFolderSendsEachFileOnceAndALateOneAfterTheQueueRa
     EXPECT_TRUE(jobs[1] == late);
     EXPECT_FALSE(print::FileExists(In("BIG.PLT")));
     EXPECT_FALSE(print::FileExists(In("LATE.PLT")));
-}
-
-bool MakeShortcut(const std::string& link, const std::string& target) {
-    IShellLinkA* pLink = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&pLink)))
-        return false;
-    IPersistFile* pFile = nullptr;
-    bool ok = SUCCEEDED(pLink->SetPath(target.c_str())) &&
-              SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile));
-    if (pFile) {
-        wchar_t wide[MAX_PATH];
-        MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
-        ok = ok && SUCCEEDED(pFile->Save(wide, TRUE));
-        pFile->Release();
-    }
-    pLink->Release();
-    return ok;
 }
 
 // A shortcut in the watched folder sends its target only when that lies below the folder, and

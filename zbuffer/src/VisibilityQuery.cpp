@@ -7,7 +7,7 @@
 #include <cstring>
 #include "BandSizing.h"
 #include "ElementPass.h"
-#include "EngineFrame.h"
+#include "EngineResults.h"
 #include "JobSetup.h"
 #include "PhysicalMemory.h"
 #include "ProjectionSetup.h"

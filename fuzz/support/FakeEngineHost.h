@@ -64,6 +64,7 @@ public:
     uint32_t ImageBytes() const { return m_imageBytes; }
     uint8_t* Row(int y) const;
     int RowBytes() const { return 4 * m_model.imageWidth; }
+    const RenderSettings& Settings() const { return m_model.settings; }
 
     const std::vector<RowsRect>& RowsDoneLog() const { return m_rowsDone; }
     const std::vector<VisibilityAnswer>& Reports() const { return m_reports; }

@@ -49,16 +49,18 @@ int32_t Reference(FuzzInput& in, int32_t count) {
     return (sign & 1) && n != INT32_MIN ? -n : n;
 }
 
-// A count the host answers: the model's own, or another figure. A count the engine walks
-// element by element (`walked`) stays below 2^17, or the render would take as long as the host
-// asks for; the others reach the ends of the range.
-int32_t Count(FuzzInput& in, int32_t real, bool walked = false) {
+// A count the host answers: the model's own, or another figure. A count the engine walks one
+// by one in every pass stays below `walked` (elements), or in the 16-bit range below it
+// (lights, which every sample also walks), or the render would take as long as the host asks
+// for; the others reach the ends of the range.
+int32_t Count(FuzzInput& in, int32_t real, int32_t walked = 0) {
     const uint8_t b = in.Take<uint8_t>();
     const int32_t special[] = {0, -1, INT32_MIN, INT32_MAX, 0x7FFF, 0x8000, 0x10000 + real, 0xFFFF,
                                real + 1, real + 5, 1 << 30, 0x3FFFFFFF, 0x20000000, -32768, 3, 1};
     if (b < 0xF0) return real;
     const int32_t n = special[b - 0xF0];
-    return walked && n > 0x1FFFF ? 0x1FFFF : n;
+    if (walked == 0 || n <= walked) return n;
+    return walked > 0xFFFF || static_cast<int16_t>(n) > walked ? walked : n;
 }
 
 // A coordinate: mostly a multiple of 1/32 within about 4 units, else a value that breaks things.
@@ -213,10 +215,10 @@ void ReadSurfacesAndLights(FuzzInput& in, FakeModel& m) {
         m.textures.push_back(t);
     }
     m.textureAlpha = Alpha(in), m.shaderAlpha = Alpha(in);
-    m.renderCount = Count(in, static_cast<int32_t>(m.elements.size()), true);
+    m.renderCount = Count(in, static_cast<int32_t>(m.elements.size()), 4096);
     m.selectableCount = Count(in, static_cast<int32_t>(m.elements.size()));
     m.materialCount = Count(in, materials);
-    m.lightCount = Count(in, lights);
+    m.lightCount = Count(in, lights, 64);
     m.textureCount = Count(in, textures);
     const uint8_t answers = in.Take<uint8_t>();
     m.registrationAnswer = answers & 1 ? 7 : 0;
@@ -244,6 +246,10 @@ void ReadPlans(FuzzInput& in, FakeHost& host) {
         plan.empty = (how & 0x0F) == 0x0F;
         plan.fails = !plan.empty;
         plan.result = results[how % 8];
+        // A count slot answering INT32_MAX makes the engine walk 2^31 elements (Count).
+        const int target = kSlots[slot % (sizeof kSlots / sizeof kSlots[0])];
+        if (target == kCountRenderElements && plan.result > 4096)
+            plan.result = 4096;
         plan.skip = how >> 4;
         host.Plan(kSlots[slot % (sizeof kSlots / sizeof kSlots[0])], plan);
     }
@@ -266,7 +272,10 @@ void CheckRows(const FakeHost& host, const std::vector<uint8_t>& before, int hei
         FUZZ_CHECK(std::memcmp(host.ImageHeader(), before.data(), before.size()) == 0);
         return;
     }
-    for (int y = 0; y < height; ++y) {
+    // Overflow mode 3 rescales the whole image after the job that renders the last row, also
+    // the rows earlier strips rendered.
+    const bool rescaled = ok && !wholeImage && lastRow == height - 1 && (host.Settings().overflowAndBrightness & 3) == 3;
+    for (int y = 0; y < height && !rescaled; ++y) {
         if (announced[static_cast<size_t>(y)]) continue;
         FUZZ_CHECK(std::memcmp(host.Row(y), before.data() + sizeof(HostImageHeader) + y * stride, row) == 0);
     }

@@ -370,12 +370,14 @@ void UserDeletes(CSpoolEngine& engine, ScriptedHost& host, World& world, size_t 
 }
 
 // After the script: the user keeps continuing (a few times) until the engine rests. Each
-// queued file's job takes its chunks and a few steps more.
+// queued file's job takes its chunks and a few steps more, once more after each continue (a
+// failed job is sent again).
 void Drain(CSpoolEngine& engine, ScriptedHost& host, World& world) {
-    long long bound = 64;
+    int continues = 8;
+    long long bound = 0;
     for (const auto& [path, f] : world.files)
         bound += (f.size > 0 && f.size <= kMaxSpoolFileSize ? f.size / kChunk : 0) + 16 + 2 * world.endPolls;
-    int continues = 8;
+    bound = 64 + bound * (continues + 1);
     long long steps = 0;
     int last = 1;
     for (; steps < bound; ++steps) {

@@ -47,7 +47,8 @@ inline void ThroughFragments(BandBuffers& b, uint32_t v, double colour[3]) {
 void RunPass(RenderJob& job, PassKind kind, int light) {
     job.passKind = kind;
     job.passLight = light;
-    for (int32_t e = 1; e <= job.elementCount && !job.aborted; ++e) RenderElement(job, e);
+    // 64 bits: a host that counts INT32_MAX elements gets them all, and the loop ends.
+    for (int64_t e = 1; e <= job.elementCount && !job.aborted; ++e) RenderElement(job, static_cast<int32_t>(e));
 }
 
 // Marks light k in the mask of every sub-pixel and fragment whose shadow counter is > 0.

@@ -8,6 +8,7 @@ build=$(cd "$1" && pwd)
 export WINEPREFIX="$build/wine" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=ru_RU.UTF-8 BUILD_DIR="$build" OUT_DIR="$top/out"
 mkdir -p "$OUT_DIR"
+export CUPS_SERVER="$build/no-print-system.sock"  # no Wine program reaches the machine's print system
 echo "Built in $build/bin:"
 (cd "$build/bin" && ls -1 *.exe *.dll 2>/dev/null | grep -v -E '_tests?\.exe$' | sed 's/^/  /')
 
@@ -21,7 +22,9 @@ else
 fi
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 stop_server() { [ $own_server -eq 0 ] || wineserver -k </dev/null >/dev/null 2>&1 || true; }
-trap stop_server EXIT
+trap 'stop_server; bash "$top/cmake/print-system.sh" stop "$build"' EXIT
+# The private print system for the spooler's demonstration; stopped at the end in any case.
+if bash "$top/cmake/print-system.sh" start "$build"; then export PENROUTE_PRINT_SYSTEM="$build/cups"; fi
 
 failed=()
 for step in "$top"/*/demo.sh "$top"/platform/*/demo.sh; do

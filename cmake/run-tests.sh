@@ -1,9 +1,17 @@
 #!/bin/bash
-# Runs every test executable under Wine with a persistent, warmed-up wineserver.
+# Runs every test executable under Wine with a persistent, warmed-up wineserver. The printing
+# tests run in a prefix of their own against a private print system (print-system.sh), which
+# is stopped at the end whatever the tests did.
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd); shift
 export WINEPREFIX="$build/wine" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=ru_RU.UTF-8
+# Programs outside the printing tests reach no print system at all, the machine's neither.
+export CUPS_SERVER="$build/no-print-system.sock"
+trap 'bash "$here/print-system.sh" stop "$build"' EXIT
+trap 'exit 130' INT TERM
+bash "$here/print-system.sh" start "$build"
 # The server and the system processes it starts must not inherit ctest's pipes. A server that
 # is already running for the prefix is reused and left running.
 own_server=0

@@ -1,8 +1,10 @@
 // CMainView: creation and destruction order, the form's data exchange, painting, the pause
-// indicator and the scan timer.
+// indicator, the scan timer and the document's hints. The plotter list is in
+// MainViewPlotters.cpp, the engine's host in MainViewQueue.cpp.
 #include "MainView.h"
 #include "PenrouteApp.h"
 #include "PenrouteDoc.h"
+#include "ViewHints.h"
 #include "resource.h"
 #include <objbase.h>
 #include <shellapi.h>
@@ -10,14 +12,12 @@
 namespace {
 const UINT_PTR kScanTimerId = 1;
 const UINT kScanPeriodMs = 5000;
-const char kDefaultDriver[] = "Default Driver";
 }  // namespace
 
-CMainView::CMainView() : CFormView(IDD_PENROUTE_FORM) {}
+CMainView::CMainView()
+    : CFormView(IDD_PENROUTE_FORM), m_engine(this, &m_printer, &m_files) {}
 
-CMainView::~CMainView() {
-    if (theApp.m_pView == this) theApp.m_pView = nullptr;
-}
+CMainView::~CMainView() = default;
 
 CPenrouteDoc* CMainView::GetDocument() const {
     return static_cast<CPenrouteDoc*>(CFormView::GetDocument());
@@ -37,8 +37,9 @@ int CMainView::OnCreate(LPCREATESTRUCTA lpcs) {
     if (CFormView::OnCreate(lpcs) == -1) return -1;
     m_bComReady = SUCCEEDED(CoInitialize(nullptr));   // shortcut resolving needs it
     LoadDefaultDevice();
-    theApp.m_pView = this;
     DragAcceptFiles(TRUE);
+    char flag[8] = "";
+    m_bQueueHook = GetEnvironmentVariableA("PENROUTE_TEST_QUEUE", flag, sizeof flag) == 1 && flag[0] == '1';
     return 0;
 }
 
@@ -56,6 +57,31 @@ void CMainView::ShowPaused(int bPaused) {
     SetDlgItemText(IDC_PAUSED, m_strPaused);
 }
 
+void CMainView::OnUpdate(CView* pSender, LPARAM lHint) {
+    switch (lHint) {
+    case kHintStartScanTimer: StartScanTimer(); break;
+    case kHintSuspendScanTimer:
+        m_bScanSuspended = IsScanTimerRunning();
+        StopScanTimer();
+        break;
+    case kHintResumeScanTimer:
+        if (m_bScanSuspended) StartScanTimer();
+        m_bScanSuspended = 0;
+        break;
+    case kHintPauseChanged: ShowPaused(theApp.IsPaused()); break;
+    case kHintEndJob: SpoolStep(1); break;
+    default: CFormView::OnUpdate(pSender, lHint);
+    }
+}
+
+// Delete (101) is the view's: it works on the queue's selection.
+bool CMainView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
+    if (nID != ID_EDIT_DELETE) return CFormView::OnCmdMsg(nID, pCmdUI);
+    if (pCmdUI) pCmdUI->Enable(HasSelection());
+    else DeleteSelected();
+    return true;
+}
+
 void CMainView::StartScanTimer() {
     if (m_nTimer != 0) return;
     m_nTimer = SetTimer(kScanTimerId, kScanPeriodMs);
@@ -67,18 +93,6 @@ void CMainView::StopScanTimer() {
     m_nTimer = 0;
 }
 
-void CMainView::LoadDefaultDevice() {
-    m_strDevice = theApp.GetProfileString(kDefaultDriver, "Name", "");
-    m_strDriver = theApp.GetProfileString(kDefaultDriver, "File", "");
-    m_strPort = theApp.GetProfileString(kDefaultDriver, "Port", "");
-}
-
-void CMainView::SaveDefaultDevice() {
-    theApp.WriteProfileString(kDefaultDriver, "Name", m_strDevice.c_str());
-    theApp.WriteProfileString(kDefaultDriver, "File", m_strDriver.c_str());
-    theApp.WriteProfileString(kDefaultDriver, "Port", m_strPort.c_str());
-}
-
 void CMainView::OnDraw(HDC hDC) {
     if (!m_bRectsReady) {
         m_wndProgress.GetWindowRect(&m_rcProgress);
@@ -86,56 +100,25 @@ void CMainView::OnDraw(HDC hDC) {
         RefreshDeviceList();
         m_bRectsReady = 1;
     }
-    if (m_bSpooling) DrawProgress(hDC);
+    if (m_engine.m_bSpooling) DrawProgress(hDC);
 }
 
-// The sent part grows from the left; nothing is drawn for an empty file.
-void CMainView::DrawProgress(HDC hDC) {
-    if (m_nSize <= 0) return;
+// The right edge of the sent part: it grows from the left.
+int CMainView::ProgressRight() const {
+    const long long nSize = m_engine.m_nSize;
+    if (nSize <= 0) return m_rcProgress.left;
     int width = m_rcProgress.right - m_rcProgress.left;
-    int unsent = (int)((double)width * (double)m_nRemaining / (double)m_nSize);
+    int unsent = (int)((double)width * (double)m_engine.m_nRemaining / (double)nSize);
+    return m_rcProgress.right - unsent;
+}
+
+// Nothing is drawn for an empty file.
+void CMainView::DrawProgress(HDC hDC) {
+    if (m_engine.m_nSize <= 0) return;
     RECT done = m_rcProgress;
-    done.right = m_rcProgress.right - unsent;
+    done.right = ProgressRight();
     FillRect(hDC, &done, (HBRUSH)GetStockObject(GRAY_BRUSH));
 }
-
-int CMainView::HasSelection() const {
-    return m_wndQueue.m_hWnd && m_wndQueue.GetSelCount() > 0 ? 1 : 0;
-}
-
-void CMainView::UpdateQueueState() {
-    int count = m_wndQueue.m_hWnd ? m_wndQueue.GetCount() : LB_ERR;
-    if (count == LB_ERR) return;
-    if (CPenrouteDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(count > 0);
-}
-
-// Entry 0 while it is being sent is only taken out after a confirmation, by ending its job.
-void CMainView::DeleteSelected() {
-    for (int i = m_wndQueue.GetCount() - 1; i >= 0; --i) {
-        if (m_wndQueue.GetSel(i) <= 0) continue;
-        if (i != 0 || !m_bSpooling) {
-            m_wndQueue.DeleteString(i);
-            continue;
-        }
-        if (AfxMessageBox(IDS_CONFIRM_DELETE_SPOOLING, MB_OKCANCEL) == IDOK) SpoolStep(1);
-    }
-    UpdateQueueState();
-}
-
-// The spool engine's step. Until the queue's engine is built, only the log's failure notice
-// is given here, before anything else, paused or not.
-int CMainView::SpoolStep(int bStop) {
-    CPenrouteDoc* pDoc = GetDocument();
-    if (pDoc && pDoc->m_bLogFailed) {
-        AfxMessageBox(IDS_CANT_OPEN_LOG, MB_OK);
-        pDoc->m_bLogFailed = 0;
-    }
-    return 0;
-}
-
-// The plotter list is filled with the plotter selection.
-int CMainView::RefreshDeviceList() { return 0; }
-void CMainView::OnDeviceSelected() {}
 
 void CMainView::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent != m_nTimer) Default();

@@ -1,13 +1,17 @@
 // The view of Penroute: the form with the plotter list, the file being sent with its progress
-// bar and the queue. It owns the queue and the spool engine's state.
+// bar and the queue. It owns the queue (its list control) and the spool engine, and serves the
+// engine as its host: list, texts, log, pause, plotter, progress.
 #pragma once
 #include "AppFrame.h"
+#include "PlotterList.h"
+#include "SpoolEngine.h"
+#include "WinSeams.h"
 #include <string>
 #include <vector>
 
 class CPenrouteDoc;
 
-class CMainView : public CFormView {
+class CMainView : public CFormView, private CSpoolHost {
 public:
     CMainView();
     ~CMainView() override;
@@ -15,15 +19,8 @@ public:
     int m_bRectsReady = 0;               // the first paint has computed m_rcProgress
     RECT m_rcNatural{};                  // client rectangle at creation: template 102 in pixels
     RECT m_rcProgress{};                 // the progress bar, view client coordinates
-    std::vector<std::string> m_arrDrivers;   // driver of each plotter-list entry
+    std::vector<SPlotter> m_arrDrivers;  // each plotter-list entry: driver, device and port
     std::string m_strDriver, m_strDevice, m_strPort;   // the selected plotter
-    std::vector<std::string> m_arrDirs;  // the queue's directory table
-    int m_bSpooling = 0;                 // a print job is open
-    std::string m_strPath;               // full path of the file being sent
-    HANDLE m_hFile = INVALID_HANDLE_VALUE;
-    int m_nSize = 0, m_nRemaining = 0;   // its size and the bytes not yet sent
-    HANDLE m_hPrinter = nullptr;
-    char* m_pBuffer = nullptr;           // the transfer buffer while a job is open
     UINT_PTR m_nTimer = 0;               // the source-directory timer, 0 when not running
     CStatic m_wndProgress;               // 1018
     CComboBox m_wndPlotter;              // 1011
@@ -42,14 +39,19 @@ public:
     // The selected plotter, kept in the profile between runs.
     void LoadDefaultDevice();
     void SaveDefaultDevice();
+    // Rebuilds the plotter list from the system's; 1 when the selection is still offered.
     int RefreshDeviceList();
     void OnDeviceSelected();
 
-    // The queue.
+    // The queue and the engine (SpoolEngine.h).
+    void AppendToQueue(const std::string& directory, const std::string& name) {
+        m_engine.AppendToQueue(directory, name);
+    }
     int HasSelection() const;
-    void DeleteSelected();
-    void UpdateQueueState();
-    int SpoolStep(int bStop);
+    void DeleteSelected() { m_engine.DeleteSelected(); }
+    void UpdateQueueState() { m_engine.UpdateQueueState(); }
+    int SpoolStep(int bStop) { return m_engine.SpoolStep(bStop); }
+    const CSpoolEngine& Engine() const { return m_engine; }
 
     void DoDataExchange(CDataExchange* pDX) override;
     int OnCreate(LPCREATESTRUCTA lpcs) override;
@@ -59,8 +61,51 @@ public:
     void OnDropFiles(HDROP hDrop) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override { Default(); }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The document's hints (ViewHints.h).
+    void OnUpdate(CView* pSender, LPARAM lHint) override;
+    bool OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     bool m_bComReady = false;
+    int m_bScanSuspended = 0;   // the timer was stopped around a dialog and is to run again
+    int m_bQueueHook = 0;       // files may be queued by WM_COPYDATA (tests, demonstration)
+    CWinspoolPrinter m_printer;
+    CWin32Files m_files;
+    CSpoolEngine m_engine;
+
+    int m_nPaintedRight = 0;    // the bar's right edge as last invalidated
     void DrawProgress(HDC hDC);
+    int ProgressRight() const;
+    int QueueFromCopyData(const COPYDATASTRUCT* pData);
+    void WriteLog(const std::string& text) override;
+
+    // CSpoolHost.
+    int GetQueueCount() override;
+    int GetQueueText(int nIndex, std::string* pText) override;
+    int GetQueueData(int nIndex, size_t* pData) override;
+    int AddQueueEntry(const std::string& name) override;
+    int SetQueueData(int nIndex, size_t data) override;
+    void DeleteQueueEntry(int nIndex) override;
+    void ResetQueue() override;
+    int IsQueueEntrySelected(int nIndex) override;
+    void ShowFileName(const std::string& name) override;
+    void SetQueueModified(int bModified) override;
+    int IsPaused() override;
+    void RequestPause() override;
+    int IsLogging() override;
+    int DeleteAfterSpooling() override;
+    int PauseAfterEachFile() override;
+    int TakeLogFailure() override;
+    int LoadText(UINT nID, std::string* pText) override;
+    void ShowMessage(const std::string& text) override;
+    int Confirm(UINT nID) override;
+    void GetPlotter(std::string* pDriver, std::string* pDevice, std::string* pPort) override;
+    int CheckPlotter() override { return RefreshDeviceList(); }
+    void InvalidateProgress(int bErase) override;
 };
+
+// The test hook's WM_COPYDATA tag: the data is a full path in the ANSI code page.
+const ULONG_PTR kQueueCopyDataTag = 0x51545250;   // "PRTQ"
+// And with the hook on, this message answers the bytes of the open job sent so far (-1: none).
+const UINT kQueryBytesSent = WM_APP + 0x101;

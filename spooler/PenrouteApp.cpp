@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "MainView.h"
 #include "PenrouteDoc.h"
+#include "ViewHints.h"
 #include "resource.h"
 
 CPenrouteApp theApp;
@@ -33,7 +34,30 @@ BOOL CPenrouteApp::InitInstance() {
 BOOL CPenrouteApp::OnIdle(LONG lCount) {
     if (CWinApp::OnIdle(lCount)) return TRUE;   // the framework's own idle work first
     if (m_nCmdLineLen > 0) QueueCommandLine();
-    return m_pView ? m_pView->SpoolStep(0) : FALSE;
+    CMainView* pView = GetMainView();
+    return pView ? SpoolForAWhile(pView) : FALSE;
+}
+
+// Steps follow each other for up to a slice of time before the loop looks for messages again:
+// looking costs a round trip to the window system, which would otherwise cost more than a
+// chunk. The window still answers within the slice.
+BOOL CPenrouteApp::SpoolForAWhile(CMainView* pView) {
+    LARGE_INTEGER freq, start, now;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&start);
+    const LONGLONG slice = freq.QuadPart * kSpoolSliceMs / 1000;
+    for (;;) {
+        if (!pView->SpoolStep(0)) return FALSE;
+        QueryPerformanceCounter(&now);
+        if (now.QuadPart - start.QuadPart >= slice) return TRUE;
+        if (!GetMainView()) return FALSE;   // a report's message box let the program end
+    }
+}
+
+CMainView* CPenrouteApp::GetMainView() const {
+    auto* pTemplate = dynamic_cast<CSingleDocTemplate*>(GetFirstDocTemplate());
+    CDocument* pDoc = pTemplate ? pTemplate->GetDocument() : nullptr;
+    return pDoc ? dynamic_cast<CMainView*>(pDoc->GetFirstView()) : nullptr;
 }
 
 bool CPenrouteApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
@@ -42,13 +66,6 @@ bool CPenrouteApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
     case ID_CONTINUE:
         if (!pCmdUI) OnPauseContinue();
         else pCmdUI->SetCheck(nID == ID_PAUSE ? m_bPaused : !m_bPaused);
-        return true;
-    case ID_EDIT_DELETE:
-        if (!pCmdUI) {
-            if (m_pView) m_pView->DeleteSelected();
-        } else {
-            pCmdUI->Enable(m_pView && m_pView->HasSelection());
-        }
         return true;
     case ID_HELP_PENROUTE:
         if (!pCmdUI) OnHelp();
@@ -63,7 +80,9 @@ bool CPenrouteApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
 
 void CPenrouteApp::OnPauseContinue() {
     m_bPaused = !m_bPaused;
-    if (m_pView) m_pView->ShowPaused(m_bPaused);
+    auto* pTemplate = dynamic_cast<CSingleDocTemplate*>(GetFirstDocTemplate());
+    if (CDocument* pDoc = pTemplate ? pTemplate->GetDocument() : nullptr)
+        pDoc->UpdateAllViews(nullptr, kHintPauseChanged);
 }
 
 void CPenrouteApp::RequestPause() {

@@ -10,7 +10,6 @@ class CPenrouteApp : public CWinApp {
 public:
     CPenrouteApp();
 
-    CMainView* m_pView = nullptr;   // the view stores itself here when it is created
     int m_bPaused = 0;
     std::string m_strCmdLine;       // the command-line tail, taken only when not empty
     int m_nCmdLineLen = 0;          // its length; 0 once its files are queued
@@ -29,6 +28,10 @@ public:
     void QueueCommandLine();
 
 private:
+    // The view of the one document, or null before it exists and after it is gone.
+    CMainView* GetMainView() const;
+    static const int kSpoolSliceMs = 2;   // spool steps in one idle call, at most this long
+    BOOL SpoolForAWhile(CMainView* pView);
     void OnPauseContinue();
     void OnHelp();
     void OnAbout();

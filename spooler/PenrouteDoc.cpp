@@ -2,8 +2,8 @@
 // log.
 #include "PenrouteDoc.h"
 #include "ActivityLog.h"
-#include "MainView.h"
 #include "SettingsDlg.h"
+#include "ViewHints.h"
 #include "resource.h"
 
 namespace {
@@ -13,8 +13,6 @@ const char kRunSeparator[] = "-----";
 CPenrouteDoc::CPenrouteDoc() = default;
 
 CPenrouteDoc::~CPenrouteDoc() { CloseLog(); }
-
-CMainView* CPenrouteDoc::GetView() const { return dynamic_cast<CMainView*>(GetFirstView()); }
 
 std::string CPenrouteDoc::GetProfilePath() {
     CWinApp* pApp = AfxGetApp();
@@ -34,8 +32,7 @@ BOOL CPenrouteDoc::OnNewDocument() {
     LoadSettings();
     SetTitle("");
     SetModifiedFlag(FALSE);
-    if (m_bSourceDir)
-        if (CMainView* pView = GetView()) pView->StartScanTimer();
+    if (m_bSourceDir) UpdateAllViews(nullptr, kHintStartScanTimer);
     CloseLog();
     m_szStartDir = GetStartDirectory();
     m_bLogFailed = 0;
@@ -55,7 +52,7 @@ void CPenrouteDoc::OnCloseDocument() {
 BOOL CPenrouteDoc::SaveModified() {
     if (!IsModified()) return TRUE;
     if (AfxMessageBox(IDS_CONFIRM_STOP, MB_OKCANCEL) != IDOK) return FALSE;
-    if (CMainView* pView = GetView()) pView->SpoolStep(1);
+    UpdateAllViews(nullptr, kHintEndJob);   // ends an open job; nothing when none is open
     return TRUE;
 }
 
@@ -96,7 +93,21 @@ void CPenrouteDoc::WriteLog(const std::string& text) {
 
 // Settings command -------------------------------------------------------------------------
 
+// The dialog runs with the scan timer stopped; the view restarts it afterwards if it ran (only
+// restarted, never started here: a newly switched-on directory waits for the next run).
 void CPenrouteDoc::OnSettings() {
+    UpdateAllViews(nullptr, kHintSuspendScanTimer);
+    SSettingsOutcome outcome = RunSettingsDialog();
+    if (outcome.bConfirmed) {
+        for (const std::string& line : outcome.arrLogLines) WriteLog(line);
+        m_bLog = outcome.bLogWanted;
+        if (!m_bLog) CloseLog();
+    }
+    UpdateAllViews(nullptr, kHintResumeScanTimer);
+}
+
+SSettingsOutcome CPenrouteDoc::RunSettingsDialog() {
+    SSettingsOutcome outcome;
     CSettingsDlg dlg(AfxGetMainWnd());
     dlg.m_bOtherFiles = m_bOtherFiles;
     dlg.m_bDeleteFiles = m_bDeleteFiles;
@@ -105,40 +116,34 @@ void CPenrouteDoc::OnSettings() {
     dlg.m_strSourcePath = m_strSourcePath;
     dlg.m_bDisableLog = !m_bLog;
     dlg.m_strStartDir = m_szStartDir;
+    if (dlg.DoModal() != IDOK) return outcome;
 
-    CMainView* pView = GetView();
-    const int bTimerRan = pView && pView->IsScanTimerRunning();
-    if (bTimerRan) pView->StopScanTimer();
-
-    if (dlg.DoModal() == IDOK) {
-        m_bOtherFiles = dlg.m_bOtherFiles;
-        m_bDeleteFiles = dlg.m_bDeleteFiles;
-        m_bPauseBetween = dlg.m_bPauseBetween;
-        m_bSourceDir = dlg.m_bSourceDir;
-        m_strSourcePath = dlg.m_strSourcePath;
-        int bWanted = !dlg.m_bDisableLog;
-        if (m_bLog || bWanted) {
-            m_bLog = 1;   // for the moment: the new settings are logged even when logging goes off
-            OpenLog();
-            if (!m_bLog) bWanted = 0;
-        }
-        WriteSettingsBlock(bWanted);
-        m_bLog = bWanted;
-        if (!bWanted) CloseLog();
+    outcome.bConfirmed = 1;
+    m_bOtherFiles = dlg.m_bOtherFiles;
+    m_bDeleteFiles = dlg.m_bDeleteFiles;
+    m_bPauseBetween = dlg.m_bPauseBetween;
+    m_bSourceDir = dlg.m_bSourceDir;
+    m_strSourcePath = dlg.m_strSourcePath;
+    int bWanted = !dlg.m_bDisableLog;
+    if (m_bLog || bWanted) {
+        m_bLog = 1;   // for the moment: the new settings are logged even when logging goes off
+        OpenLog();
+        if (!m_bLog) bWanted = 0;
     }
-    // Only restarted, never started here: a newly switched-on directory waits for the next run.
-    if (bTimerRan && pView) pView->StartScanTimer();
+    outcome.bLogWanted = bWanted;
+    outcome.arrLogLines = SettingsBlock(bWanted);
+    return outcome;
 }
 
-void CPenrouteDoc::WriteSettingsBlock(int bLogWanted) {
+std::vector<std::string> CPenrouteDoc::SettingsBlock(int bLogWanted) const {
     const std::string on = AfxLoadString(IDS_ON), off = AfxLoadString(IDS_OFF);
     auto option = [](UINT nLabel, const std::string& value) {
         return "  " + AfxLoadString(nLabel) + " " + value;
     };
-    WriteLog(AfxLoadString(IDS_LOG_SETTINGS));
-    WriteLog(option(IDS_LOG_SHOW_ALL, m_bOtherFiles ? on : off));
-    WriteLog(option(IDS_LOG_DELETE_SPOOLED, m_bDeleteFiles ? on : off));
-    WriteLog(option(IDS_LOG_PAUSE_EACH, m_bPauseBetween ? on : off));
-    WriteLog(option(IDS_LOG_SOURCE_DIR, m_strSourcePath));
-    WriteLog(option(IDS_LOG_LOGGING, bLogWanted ? on : off));
+    return {AfxLoadString(IDS_LOG_SETTINGS),
+            option(IDS_LOG_SHOW_ALL, m_bOtherFiles ? on : off),
+            option(IDS_LOG_DELETE_SPOOLED, m_bDeleteFiles ? on : off),
+            option(IDS_LOG_PAUSE_EACH, m_bPauseBetween ? on : off),
+            option(IDS_LOG_SOURCE_DIR, m_strSourcePath),
+            option(IDS_LOG_LOGGING, bLogWanted ? on : off)};
 }

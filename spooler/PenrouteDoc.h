@@ -5,8 +5,14 @@
 #include "AppFrame.h"
 #include "Settings.h"
 #include <string>
+#include <vector>
 
-class CMainView;
+// What the Settings command decided once its dialog closed, for the command to carry out.
+struct SSettingsOutcome {
+    int bConfirmed = 0;                      // closed with OK: the options are taken over
+    int bLogWanted = 0;                      // logging from now on
+    std::vector<std::string> arrLogLines;    // the settings block, logged before the switch
+};
 
 // The options come first (SSpoolOptions: m_bOtherFiles, m_bDeleteFiles, m_bPauseBetween,
 // m_bSourceDir, m_strSourcePath, m_bLog), then the log's fields.
@@ -19,8 +25,6 @@ public:
     HANDLE m_hLog = INVALID_HANDLE_VALUE;   // the open log file, or none
     std::string m_szStartDir;       // working directory at start, empty if unknown
     int m_bLogFailed = 0;           // the log failed to open and the user was not told yet
-
-    CMainView* GetView() const;
 
     // The six options from and to the profile file.
     void LoadSettings();
@@ -46,5 +50,7 @@ public:
     void OnSettings();
 
 private:
-    void WriteSettingsBlock(int bLogWanted);
+    // Runs the dialog; on OK takes the options over and opens the log if it is wanted.
+    SSettingsOutcome RunSettingsDialog();
+    std::vector<std::string> SettingsBlock(int bLogWanted) const;
 };

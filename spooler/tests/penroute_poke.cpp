@@ -2,6 +2,11 @@
 //   penroute_poke wait               waits until the main window is shown
 //   penroute_poke command ID         posts command ID to the main window
 //   penroute_poke close-dialog       presses Cancel in the program's open dialog
+//   penroute_poke answer ID          presses button ID (1 OK, 2 Cancel) in it
+//   penroute_poke queue PATH         queues a file (the program runs with PENROUTE_TEST_QUEUE=1)
+//   penroute_poke wait-idle          waits until the queue is empty
+//   penroute_poke pause-mid NAME MS  continues the paused queue and pauses it again MS
+//                                    milliseconds after NAME became the file being sent
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +34,7 @@ HWND WaitForFrame() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: penroute_poke wait | command ID | close-dialog\n");
+        fprintf(stderr, "usage: penroute_poke wait | command ID | close-dialog | queue PATH | wait-idle\n");
         return 2;
     }
     HWND hFrame = WaitForFrame();
@@ -39,10 +44,25 @@ int main(int argc, char** argv) {
     }
     if (strcmp(argv[1], "command") == 0 && argc > 2) {
         PostMessageA(hFrame, WM_COMMAND, (WPARAM)atoi(argv[2]), 0);
-    } else if (strcmp(argv[1], "close-dialog") == 0) {
+    } else if (strcmp(argv[1], "queue") == 0 && argc > 2) {
+        COPYDATASTRUCT data{0x51545250, (DWORD)strlen(argv[2]) + 1, argv[2]};
+        HWND hView = GetDlgItem(hFrame, 0xE900);
+        if (!SendMessageA(hView, WM_COPYDATA, 0, (LPARAM)&data)) return 1;
+    } else if (strcmp(argv[1], "pause-mid") == 0 && argc > 3) {
+        HWND hName = GetDlgItem(GetDlgItem(hFrame, 0xE900), 1019);
+        PostMessageA(hFrame, WM_COMMAND, 32773, 0);
+        char text[512] = "";
+        for (int i = 0; i < 10000 && (GetWindowTextA(hName, text, sizeof text), strcmp(text, argv[2]) != 0); ++i) Sleep(1);
+        Sleep((DWORD)atoi(argv[3]));
+        PostMessageA(hFrame, WM_COMMAND, 32773, 0);
+    } else if (strcmp(argv[1], "wait-idle") == 0) {
+        HWND hQueue = GetDlgItem(GetDlgItem(hFrame, 0xE900), 1009);
+        while (SendMessageA(hQueue, LB_GETCOUNT, 0, 0) > 0) Sleep(100);
+    } else if (strcmp(argv[1], "close-dialog") == 0 || (strcmp(argv[1], "answer") == 0 && argc > 2)) {
         HWND hDialog = GetLastActivePopup(hFrame);
         if (hDialog == hFrame) return 1;
-        PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        int id = argv[1][0] == 'a' ? atoi(argv[2]) : IDCANCEL;
+        PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     } else if (strcmp(argv[1], "wait") != 0) {
         fprintf(stderr, "penroute_poke: unknown request %s\n", argv[1]);
         return 2;

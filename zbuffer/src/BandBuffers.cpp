@@ -1,6 +1,7 @@
 #include "BandBuffers.h"
 #include <algorithm>
 #include <cstring>
+#include "MemoryFill.h"
 #include "bmManager.h"
 
 namespace {
@@ -45,10 +46,11 @@ void BandBuffers::Free() {
     bmManager::Free(&owner);
     fragments.FreeAll();
     count = 0;
+    touched = false;
 }
 
 void BandBuffers::Clear(int maskBytes) {
-    std::fill(depth, depth + count, kFarDepth);
+    FillDoubles(depth, count, kFarDepth, touched && static_cast<size_t>(count) * sizeof(double) >= kStreamingBytes);
     if (counter) std::fill(counter, counter + count, 0);
     if (mask) std::memset(mask, 0, static_cast<size_t>(count) * maskBytes);
     if (fragmentHead) std::fill(fragmentHead, fragmentHead + count, -1);

@@ -1,5 +1,7 @@
 #include "BandDriver.h"
 #include <algorithm>
+#include "BoxSum.h"
+#include "MemoryFill.h"
 #include "ElementPass.h"
 #include "HostImagePixels.h"
 #include "PixelRules.h"
@@ -19,19 +21,23 @@ struct ChannelTable {
 };
 const ChannelTable kChannel;
 
-// Every image pixel's colour goes to all l x l of its sub-pixels.
+// Every image pixel's colour goes to all l x l of its sub-pixels: the first sub-row of each
+// image row is written, the others are copies of it (streamed when the band is far larger than
+// the caches, so that the buffer is only written, never read back).
 void FillColoursFromImage(RenderJob& job) {
     HostImageHeader* header = *job.request.image;
     float* out = job.buffers.colour;
+    const int l = job.l, width = job.width;
     const size_t subRowFloats = 3 * static_cast<size_t>(job.subWidth);
+    const bool streaming = job.buffers.touched && static_cast<size_t>(job.buffers.count) * 3 * sizeof(float) >= kStreamingBytes;
     for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
         const uint8_t* pixel = ImageRow(header, y);
         float* rowStart = out;
-        for (int x = 0; x < job.width; ++x, pixel += 4) {
-            float r = kChannel.value[pixel[1]], g = kChannel.value[pixel[2]], b = kChannel.value[pixel[3]];
-            for (int s = 0; s < job.l; ++s, out += 3) out[0] = r, out[1] = g, out[2] = b;
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            const float r = kChannel.value[pixel[1]], g = kChannel.value[pixel[2]], b = kChannel.value[pixel[3]];
+            for (int k = 0; k < l; ++k, out += 3) out[0] = r, out[1] = g, out[2] = b;
         }
-        for (int s = 1; s < job.l; ++s, out += subRowFloats) std::copy(rowStart, rowStart + subRowFloats, out);
+        for (int s = 1; s < l; ++s, out += subRowFloats) CopyFloats(out, rowStart, subRowFloats, streaming);
     }
 }
 
@@ -45,10 +51,13 @@ inline void ThroughFragments(BandBuffers& b, uint32_t v, double colour[3]) {
 }
 
 void RunPass(RenderJob& job, PassKind kind, int light) {
+    double start = job.stats.Start();
     job.passKind = kind;
     job.passLight = light;
     // 64 bits: a host that counts INT32_MAX elements gets them all, and the loop ends.
     for (int64_t e = 1; e <= job.elementCount && !job.aborted; ++e) RenderElement(job, static_cast<int32_t>(e));
+    job.stats.Phase(kind == PassKind::kDepth ? kStatDepthPass : kind == PassKind::kShadow ? kStatShadowPass : kStatColourPass,
+                    start);
 }
 
 // Marks light k in the mask of every sub-pixel and fragment whose shadow counter is > 0.
@@ -104,6 +113,7 @@ void BeginBand(RenderJob& job, int firstRow) {
     job.buffers.count = BandSubPixels(job);
     job.buffers.Clear(job.maskBytes);
     FillColoursFromImage(job);
+    job.buffers.touched = true;
 }
 
 // Locals throughout: the pixel writes are byte stores, which may alias anything in memory.
@@ -121,12 +131,18 @@ void ResolveBand(RenderJob& job) {
         const uint32_t rowBase = static_cast<uint32_t>(y - job.bandFirstRow) * l * subWidth;
         for (int x = 0; x < width; ++x, pixel += 4) {
             double sum[3] = {0, 0, 0};
+            if (!fragments) {
+                BoxSum(colours + 3 * (rowBase + static_cast<uint32_t>(x) * l), l, subWidth, weight, sum);
+                ApplyOverflowRule(rules, sum, &maxChannel);
+                WritePixel(pixel, sum, mode);
+                continue;
+            }
             for (int sy = 0; sy < l; ++sy) {
                 uint32_t v = rowBase + sy * subWidth + x * l;
                 for (int sx = 0; sx < l; ++sx, ++v) {
                     const float* c = colours + 3 * v;
                     double colour[3] = {c[0], c[1], c[2]};
-                    if (fragments) ThroughFragments(b, v, colour);
+                    ThroughFragments(b, v, colour);
                     for (int i = 0; i < 3; ++i) sum[i] += colour[i] * weight;
                 }
             }
@@ -140,10 +156,14 @@ void ResolveBand(RenderJob& job) {
 bool RunBands(RenderJob& job) {
     auto rowsDone = HostFunction<kRowsDone>(*job.host);
     for (int r = job.firstRow; r <= job.lastRow && !job.aborted; r += job.bandRows) {
+        double start = job.stats.Start();
         BeginBand(job, r);
+        job.stats.Phase(kStatClear, start);
         RunPasses(job);
         if (job.aborted) break;
+        start = job.stats.Start();
         ResolveBand(job);
+        job.stats.Phase(kStatResolve, start);
         RowsRect rows{static_cast<int16_t>(r), 0, static_cast<int16_t>(job.bandLastRow + 1),
                       static_cast<int16_t>(job.width)};
         rowsDone(job.request.jobContext, job.request.image, &rows);

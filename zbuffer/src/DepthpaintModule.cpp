@@ -1,6 +1,7 @@
 // Depthpaint's definition for the engine frame: five entries, the render entries in slots 1
 // and 2, the host table kept, description item 3 of list 128.
 #include "EngineFrame.h"
+#include "JobStats.h"
 #include "RenderJob.h"
 #include <type_traits>
 
@@ -63,5 +64,14 @@ const EngineEntry kEntries[] = {Entry(DoNothing), Entry(RenderImage), Entry(Rend
                                 Entry(DoNothing)};
 
 }  // namespace
+
+// Measurements of the engine's own jobs for benchmarks and modhost render --stats (no part of
+// the host's interface; see EngineRenderStats.h).
+extern "C" __declspec(dllexport) const EngineRenderStats* DepthpaintRenderStats(int32_t collect) {
+    SetStatsWanted(collect != 0);
+    return &LastJobStats();
+}
+static_assert(std::is_same<decltype(&DepthpaintRenderStats), DepthpaintRenderStatsFn>::value,
+              "DepthpaintRenderStats keeps its declared signature");
 
 const EngineModuleDefinition kEngineModule = {kEntries, kRenderEngineEntryCount, kDescriptionItem, true};

@@ -7,6 +7,7 @@ template <int S, class T, class... Args>
 const T* FetchRecord(const RenderJob& job, Args... args) {
     auto fetch = HostFunction<S>(*job.host);
     if (!fetch) return nullptr;
+    job.stats.Count(job.stats.figures.hostFetches);
     const T* record = nullptr;
     return fetch(&record, args...) == 0 ? record : nullptr;
 }

@@ -2,9 +2,9 @@
 // the traversal and the rasteriser. The element, polygon and transform are copies: the host's
 // records may move with the next fetch.
 //
-// Frames: vertex normals are kept in model coordinates; the normals that reach the rasteriser
-// and the shading are eye-frame directions in perspective and strip mode (ToEyeFrame), model
-// directions in a parallel view.
+// Frames: the normals that reach the rasteriser and the shading, vertex normals included, are
+// eye-frame directions in perspective and strip mode (ToEyeFrame), model directions in a
+// parallel view.
 #pragma once
 #include <cstdint>
 #include "EngineJobRecords.h"

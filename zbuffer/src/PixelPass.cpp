@@ -102,7 +102,9 @@ void ShadowSample(RenderJob& job, uint32_t v, double z, int w) {
         b.fragments.Counter(f) += w;
 }
 
-void ColourSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point3D* smooth) {
+}  // namespace
+
+void ShadeSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point3D* smooth) {
     BandBuffers& b = job.buffers;
     ShadeInput in;
     in.material = job.pass.materialRecord ? job.pass.materialRecord : &job.materials[0];
@@ -123,14 +125,13 @@ void ColourSample(RenderJob& job, uint32_t v, int j, int y, double z, const Poin
     in.normal = SampleNormal(job, smooth);
     in.current = target;
     ShadeResult out{};
+    job.stats.Count(job.stats.figures.samplesShaded);
     ShadePixel(job, in, out);
     for (int c = 0; c < 3; ++c) target[c] = out.colour[c];
     if (in.fragment >= 0)
         b.fragments.Transmittance(in.fragment) =
             static_cast<float>(1 - (1 - out.materialTransparency) * (1 - out.pixelTransparency));
 }
-
-}  // namespace
 
 void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal, int w) {
     const uint32_t v = static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth + j;
@@ -148,7 +149,7 @@ void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal,
             ShadowSample(job, v, z, w);
             break;
         case PassKind::kColour:
-            ColourSample(job, v, j, y, z, normal);
+            ShadeSample(job, v, j, y, z, normal);
             break;
     }
 }

@@ -7,3 +7,8 @@
 // Sample (column j, sub-row y) of the current polygon at depth z with the winding sum w;
 // `normal` is the interpolated normal of a smooth polygon in the colour pass, else null.
 void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal, int w);
+
+// The colour pass's rule for a sample at v that passed the depth test (z <= depth[v]): the
+// sample, or the polygon's fragment there, is shaded. PlotSubPixel in the colour pass is the
+// depth test followed by this.
+void ShadeSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point3D* normal);

@@ -37,6 +37,7 @@
 #include "EyeFrame.h"
 #include "HostFetch.h"
 #include "PixelPass.h"
+#include "SpanFill.h"
 
 namespace {
 
@@ -62,13 +63,12 @@ struct Vertex {
     Point3D normal;
 };
 
-// The vertex normal of element vertex `vertex` (zero when it is not one of the element's).
+// The vertex normal of element vertex `vertex`, in the frame of the shading (zero when it is
+// not one of the element's).
 Point3D VertexNormal(const RenderJob& job, int32_t vertex) {
     const PassState& s = job.pass;
     if (vertex < 1 || vertex > s.vertexCount) return Point3D{0, 0, 0};
-    Point3D n = s.vertexNormals[vertex - 1];
-    ToEyeFrame(job, n);
-    return n;
+    return s.vertexNormals[vertex - 1];
 }
 
 bool ProjectedVertex(const RenderJob& job, int32_t vertex, Vertex& out) {
@@ -116,6 +116,7 @@ double ViewAxisDistance(const RenderJob& job, const Point3D& p) {
 void SetUpCacheEntry(RenderJob& job, EdgeCacheEntry& c, int32_t e) {
     const PassState& s = job.pass;
     c.flags = kEdgeSetUp;
+    job.stats.Count(job.stats.figures.edgesSetUp);
     int64_t number = static_cast<int64_t>(s.elementRecord.firstEdge) + e;
     const EdgeRecord* record = SumFits(number) ? FetchRecord<kFetchEdge, EdgeRecord>(job, static_cast<int32_t>(number)) : nullptr;
     if (!record) return;
@@ -190,12 +191,29 @@ bool PlaceOnRow(const RenderJob& job, const EdgeCacheEntry& c, int y, bool norma
     return std::isfinite(entry.x) && std::isfinite(entry.z);
 }
 
+// A polygon has a handful of edges: short lists are sorted by insertion, which gives the same
+// (stable) order as the library's sort gives them, without its set-up per call.
+template <class Less>
+void SortEdges(PolygonEdge* edges, int n, Less less) {
+    if (n > 16) {
+        std::sort(edges, edges + n, less);
+        return;
+    }
+    for (int i = 1; i < n; ++i) {
+        if (!less(edges[i], edges[i - 1])) continue;
+        PolygonEdge moving = edges[i];
+        int k = i;
+        for (; k > 0 && less(moving, edges[k - 1]); --k) edges[k] = edges[k - 1];
+        edges[k] = moving;
+    }
+}
+
 void SortByFirstRow(PolygonEdge* edges, int n) {
-    std::sort(edges, edges + n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.firstRow < b.firstRow; });
+    SortEdges(edges, n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.firstRow < b.firstRow; });
 }
 
 void SortByColumn(PolygonEdge* edges, int n) {
-    std::sort(edges, edges + n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.x < b.x; });
+    SortEdges(edges, n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.x < b.x; });
 }
 
 // The samples of sub-row y between the sorted active edges where the winding is not zero.
@@ -205,6 +223,13 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
     const double width = right.x - left.x;
     const double dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
     const double lastColumn = job.subWidth - 1;
+    const uint32_t rowBase = static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth;
+    double* const depthRow = job.buffers.depth + rowBase;
+    const bool colour = job.passKind == PassKind::kColour;
+    // Only depths to keep: no fragment store, and no visibility query tallying hidden samples.
+    const bool depthOnly = job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility;
+    // Only counters to add to: no fragment lists to walk.
+    const bool countersOnly = job.passKind == PassKind::kShadow && job.buffers.counter && !job.buffers.fragmentHead;
     int winding = 0;
     for (int i = 0; i + 1 < n; ++i) {
         winding += (active[i].flags & kWindingPlus) ? 1 : -1;
@@ -212,16 +237,31 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
         int j0 = FloorOf(Clamp(active[i].x, -1, job.subWidth)) + 1;
         int j1 = FloorOf(Clamp(active[i + 1].x, -1, lastColumn));
         j0 = std::max(j0, 0);
+        if (depthOnly) {
+            DepthSpan(depthRow, j0, j1, left.z, left.x, dzdx);
+            continue;
+        }
+        if (countersOnly) {
+            ShadowSpan(depthRow, job.buffers.counter + rowBase, j0, j1, left.z, left.x, dzdx, winding);
+            continue;
+        }
         for (int j = j0; j <= j1; ++j) {
             double z = left.z + (j - left.x) * dzdx;
-            if (!normals) {
+            if (!colour) {
                 PlotSubPixel(job, j, y, z, nullptr, winding);
+                continue;
+            }
+            // The colour pass's own rule, without PlotSubPixel's dispatch: hidden samples do
+            // nothing, visible ones are shaded.
+            if (z > depthRow[j]) continue;
+            if (!normals) {
+                ShadeSample(job, rowBase + j, j, y, z, nullptr);
                 continue;
             }
             double s = width > 1e-6 ? Clamp((j - left.x) / width, 0, 1) : 0;
             double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
             Point3D n = Lerp(left.normal, right.normal, t);
-            PlotSubPixel(job, j, y, z, &n, winding);
+            ShadeSample(job, rowBase + j, j, y, z, &n);
         }
     }
 }
@@ -264,6 +304,7 @@ void ScanPolygon(RenderJob& job) {
     PolygonEdge* edges = s.edges.data;
     const int n = s.polygonEdges;
     const bool normals = s.smoothPolygon && job.passKind == PassKind::kColour;
+    const bool shading = job.stats.on && job.passKind == PassKind::kColour;
     SortByFirstRow(edges, n);
     int active = 0, pending = 0;
     for (int y = s.minRow; y <= s.maxRow; ++y) {
@@ -279,6 +320,15 @@ void ScanPolygon(RenderJob& job) {
             placed = PlaceOnRow(job, s.edgeCache[edges[i].edge], y, normals, edges[i]);
         if (!placed) continue;
         SortByColumn(edges, active);
+        if (!shading) {
+            ScanRow(job, edges, active, y, normals);
+            continue;
+        }
+        // The colour pass's spans count as shading (depth test, normals and ShadePixel).
+        double start = job.stats.Start();
         ScanRow(job, edges, active, y, normals);
+        double spent = StatsClock() - start;
+        job.stats.figures.workSeconds[kWorkShading] += spent;
+        job.stats.figures.workSeconds[kWorkSpanFill] -= spent;
     }
 }

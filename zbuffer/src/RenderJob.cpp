@@ -46,8 +46,14 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
     job.host = &host;
     job.request = request;
     job.pageLimit = 1000;
+    job.stats.Begin(StatsWanted());
     SetVisibilityHost(&host);  // the table a query registered by this job works through
     bool ok = RunSteps(job);
+    if (job.stats.on) {
+        job.stats.Finish();
+        job.stats.figures.bands = job.nBands;
+        KeepJobStats(job.stats.figures);
+    }
     if (ok) RescaleImage(job);  // the image handle itself goes back unchanged
     CleanUp(job);
     return ok ? kEngineOk : kEngineFailure;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "BandBuffers.h"
 #include "EngineBoundary.h"
+#include "JobStats.h"
 #include "PassState.h"
 
 struct LightSource;  // LightModel.h
@@ -84,5 +85,6 @@ struct RenderJob {
     bool aborted = false;
     int pageLimit = 1000;
     bool nonZeroWinding = true;                   // the rasteriser's fill rule
+    mutable JobStats stats;                       // measurements when asked for (JobStats.h)
     VisibilityTally* visibility = nullptr;        // set in the visibility query only
 };

@@ -115,7 +115,8 @@ const int32_t* EdgeReference(const RenderJob& job, int64_t j) {
 }
 
 // Vertex normals of a smooth element: the sum of the normals of its smooth polygons at each of
-// their corners (the begin vertex of each edge in the polygon's direction), then unit length.
+// their corners (the begin vertex of each edge in the polygon's direction), then unit length,
+// in the frame of the shading (EyeFrame.h).
 bool BuildVertexNormals(RenderJob& job) {
     PassState& s = job.pass;
     const ElementRecord& e = s.elementRecord;
@@ -139,7 +140,11 @@ bool BuildVertexNormals(RenderJob& job) {
             sum.x += n.x, sum.y += n.y, sum.z += n.z;
         }
     }
-    for (int32_t v = 0; v < s.vertexCount; ++v) s.vertexNormals[v] = Normalised(s.vertexNormals[v]);
+    // Turned into the frame of the shading here, once per vertex, rather than at every edge end.
+    for (int32_t v = 0; v < s.vertexCount; ++v) {
+        s.vertexNormals[v] = Normalised(s.vertexNormals[v]);
+        ToEyeFrame(job, s.vertexNormals[v]);
+    }
     return true;
 }
 
@@ -197,6 +202,7 @@ void ChooseMaterial(RenderJob& job) {
 
 void RenderPolygon(RenderJob& job, int32_t p) {
     PassState& s = job.pass;
+    double start = 0;
     int64_t id = static_cast<int64_t>(p) + s.bounds.polygonOffset;
     if (!SumFits(id)) return;
     const PolygonRecord* polygon = FetchRecord<kFetchPolygon, PolygonRecord>(job, p);
@@ -219,17 +225,23 @@ void RenderPolygon(RenderJob& job, int32_t p) {
     s.shadeCache.ready = false;
     ChooseEngineTexture(job);
     ChooseMaterial(job);
+    start = job.stats.Start();
     for (int64_t j = first; j <= last; ++j) {
         const int32_t* r = EdgeReference(job, j);
         if (r && *r != 0) SetUpEdge(job, *r);
     }
-    if (s.polygonEdges > 0) ScanPolygon(job);
+    start = job.stats.Work(kWorkEdgeSetUp, start);
+    if (s.polygonEdges == 0) return;
+    job.stats.Count(job.stats.figures.polygons);
+    ScanPolygon(job);
+    job.stats.Work(kWorkSpanFill, start);
 }
 
 }  // namespace
 
 void RenderElement(RenderJob& job, int32_t e) {
     PassState& s = job.pass;
+    double start = job.stats.Start();
     const ElementRecord* record = FetchRecord<kFetchElement, ElementRecord>(job, e);
     if (!record || !DrawnInThisPass(job, *record)) return;
     s.element = e;
@@ -253,5 +265,13 @@ void RenderElement(RenderJob& job, int32_t e) {
     s.smoothElement = job.passKind == PassKind::kColour && job.smoothOn && (element.flags & kElementSmooth);
     if (s.smoothElement && !BuildVertexNormals(job)) s.smoothElement = false;
     if (!s.smoothElement) s.vertexCount = 0;
+    start = job.stats.Work(kWorkPolygonSetUp, start);
+    const double inner = job.stats.figures.workSeconds[kWorkEdgeSetUp] + job.stats.figures.workSeconds[kWorkSpanFill] +
+                         job.stats.figures.workSeconds[kWorkShading];
     for (int64_t p = element.firstPolygon; p <= element.lastPolygon; ++p) RenderPolygon(job, static_cast<int32_t>(p));
+    if (!job.stats.on) return;
+    // The polygons' own set-up and culling: what the loop took beyond edges, spans and shading.
+    const double after = job.stats.figures.workSeconds[kWorkEdgeSetUp] + job.stats.figures.workSeconds[kWorkSpanFill] +
+                         job.stats.figures.workSeconds[kWorkShading];
+    job.stats.figures.workSeconds[kWorkPolygonSetUp] += StatsClock() - start - (after - inner);
 }

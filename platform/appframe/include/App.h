@@ -8,8 +8,10 @@
 //   AfxWinMain                    - the program's entry: init, InitInstance, Run, exit
 //
 // The message loop (Run): while the queue is empty it calls OnIdle(n) with n = 0, 1, 2, ...
-// until OnIdle answers FALSE; every message taken from the queue resets n to 0 and allows idle
-// calls again. The base OnIdle does the framework's own idle work at n = 0 (command state of
+// until OnIdle answers FALSE; every message taken from the queue for which IsIdleMessage answers
+// TRUE resets n to 0 and allows idle calls again. A paint or a caret blink does neither, so a
+// program that repaints a little after each idle step keeps its idle pass going without redoing
+// the framework's idle work each time. The base OnIdle does the framework's own idle work at n = 0 (command state of
 // the main frame's bars, the "Ready" prompt) and answers TRUE for n = 0 only, so a derived
 // OnIdle calls it first and returns its answer when it is TRUE.
 //
@@ -42,6 +44,8 @@ public:
     virtual BOOL InitInstance() { return TRUE; }
     virtual int ExitInstance() { return m_nExitCode; }
     virtual BOOL OnIdle(LONG lCount);
+    // FALSE for messages that do not restart the idle pass: WM_PAINT and the caret's timer.
+    virtual BOOL IsIdleMessage(const MSG* pMsg);
     virtual int Run();
 
     void AddDocTemplate(CDocTemplate* pTemplate);   // the application owns it

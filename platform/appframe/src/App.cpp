@@ -4,6 +4,7 @@
 
 namespace {
 CWinApp* g_pApp = nullptr;
+const UINT WM_SYSTIMER = 0x0118;   // the caret's blink
 
 std::string ModulePath(HINSTANCE hInstance) {
     std::string path(MAX_PATH, '\0');
@@ -159,10 +160,16 @@ int CWinApp::Run() {
         }
         do {
             if (!PumpMessage()) return ExitInstance();
-            bIdle = true;   // every message allows a new idle pass, from count 0
-            lIdleCount = 0;
+            if (IsIdleMessage(&m_msgCur)) {   // a new idle pass, from count 0
+                bIdle = true;
+                lIdleCount = 0;
+            }
         } while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
     }
+}
+
+BOOL CWinApp::IsIdleMessage(const MSG* pMsg) {
+    return pMsg->message != WM_PAINT && pMsg->message != WM_SYSTIMER ? TRUE : FALSE;
 }
 
 bool CWinApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {

@@ -3,7 +3,8 @@
 // the engine is told (to force banding); --rows renders rows A..B of the panorama strip
 // through the strip entry, as does a panorama camera (all rows then); rows 0-0 only ask the
 // engine to register its visibility callback. --visibility calls that callback after the
-// render and lists what the engine reports per element. --fail SLOT=RESULT makes a slot of
+// render and lists what the engine reports per element. --stats prints where the engine's time
+// went (per pass and per kind of work, from the engine's own measurements). --fail SLOT=RESULT makes a slot of
 // the host table answer RESULT without doing its work (RESULT "empty" empties the slot), and
 // --fail-block N refuses the N-th memory block asked for during the render.
 #include <windows.h>
@@ -25,7 +26,7 @@ namespace host {
 namespace {
 
 const char kUsage[] =
-    "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--fail SLOT=RESULT|empty]... "
+    "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--stats] [--fail SLOT=RESULT|empty]... "
     "[--fail-block N] [--engine MODULE.dll]";
 
 struct SlotFailure {
@@ -36,7 +37,7 @@ struct SlotFailure {
 
 struct RenderOptions {
     std::string scene, output, engine, memory;
-    bool strip = false, visibility = false;
+    bool strip = false, visibility = false, stats = false;
     int firstRow = 0, lastRow = -1;
     std::vector<SlotFailure> failures;
     int failBlock = 0;
@@ -98,6 +99,8 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
             if (!ParseRows(argv[++i], o, error)) return false;
         } else if (a == "--engine") {
             o.engine = ModulePath(argv[++i]);
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--visibility") {
             o.visibility = true;
         } else if (a == "--fail") {
@@ -202,7 +205,15 @@ int RunRender(int argc, char** argv) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }
+    if (o.stats && !engine.RenderStats(true)) {
+        std::fprintf(stderr, "modhost: --stats: %s keeps no measurements of its jobs\n", o.engine.c_str());
+        return 1;
+    }
+    LARGE_INTEGER frequency, start, stop;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
     int16_t result = RunJob(host, engine, o);
+    QueryPerformanceCounter(&stop);
     if (host.Model().UnprojectableVertices() > 0)
         std::fprintf(stderr, "modhost: warning: %d vertices lie at or behind the eye and can't be drawn right\n",
                      host.Model().UnprojectableVertices());
@@ -235,6 +246,11 @@ int RunRender(int argc, char** argv) {
     std::printf("%s: %d x %d, %zu band%s, %d shadow bodies -> %s\n", o.scene.c_str(), scene.width, scene.height,
                 host.RowsDoneLog().size(), host.RowsDoneLog().size() == 1 ? "" : "s", host.Model().ShadowBodyCount(),
                 o.output.c_str());
+    if (o.stats) {
+        std::printf("render job: %.1f ms (model laid out and projected inside)\n",
+                    1000.0 * (stop.QuadPart - start.QuadPart) / frequency.QuadPart);
+        PrintRenderStats(*engine.RenderStats(false));
+    }
     return o.visibility ? ReportVisibility(host) : 0;
 }
 

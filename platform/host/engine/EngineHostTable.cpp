@@ -167,10 +167,26 @@ int32_t FetchDepthRange(DepthRange* range) {
 }
 
 // The in-place view operations work from the record the engine hands back.
+// The projection a view record describes. The engine calls the view operations per sample with
+// the same record, so the last one is kept and rebuilt only when the record's parameters
+// differ: a comparison of their bytes, constant time and no allocation.
+const Projection& ProjectionOf(const ViewRecord& view) {
+    static ViewParams lastParams{};
+    static Projection last;
+    static bool ready = false;
+    const uint8_t* params = reinterpret_cast<const uint8_t*>(&view) + kViewParamsOffset;
+    if (!ready || std::memcmp(params, &lastParams, sizeof lastParams) != 0) {
+        std::memcpy(&lastParams, params, sizeof lastParams);
+        last = Projection::FromView(view);
+        ready = true;
+    }
+    return last;
+}
+
 template <Vec3 (Projection::*Op)(Vec3) const>
 int32_t InPlace(const ViewRecord* view, double* x, double* y, double* z) {
     if (!view || !x || !y || !z) return kNoRecord;
-    Vec3 r = (Projection::FromView(*view).*Op)({*x, *y, *z});
+    Vec3 r = (ProjectionOf(*view).*Op)({*x, *y, *z});
     *x = r.x, *y = r.y, *z = r.z;
     return 0;
 }
@@ -182,7 +198,18 @@ int32_t InPlace(const ViewRecord* view, double* x, double* y, double* z) {
     }
 
 VIEW_OP(ViewTransformPerspective, kViewTransformPerspective, &Projection::EyeToProjected)
-VIEW_OP(UnprojectPerspective, kUnprojectPerspective, &Projection::ProjectedToEye)
+// The engine unprojects every shaded sample: the perspective case is worked out here, in this
+// file's SSE2 doubles (see CMakeLists.txt), with Projection::ProjectedToEye's formula; the other
+// kinds go to the projection.
+int32_t UnprojectPerspective(const ViewRecord* view, double* x, double* y, double* z) {
+    HOST_SLOT(kUnprojectPerspective);
+    if (!view || !x || !y || !z) return kNoRecord;
+    const Projection& p = ProjectionOf(*view);
+    if (p.Kind() != ViewKind::Perspective) return InPlace<&Projection::ProjectedToEye>(view, x, y, z);
+    const double d = p.EyeDistance(), w = d * d / *z;
+    *x = *x * w / d, *y = *y * w / d, *z = w - d;
+    return 0;
+}
 VIEW_OP(ModelToEye, kModelToEye, &Projection::ModelToEye)
 VIEW_OP(EyeToModel, kEyeToModel, &Projection::EyeToModel)
 VIEW_OP(ViewTransformPanorama, kViewTransformPanorama, &Projection::EyeToProjected)

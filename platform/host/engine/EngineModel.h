@@ -88,9 +88,10 @@ private:
 std::vector<SceneBody> BuildShadowBodies(const Scene& scene, const Projection& view, int light);
 
 // The body as this view can show it: in perspective its faces clipped just in front of the
-// eye plane, in a panorama its faces across the strip's ends (behind the eye) split there and
-// its faces round the axis cut in pieces that are not (EngineViewClipping.cpp). Faces round the
-// axis that could not be mended would be added to *surroundingFaces.
+// eye plane, in a panorama its faces across or touching the strip's ends (behind the eye)
+// split there and its faces round or meeting the axis cut in pieces that are not
+// (EngineViewClipping.cpp). Faces round the axis that could not be mended would be added to
+// *surroundingFaces.
 SceneBody BodyForView(const SceneBody& body, const Projection& view, int* surroundingFaces);
 
 // Model coordinates of a body's vertices (through its transform).

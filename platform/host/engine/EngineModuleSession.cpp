@@ -115,3 +115,27 @@ void PrintEngineIdentity(const std::string& path) {
 }
 
 }  // namespace host
+
+namespace host {
+
+const EngineRenderStats* EngineModuleSession::RenderStats(bool collect) const {
+    auto stats = m_module ? reinterpret_cast<DepthpaintRenderStatsFn>(
+                                reinterpret_cast<void*>(GetProcAddress(m_module, DEPTHPAINT_RENDER_STATS_EXPORT)))
+                          : nullptr;
+    return stats ? stats(collect ? 1 : 0) : nullptr;
+}
+
+void PrintRenderStats(const EngineRenderStats& s) {
+    static const char* const phases[kStatPhaseCount] = {"clear", "depth", "shadow", "colour", "resolve"};
+    static const char* const work[kStatWorkCount] = {"polygon set-up", "edge set-up", "span fill", "shading"};
+    std::printf("  passes (ms):");
+    for (int i = 0; i < kStatPhaseCount; ++i) std::printf(" %s %.1f", phases[i], 1000 * s.phaseSeconds[i]);
+    std::printf("\n  work (ms):");
+    for (int i = 0; i < kStatWorkCount; ++i) std::printf(" %s %.1f%s", work[i], 1000 * s.workSeconds[i], i + 1 < kStatWorkCount ? "," : "");
+    std::printf("\n  counts: %d band%s, %lld host fetches, %lld polygons scanned, %lld edges set up, %lld samples shaded\n",
+                s.bands, s.bands == 1 ? "" : "s", static_cast<long long>(s.hostFetches),
+                static_cast<long long>(s.polygons), static_cast<long long>(s.edgesSetUp),
+                static_cast<long long>(s.samplesShaded));
+}
+
+}  // namespace host

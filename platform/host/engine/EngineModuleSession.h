@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include "EngineBoundary.h"
+#include "EngineRenderStats.h"
 
 namespace host {
 
@@ -34,11 +35,18 @@ public:
     int16_t RenderStrip(int32_t jobContext, HostImage* image, int width, int height, int firstRow, int lastRow,
                         double depthRange) const;
 
+    // The engine's own measurements (EngineRenderStats.h): collect switches them on or off for
+    // the following jobs; null when the module has no such export.
+    const EngineRenderStats* RenderStats(bool collect) const;
+
 private:
     HMODULE m_module = nullptr;
     std::string m_path;
     EngineEntry m_entries[kEngineEntryTableSlots] = {};
 };
+
+// Prints where the time of a measured job went: per pass and per kind of work.
+void PrintRenderStats(const EngineRenderStats& stats);
 
 // Loads the engine module at `path` and prints its name and description as the host reads
 // them (modhost info).

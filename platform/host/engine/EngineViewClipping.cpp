@@ -1,13 +1,15 @@
 // What the host mends in the model for one view before it serves it (EngineModel.h):
 // perspective faces are clipped just in front of the eye plane, so that no vertex the engine
 // meets lies at or behind the eye; panorama faces that cross the strip's ends (the half-plane
-// behind the eye) are split there, each piece a hair on its own side, so that no polygon
-// wraps round the strip; a face round the panorama's axis (a floor under the eye) loses a
-// tiny square about the axis, where it would meet the axis, and the rest is cut in four pieces
-// none of which goes round it. Faces are clipped in the body's own coordinates: the cutting plane
-// is carried through the body's transform, new vertices are appended (the body's vertex
-// numbers, and with them its texture mapping, stay), and an edge's cut is shared by the faces
-// on either side of it.
+// behind the eye) or touch them are split there, each piece a hair on its own side, so that no
+// polygon wraps round the strip (a vertex on the ends belongs to neither end); a face round
+// the panorama's axis (a floor under the eye), or one that meets it (a corner under the eye),
+// loses a tiny square about the axis, and the rest is cut in four pieces none of which goes
+// round it or meets it. Faces are clipped in the body's own coordinates: the cutting plane is
+// carried through the body's transform, new vertices are appended (the body's vertex numbers,
+// and with them its texture mapping, stay), and an edge's cut is shared by the faces on either
+// side of it.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include "engine/EngineModel.h"
@@ -40,10 +42,11 @@ Plane InBody(const SceneBody& body, const Plane& model) {
 
 Plane Negated(const Plane& p) { return Plane{-p.w, -p.k}; }
 
-// Clips faces to one side of a plane, sharing the cut vertex of each edge between faces.
+// Clips faces to one side of a plane, sharing the cut vertex of each edge between faces. With a
+// `nudge`, what a face keeps lies at least that far on the kept side: a vertex nearer the plane
+// (or on it) is cut off like one beyond it, and new vertices are placed at the nudge.
 class FaceClipper {
 public:
-    // New vertices are moved `nudge` to the kept side of the plane.
     FaceClipper(SceneBody& body, const Plane& plane, double nudge) : m_body(body), m_plane(plane), m_nudge(nudge) {}
 
     std::vector<int> Clip(const std::vector<int>& face) {
@@ -59,7 +62,8 @@ public:
     }
 
 private:
-    double Value(int v) const { return m_plane.Value(m_body.vertices[v]); }
+    // Signed distance beyond the nudge, in the plane's units.
+    double Value(int v) const { return m_plane.Value(m_body.vertices[v]) - m_nudge; }
 
     int Cut(int a, int b) {
         if (a > b) std::swap(a, b);  // the same arithmetic from either face
@@ -95,14 +99,37 @@ double TurnsAboutAxis(const std::vector<Vec3>& eye, const std::vector<int>& face
     return sum / (2 * kPi);
 }
 
-// True when an edge of the face crosses the half-plane behind the eye (x = 0, z > 0).
-bool CrossesSeam(const std::vector<Vec3>& eye, const std::vector<int>& face) {
+// True when the face crosses the half-plane behind the eye (x = 0, z > 0) or touches it: a
+// vertex nearer to it than `reach` projects to either end of the strip, whichever way rounding
+// takes its x (even -0), so its face would wrap round the strip from its own side to the other.
+bool ReachesSeam(const std::vector<Vec3>& eye, const std::vector<int>& face, double reach) {
     for (size_t i = 0; i < face.size(); ++i) {
         const Vec3 &a = eye[face[i]], &b = eye[face[(i + 1) % face.size()]];
+        if (std::fabs(a.x) <= reach && a.z > 0) return true;
         if ((a.x < 0 && b.x > 0) || (a.x > 0 && b.x < 0)) {
             double t = a.x / (a.x - b.x);
             if (a.z + (b.z - a.z) * t > 0) return true;
         }
+    }
+    return false;
+}
+
+// True when an edge of the face passes through the square |x|, |z| <= s about the panorama's
+// axis: a vertex on the axis has no angle and projects to infinity (which would lose the whole
+// element), and an edge through the axis runs half round the strip at once.
+bool MeetsAxis(const std::vector<Vec3>& eye, const std::vector<int>& face, double s) {
+    for (size_t i = 0; i < face.size(); ++i) {
+        const Vec3 &a = eye[face[i]], &b = eye[face[(i + 1) % face.size()]];
+        const double p[4] = {a.x - b.x, b.x - a.x, a.z - b.z, b.z - a.z};  // the segment clipped to
+        const double q[4] = {a.x + s, s - a.x, a.z + s, s - a.z};          // the square's four sides
+        double t0 = 0, t1 = 1;
+        bool inside = true;
+        for (int k = 0; k < 4 && inside; ++k) {
+            if (p[k] == 0) inside = q[k] >= 0;
+            else if (p[k] < 0) t0 = std::max(t0, q[k] / p[k]);
+            else t1 = std::min(t1, q[k] / p[k]);
+        }
+        if (inside && t0 <= t1) return true;
     }
     return false;
 }
@@ -155,7 +182,8 @@ int SplitAtSeam(SceneBody& body, const Projection& view) {
     const double nudge = 1e-7;
     Plane right = InBody(body, PlaneOf([&](Vec3 p) { return view.ModelToEye(p).x; }));
     FaceClipper rightSide(body, right, nudge), leftSide(body, Negated(right), nudge);
-    AxisCutter axis(body, view, 1e-4 * view.EyeDistance());
+    const double square = 1e-4 * view.EyeDistance();
+    AxisCutter axis(body, view, square);
     std::vector<Vec3> eye;
     for (const Vec3& v : ModelVertices(body)) eye.push_back(view.ModelToEye(v));
     std::vector<std::vector<int>> faces;
@@ -166,12 +194,12 @@ int SplitAtSeam(SceneBody& body, const Projection& view) {
         for (FaceClipper* side : {&rightSide, &leftSide}) keep(side->Clip(face));
     };
     for (const std::vector<int>& face : body.faces) {
-        if (std::fabs(TurnsAboutAxis(eye, face)) > 0.5) {
+        if (std::fabs(TurnsAboutAxis(eye, face)) > 0.5 || MeetsAxis(eye, face, square)) {
             keep(axis.Right(face));
             keep(axis.Left(face));
             keep(axis.Front(face));
             splitAtSeam(axis.Behind(face));
-        } else if (CrossesSeam(eye, face)) {
+        } else if (ReachesSeam(eye, face, nudge)) {
             splitAtSeam(face);
         } else {
             faces.push_back(face);

@@ -269,6 +269,59 @@ TEST(EngineModel, MendsWhatTheViewCannotShow) {
     }
 }
 
+// Faces that reach the strip's ends (the half-plane behind the eye) with a vertex or an edge on
+// it, without crossing: such a vertex has no side of its own, and projected at the other end
+// it would make its face wrap round the strip. The first eyes look along +y, so the ends lie
+// on x = 0 behind them. The last is the house tour's node at (9, -1) with its strip aimed by
+// AimStripAt at rows 64-127 of 256 (the second of four bands, 45 degrees to the right): the
+// ends run through the tile's corner (8, 0), and rounding puts that corner's x at -0.
+TEST(EngineModel, FacesTouchingTheStripEndsStayOnTheirSide) {
+    auto flat = [](std::vector<Vec3> vertices) {
+        SceneBody b;
+        b.vertices = vertices;
+        b.faces = {{}};
+        for (size_t i = 0; i < vertices.size(); ++i) b.faces[0].push_back(static_cast<int>(i));
+        b.closed = false;
+        return b;
+    };
+    const Vec3 eye{0, 0, 1}, ahead{0, 5, 0}, node{9, -1, 1.6}, east{1, 0, 0};
+    const struct {
+        const char* name;
+        SceneBody body;
+        Vec3 eye, forward;
+        int rows, first, last;  // strip rows and the rows it is aimed at; 0, 0: not aimed
+    } cases[] = {
+        {"a tile with an edge on the ends, left of them", flat({{-2, -4, 0}, {0, -4, 0}, {0, -2, 0}, {-2, -2, 0}}), eye,
+         ahead, 8, 0, 0},
+        {"a tile with an edge on the ends, right of them", flat({{0, -4, 0}, {2, -4, 0}, {2, -2, 0}, {0, -2, 0}}), eye,
+         ahead, 8, 0, 0},
+        {"a triangle with a corner on the ends", flat({{-2, -4, 0}, {0, -3, 0}, {-2, -2, 0}}), eye, ahead, 8, 0, 0},
+        {"a box with an upright edge on the ends", MakeBox({-1, -4, 0}, {0, -3, 2}), eye, ahead, 8, 0, 0},
+        {"a tile of a turned strip with a corner on the ends", flat({{6, -2, 0}, {8, -2, 0}, {8, 0, 0}, {6, 0, 0}}),
+         node, east, 256, 64, 127},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.materials.push_back(SceneMaterial{});
+        scene.bodies.push_back(c.body);
+        scene.camera.eye = c.eye;
+        scene.camera.target = c.eye + c.forward;
+        scene.width = c.rows;
+        scene.height = 4;
+        EngineHost host(scene);
+        host.BeginStripJob();
+        if (c.last > 0) host.AimStripAt(c.first, c.last);
+        const double halfTurn = 3.14159265358979 * host.View().EyeDistance();
+        std::vector<PolygonExtent> extents = Extents(host);
+        EXPECT_FALSE(extents.empty());
+        for (const PolygonExtent& x : extents) {
+            EXPECT_TRUE(x.allInFront);
+            EXPECT_LT(x.x1 - x.x0, halfTurn) << "a polygon wraps round the strip: x " << x.x0 << " .. " << x.x1;
+        }
+    }
+}
+
 // Fetches answer 0 with the record, -1 with null beyond the lists; a failing slot answers its
 // code and hands out nothing; an emptied slot stays empty.
 TEST(EngineHostTable, FetchesAndFailureSeams) {

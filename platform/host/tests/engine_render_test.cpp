@@ -105,37 +105,61 @@ TEST_F(EngineRender, StripRowsAndRegistration) {
 }
 
 // A floor round the panorama's axis (the eye above it) is cut by the host into pieces that
-// don't go round it: the floor shows all round the strip, in every column of the panorama's
-// bottom row, whichever way the strip is aimed and in bands as whole.
+// don't go round it, and so are floors that meet the axis: tiles with a corner under the eye
+// (a vertex on the axis has no angle and projects to infinity) or an edge under it. The floor
+// shows all round the strip, in every column of the panorama's bottom row, whichever way the
+// strip is aimed and in bands as whole.
 TEST_F(EngineRender, AFloorUnderAPanoramaEyeShowsAllRound) {
-    Scene scene = EmptyCourt(120, 40);
-    scene.materials[0].colour = {0.2, 0.9, 0.2};
-    scene.materials[0].unlit = true;
-    SceneBody floor;
-    floor.vertices = {{-7, -5, 0}, {9, -6, 0}, {8, 10, 0}, {-6, 7, 0}};
-    floor.faces = {{0, 1, 2, 3}};
-    floor.closed = false;
-    scene.bodies.push_back(floor);
-    scene.camera.kind = ViewKind::Panorama;
-    scene.camera.eye = {0.5, 0.25, 1};
-    scene.camera.target = {3, 1, 1};
-    EngineHost host(scene);
-    std::string error;
-    ASSERT_TRUE(m_engine.Bind(host.Table(), error)) << error;
-    for (int bands : {1, 4}) {
-        host.BeginStripJob();
-        EXPECT_EQ(0, host.Model().PolygonsAcrossSeam());
-        const int rows = host.Image().Height(), size = rows / bands;
-        for (int first = 0; first < rows; first += size) {
-            host.AimStripAt(first, first + size - 1);
-            ASSERT_EQ(0, m_engine.RenderStrip(3, host.ImageHandle(), host.Image().Width(), rows, first, first + size - 1,
-                                              host.StripDepthRange()));
-        }
-        const int bottom = host.Image().Width() - 1;  // the strip's last column is the panorama's bottom row
-        for (int row = 0; row < rows; ++row) {
-            const uint8_t* p = host.Image().Pixel(bottom, row);
-            EXPECT_TRUE(p[2] > 2 * p[1] && p[2] > 2 * p[3]) << "strip row " << row << " in " << bands << " bands: "
-                                                            << int(p[1]) << " " << int(p[2]) << " " << int(p[3]);
+    auto tiles = [](std::vector<Vec3> corners, std::vector<std::vector<int>> faces) {
+        SceneBody floor;
+        floor.vertices = corners;
+        floor.faces = faces;
+        floor.closed = false;
+        return floor;
+    };
+    const double x = 0.5, y = 0.25;  // under the eye
+    const struct {
+        const char* name;
+        SceneBody floor;
+    } cases[] = {
+        {"one face round the axis", tiles({{-7, -5, 0}, {9, -6, 0}, {8, 10, 0}, {-6, 7, 0}}, {{0, 1, 2, 3}})},
+        {"four tiles with a corner under the eye",
+         tiles({{x - 6, y - 6, 0}, {x, y - 6, 0}, {x + 6, y - 6, 0}, {x - 6, y, 0}, {x, y, 0}, {x + 6, y, 0},
+                {x - 6, y + 6, 0}, {x, y + 6, 0}, {x + 6, y + 6, 0}},
+               {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}})},
+        {"two tiles with an edge under the eye",
+         tiles({{x - 6, -6, 0}, {x, -6, 0}, {x + 6, -6, 0}, {x + 6, 6, 0}, {x, 6, 0}, {x - 6, 6, 0}},
+               {{0, 1, 4, 5}, {1, 2, 3, 4}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = EmptyCourt(120, 40);
+        scene.materials[0].colour = {0.2, 0.9, 0.2};
+        scene.materials[0].unlit = true;
+        scene.bodies.push_back(c.floor);
+        scene.camera.kind = ViewKind::Panorama;
+        scene.camera.eye = {x, y, 1};
+        scene.camera.target = {3, 1, 1};
+        EngineHost host(scene);
+        std::string error;
+        ASSERT_TRUE(m_engine.Bind(host.Table(), error)) << error;
+        for (int bands : {1, 4}) {
+            host.BeginStripJob();
+            EXPECT_EQ(0, host.Model().PolygonsAcrossSeam());
+            EXPECT_EQ(0, host.Model().UnprojectableVertices());
+            const int rows = host.Image().Height(), size = rows / bands;
+            for (int first = 0; first < rows; first += size) {
+                host.AimStripAt(first, first + size - 1);
+                ASSERT_EQ(0, m_engine.RenderStrip(3, host.ImageHandle(), host.Image().Width(), rows, first,
+                                                  first + size - 1, host.StripDepthRange()));
+            }
+            const int bottom = host.Image().Width() - 1;  // the strip's last column is the panorama's bottom row
+            int bare = 0;
+            for (int row = 0; row < rows; ++row) {
+                const uint8_t* p = host.Image().Pixel(bottom, row);
+                bare += !(p[2] > 2 * p[1] && p[2] > 2 * p[3]);
+            }
+            EXPECT_EQ(0, bare) << "strip rows without floor in " << bands << " bands";
         }
     }
 }

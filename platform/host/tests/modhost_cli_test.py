@@ -108,6 +108,10 @@ with tempfile.TemporaryDirectory() as tmp:
         # The visibility list: one line per element with its number, name and what the engine reported.
         ("visibility list", ["render", courtyard, path("vis.png"), "--visibility"], 0, "    1 ground                   visible",
          "    7 column 3                 not visible", "   11 plinth                   visible"),
+        # The engine's own split of the job's time, by pass and by kind of work.
+        ("render stats", ["render", courtyard, path("stats.png"), "--stats"], 0, "render job: ", "passes (ms): clear ",
+         " depth ", " shadow ", " colour ", " resolve ", "work (ms): polygon set-up ", "edge set-up ", "span fill ",
+         "shading ", "host fetches", "samples shaded"),
         # Tours: nothing made for a tour that is refused.
         ("tour without nodes", ["vrtour", path("no_nodes.json"), path("tour_a")], 1, "has no nodes"),
         ("tour with no VR engine", ["vrtour", house, path("tour_b"), "--module", "Canopia.dll"], 1, "is no VR engine"),

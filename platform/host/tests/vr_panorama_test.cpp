@@ -3,6 +3,8 @@
 // inside its hot spot; and failures that leave the output folder as it was.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -196,6 +198,49 @@ TEST(TourPanoramas, BandsGiveTheSamePixels) {
             EXPECT_EQ(bands, (360 + bandRows - 1) / bandRows) << bandRows;
             if (whole.empty()) whole = p.rgb;
             else EXPECT_TRUE(p.rgb == whole) << "node " << node << " in bands of " << bandRows << " rows";
+        }
+    }
+}
+
+// The bundled house tour, drawn small. Its eyes stand at the centres of the ground's tiles, so
+// the diagonals from an eye run through tile corners, and a band of a quarter turn is aimed at
+// 45 degrees, its strip ending on such a diagonal; walls stand half a metre from one eye and
+// cross the bands' edges. However the strip is cut into bands, the pixels are those of one band.
+// Tolerance: 2 of 255 in a channel. A smooth body split at the strip's ends gets, at the cut,
+// the vertex normal of the cut faces alone (the engine sums the normals of the faces at a
+// vertex), so its shading there may move by a level or two with the band the ends fall in.
+TEST(TourPanoramas, TheHouseTourGivesThePixelsOfOneBandInAnyBands) {
+    Tour tour;
+    Scene model;
+    std::string error;
+    ASSERT_TRUE(ReadTourFile(HOST_TOURS_DIR "/house.json", tour, error)) << error;
+    ASSERT_TRUE(ReadSceneFile(HOST_SCENES_DIR "/courtyard.json", model, error)) << error;
+    tour.width = 256;
+    tour.height = 80;
+    EngineModuleSession engine;
+    ASSERT_TRUE(engine.Load("Depthpaint.dll", error)) << error;
+    for (int node = 1; node <= static_cast<int>(tour.nodes.size()); ++node) {
+        std::vector<uint8_t> whole;
+        for (int bandRows : {256, 64, 128, 86, 37}) {
+            PanoramaOptions options;
+            options.bandRows = bandRows;
+            Panorama p;
+            ASSERT_TRUE(RenderNodePanorama(model, tour, node, engine, options, p, error)) << error;
+            if (whole.empty()) {
+                whole = p.rgb;
+                continue;
+            }
+            ASSERT_EQ(whole.size(), p.rgb.size());
+            std::set<int> columns;  // of the panorama, where a pixel is off
+            int largest = 0;
+            for (size_t i = 0; i < p.rgb.size(); ++i) {
+                const int d = std::abs(int(p.rgb[i]) - int(whole[i]));
+                largest = std::max(largest, d);
+                if (d > 2) columns.insert(static_cast<int>(i / 3 % tour.width));
+            }
+            EXPECT_TRUE(columns.empty()) << "node " << node << " in bands of " << bandRows << " rows: " << columns.size()
+                                         << " columns off by up to " << largest << ", from " << *columns.begin()
+                                         << " to " << *columns.rbegin();
         }
     }
 }

@@ -1,0 +1,38 @@
+// Where a render engine's time went in its last job, for benchmarks and `modhost render
+// --stats`. The render engine exports DepthpaintRenderStats(collect): collect = 1 makes the
+// following jobs measure themselves, 0 stops it; either way it answers the figures of the
+// last job that measured (zero before any). Measuring costs a timer read per pass, band and
+// polygon; counters are kept only while measuring too. No part of the host's interface.
+#pragma once
+#include <cstdint>
+
+enum EngineStatPhase : int {
+    kStatClear = 0,      // band clear and background fill
+    kStatDepthPass,
+    kStatShadowPass,     // every shadow pass of the band
+    kStatColourPass,
+    kStatResolve,        // sub-pixels into the image
+    kStatPhaseCount
+};
+
+enum EngineStatWork : int {
+    kWorkPolygonSetUp = 0,  // element and polygon fetches, culling, material and vertex normals
+    kWorkEdgeSetUp,         // edge cache entries (their host fetches included)
+    kWorkSpanFill,          // scan conversion and the depth test, shading excluded
+    kWorkShading,           // ShadePixel and what the colour pass computes for it
+    kStatWorkCount
+};
+
+struct EngineRenderStats {
+    int32_t bands;
+    int32_t measured;                     // 1 when the figures are of a measured job
+    double phaseSeconds[kStatPhaseCount];
+    double workSeconds[kStatWorkCount];
+    int64_t hostFetches;                  // fetch and transform calls of the passes
+    int64_t polygons;                     // polygons that reached the rasteriser
+    int64_t edgesSetUp;
+    int64_t samplesShaded;
+};
+
+typedef const EngineRenderStats* (*DepthpaintRenderStatsFn)(int32_t collect);
+#define DEPTHPAINT_RENDER_STATS_EXPORT "DepthpaintRenderStats"

@@ -1,0 +1,42 @@
+// The private print system as the printing tests see it (cmake/print-system.py): the plotter's
+// received jobs, requests that change CUPS (a test under Wine can't start Unix programs), and
+// Penroute runs that queue files through the program's test hook.
+#pragma once
+#include "PenrouteRunner.h"
+#include <string>
+#include <vector>
+
+namespace print {
+
+// False (with the reason) when the test does not run against the private print system.
+bool Available(std::string* pWhy);
+// The queue the print system made: its device is the plotter listener.
+std::string QueueName();
+// Asks the print system to act ("reject Q", "listener-stop", ...); true when it did.
+bool Request(const std::string& request, std::string* pOutput = nullptr);
+// The jobs the plotter has received completely, oldest first; and removing them.
+std::vector<std::string> Jobs();
+void ClearJobs();
+// Waits until at least n jobs have arrived; false on timeout.
+bool WaitForJobs(size_t n, DWORD timeoutMs = 30000);
+
+// Queues a file in a running Penroute (started with the hook on, see StartWithHook).
+bool QueueFile(const PenrouteRunner& run, const std::string& path);
+// Starts Penroute with the test hook switched on.
+bool StartWithHook(PenrouteRunner& run, const std::string& tail = "");
+int QueueCount(const PenrouteRunner& run);
+std::string QueueText(const PenrouteRunner& run, int index);
+std::string CurrentFile(const PenrouteRunner& run);
+std::string PausedText(const PenrouteRunner& run);
+// The bytes of the open job sent so far, -1 without a job (the test hook's query).
+long BytesSent(const PenrouteRunner& run);
+
+std::string ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+// Random bytes with runs of NUL, 0xFF, CR, LF, ESC, ^D and ^Z.
+std::string AwkwardBytes(size_t n, unsigned seed);
+
+// The profile of a run: the plotter of the print system saved as chosen, and options.
+std::string ProfileWithPlotter(const std::string& options);
+}  // namespace print

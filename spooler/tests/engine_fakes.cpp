@@ -1,0 +1,174 @@
+// The engine tests' stand-ins.
+#include "engine_fakes.h"
+#include <cstring>
+#include <random>
+
+namespace {
+HMODULE ProgramResources() {
+    static HMODULE hExe = [] {
+        char path[MAX_PATH] = "";
+        GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::string dir = path;
+        dir = dir.substr(0, dir.find_last_of('\\'));
+        return LoadLibraryExA((dir + "\\Penroute.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    }();
+    return hExe;
+}
+}  // namespace
+
+std::string Text(UINT nID) {
+    const wchar_t* p = nullptr;
+    int n = LoadStringW(ProgramResources(), nID, (LPWSTR)&p, 0);
+    if (n <= 0) return std::string();
+    int bytes = WideCharToMultiByte(CP_ACP, 0, p, n, nullptr, 0, nullptr, nullptr);
+    std::string text(bytes, '\0');
+    WideCharToMultiByte(CP_ACP, 0, p, n, &text[0], bytes, nullptr, nullptr);
+    return text;
+}
+
+std::string Ansi(const char* utf8) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    std::wstring wide(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &wide[0], n);
+    int bytes = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string text(bytes, '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &text[0], bytes, nullptr, nullptr);
+    text.resize(bytes > 0 ? bytes - 1 : 0);
+    return text;
+}
+
+int FakeHost::GetQueueText(int i, std::string* p) {
+    if (i < 0 || i >= (int)queue.size()) return -1;
+    *p = queue[i].text;
+    return 0;
+}
+
+int FakeHost::GetQueueData(int i, size_t* p) {
+    if (i < 0 || i >= (int)queue.size()) return 0;
+    *p = queue[i].data;
+    return 1;
+}
+
+int FakeHost::AddQueueEntry(const std::string& name) {
+    if (bRefuseAdd) return -1;
+    queue.push_back({name, 0, false});
+    return (int)queue.size() - 1;
+}
+
+int FakeHost::SetQueueData(int i, size_t data) {
+    if (bRefuseData || i < 0 || i >= (int)queue.size()) return 0;
+    queue[i].data = data;
+    return 1;
+}
+
+void FakeHost::DeleteQueueEntry(int i) {
+    if (i >= 0 && i < (int)queue.size()) queue.erase(queue.begin() + i);
+}
+
+int FakeHost::LoadText(UINT nID, std::string* pText) {
+    if (nID == 3 && bNoJobName) return 0;
+    *pText = Text(nID);
+    return pText->empty() ? 0 : 1;
+}
+
+std::vector<std::string> FakeHost::Names() const {
+    std::vector<std::string> names;
+    for (const FakeEntry& e : queue) names.push_back(e.text);
+    return names;
+}
+
+int FakePrinter::Open(const std::string& printer, HANDLE* ph) {
+    calls.push_back("open " + printer);
+    if (open.Hits(++nOpen)) return 0;
+    *ph = (HANDLE)(INT_PTR)(0x100 + nOpen);
+    ++nOpenHandles;
+    return 1;
+}
+
+int FakePrinter::StartDoc(HANDLE h, const std::string& name) {
+    calls.push_back("start " + name);
+    current.clear();
+    if (start.Hits(++nStart)) return 0;
+    ++nStarted;
+    return 1;
+}
+
+int FakePrinter::Write(HANDLE h, const void* p, DWORD n, DWORD* pWritten) {
+    calls.push_back("write " + std::to_string(n));
+    ++nWrite;
+    if (write.Hits(nWrite)) return 0;
+    *pWritten = shortWrite.Hits(nWrite) ? n - 1 : n;
+    current.append((const char*)p, *pWritten);
+    return 1;
+}
+
+void FakePrinter::BeginEndDoc(HANDLE h) {
+    calls.push_back("end");
+    bEndResult = end.Hits(++nEnd) ? 0 : 1;
+    if (bEndResult) jobs.push_back(current);
+    nPending = nEndPolls;
+}
+
+int FakePrinter::EndDocDone(HANDLE h, DWORD nWaitMs, int* pbEnded) {
+    if (nPending > 0 && nWaitMs != INFINITE) {
+        --nPending;
+        return 0;
+    }
+    *pbEnded = bEndResult;
+    return 1;
+}
+
+EFileOpen FakeFiles::Open(const std::string& path, HANDLE* ph) {
+    if (held[path] > 0) {
+        --held[path];
+        return kFileHeld;
+    }
+    if (bDenied || !files.count(path)) return kFileOpenFailed;
+    *ph = (HANDLE)(INT_PTR)(m_nNext++);
+    m_open[*ph] = {path, 0};
+    ++nOpenHandles;
+    return kFileOpened;
+}
+
+int FakeFiles::Size(HANDLE h, long long* pn) {
+    if (bSizeFails) return 0;
+    const std::string& path = m_open[h].path;
+    *pn = sizes.count(path) ? sizes[path] : (long long)files[path].size();
+    return 1;
+}
+
+int FakeFiles::Read(HANDLE h, void* p, DWORD n, DWORD* pGot) {
+    if (read.Hits(++nRead)) return 0;
+    Open_& f = m_open[h];
+    const std::string& bytes = files[f.path];
+    size_t got = std::min<size_t>(n, bytes.size() - std::min(f.pos, bytes.size()));
+    memcpy(p, bytes.data() + f.pos, got);
+    f.pos += got;
+    *pGot = (DWORD)got;
+    return 1;
+}
+
+int FakeFiles::Delete(const std::string& path) {
+    if (bDeleteFails) return 0;
+    deleted.push_back(path);
+    return files.erase(path) ? 1 : 0;
+}
+
+int RunSteps(CSpoolEngine& engine, int bStop) {
+    int n = 0;
+    while (n < 10000 && engine.SpoolStep(bStop)) ++n;
+    return n;
+}
+
+std::string AwkwardBytes(size_t n, unsigned seed) {
+    static const unsigned char kRuns[] = {0x00, 0xFF, '\r', '\n', 0x1B, 0x04, 0x1A};
+    std::mt19937 random(seed);
+    std::string bytes;
+    bytes.reserve(n);
+    while (bytes.size() < n) {
+        unsigned r = random();
+        if (r % 4 == 0) bytes.append(std::min<size_t>(1 + (r >> 8) % 300, n - bytes.size()), (char)kRuns[(r >> 4) % 7]);
+        else bytes.push_back((char)(r >> 16));
+    }
+    return bytes;
+}

@@ -1,0 +1,77 @@
+// The engine's fast loops against their plain paths: the same bits for spans, box sums and
+// fills of every length and alignment, with depths, slopes and colours from a fixed seed.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+#include "BoxSum.h"
+#include "MemoryFill.h"
+#include "SpanFill.h"
+
+namespace {
+
+std::vector<double> RandomDepths(std::mt19937& random, int n) {
+    std::uniform_real_distribution<double> depth(0.2, 0.8);
+    std::vector<double> out(n);
+    for (double& d : out) d = random() % 5 == 0 ? 10000000.0 : depth(random);
+    return out;
+}
+
+TEST(FastPaths, SpansEqualTheirPlainPaths) {
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<double> unit(0, 1), slope(-0.01, 0.01);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int n = 64;
+        const int j0 = random() % n, j1 = j0 + static_cast<int>(random() % (n - j0)) - (trial % 7 == 0 ? 1 : 0);
+        const double xLeft = j0 - unit(random), zLeft = 0.3 + 0.4 * unit(random), dzdx = slope(random);
+        std::vector<double> depth = RandomDepths(random, n), plainDepth = depth;
+        // An exact tie: the stored depth equals the span's at j0 (equal depth passes).
+        if (trial % 3 == 0) depth[j0] = plainDepth[j0] = zLeft + (j0 - xLeft) * dzdx;
+        DepthSpan(depth.data(), j0, j1, zLeft, xLeft, dzdx);
+        DepthSpanPlain(plainDepth.data(), j0, j1, zLeft, xLeft, dzdx);
+        ASSERT_EQ(std::memcmp(depth.data(), plainDepth.data(), n * sizeof(double)), 0) << "depth, trial " << trial;
+
+        std::vector<int32_t> counter(n), plainCounter(n);
+        for (int j = 0; j < n; ++j) counter[j] = plainCounter[j] = static_cast<int32_t>(random() % 5) - 2;
+        const int w = static_cast<int>(random() % 5) - 2;
+        ShadowSpan(depth.data(), counter.data(), j0, j1, zLeft, xLeft, dzdx, w);
+        ShadowSpanPlain(depth.data(), plainCounter.data(), j0, j1, zLeft, xLeft, dzdx, w);
+        ASSERT_EQ(counter, plainCounter) << "shadow counters, trial " << trial;
+    }
+}
+
+TEST(FastPaths, BoxSumEqualsItsPlainPath) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> channel(0, 1.5f);
+    for (int l = 1; l <= 5; ++l) {
+        SCOPED_TRACE(l);
+        const int subWidth = 7 * l;
+        std::vector<float> colours(3 * subWidth * l);
+        for (float& c : colours) c = channel(random);
+        for (int x = 0; x < 7; ++x) {
+            double sum[3], plain[3];
+            BoxSum(colours.data() + 3 * x * l, l, subWidth, 1.0 / (l * l), sum);
+            BoxSumPlain(colours.data() + 3 * x * l, l, subWidth, 1.0 / (l * l), plain);
+            ASSERT_EQ(std::memcmp(sum, plain, sizeof sum), 0) << "pixel " << x;
+        }
+    }
+}
+
+TEST(FastPaths, StreamedFillsEqualPlainOnes) {
+    // Every start alignment and a length that leaves a tail, streamed and not.
+    for (int offset = 0; offset < 4; ++offset)
+        for (bool streaming : {false, true}) {
+            SCOPED_TRACE(offset * 2 + streaming);
+            std::vector<double> doubles(103, -1);
+            FillDoubles(doubles.data() + offset, 97, 10000000.0, streaming);
+            for (int i = 0; i < 103; ++i) ASSERT_EQ(doubles[i], i >= offset && i < offset + 97 ? 10000000.0 : -1) << i;
+            std::vector<float> source(97), floats(103, -1);
+            for (int i = 0; i < 97; ++i) source[i] = i * 0.25f;
+            CopyFloats(floats.data() + offset, source.data(), 97, streaming);
+            for (int i = 0; i < 103; ++i)
+                ASSERT_EQ(floats[i], i >= offset && i < offset + 97 ? source[i - offset] : -1.0f) << i;
+        }
+}
+
+}  // namespace

@@ -50,17 +50,17 @@ int32_t Reference(FuzzInput& in, int32_t count) {
 }
 
 // A count the host answers: the model's own, or another figure. A count the engine walks one
-// by one in every pass stays below `walked` (elements), or in the 16-bit range below it
-// (lights, which every sample also walks), or the render would take as long as the host asks
+// by one in every pass stays at most `walked` (lights, which every sample walks too, are read
+// in 16 bits: 0x10000 + n still means n), or the render would take as long as the host asks
 // for; the others reach the ends of the range.
-int32_t Count(FuzzInput& in, int32_t real, int32_t walked = 0) {
+int32_t Count(FuzzInput& in, int32_t real, int32_t walked = 0, bool sixteenBit = false) {
     const uint8_t b = in.Take<uint8_t>();
     const int32_t special[] = {0, -1, INT32_MIN, INT32_MAX, 0x7FFF, 0x8000, 0x10000 + real, 0xFFFF,
                                real + 1, real + 5, 1 << 30, 0x3FFFFFFF, 0x20000000, -32768, 3, 1};
     if (b < 0xF0) return real;
     const int32_t n = special[b - 0xF0];
-    if (walked == 0 || n <= walked) return n;
-    return walked > 0xFFFF || static_cast<int16_t>(n) > walked ? walked : n;
+    const int32_t read = sixteenBit ? static_cast<int16_t>(n) : n;
+    return walked > 0 && read > walked ? walked : n;
 }
 
 // A coordinate: mostly a multiple of 1/32 within about 4 units, else a value that breaks things.
@@ -215,10 +215,10 @@ void ReadSurfacesAndLights(FuzzInput& in, FakeModel& m) {
         m.textures.push_back(t);
     }
     m.textureAlpha = Alpha(in), m.shaderAlpha = Alpha(in);
-    m.renderCount = Count(in, static_cast<int32_t>(m.elements.size()), 4096);
+    m.renderCount = Count(in, static_cast<int32_t>(m.elements.size()), 1024);
     m.selectableCount = Count(in, static_cast<int32_t>(m.elements.size()));
     m.materialCount = Count(in, materials);
-    m.lightCount = Count(in, lights, 64);
+    m.lightCount = Count(in, lights, 32, true);
     m.textureCount = Count(in, textures);
     const uint8_t answers = in.Take<uint8_t>();
     m.registrationAnswer = answers & 1 ? 7 : 0;
@@ -248,8 +248,8 @@ void ReadPlans(FuzzInput& in, FakeHost& host) {
         plan.result = results[how % 8];
         // A count slot answering INT32_MAX makes the engine walk 2^31 elements (Count).
         const int target = kSlots[slot % (sizeof kSlots / sizeof kSlots[0])];
-        if (target == kCountRenderElements && plan.result > 4096)
-            plan.result = 4096;
+        if (target == kCountRenderElements && plan.result > 1024) plan.result = 1024;
+        if (target == kCountLights && static_cast<int16_t>(plan.result) > 32) plan.result = 32;
         plan.skip = how >> 4;
         host.Plan(kSlots[slot % (sizeof kSlots / sizeof kSlots[0])], plan);
     }

@@ -12,6 +12,16 @@ const int kFolderListId = 0x461; // the dialog's folder list (shell view)
 const int kFolderBoxId = 0x471;  // the folder box beside the folder label
 const int kLabelMargin = 4;      // pixels the folder label keeps from the dialog's left edge
 const int kLabelGap = 3;         // and from the folder box
+// The rows of the dialog below the folder list, by their ids: the file name's label, edit and
+// combo box, the file type's label and box, the read-only box and the help button.
+const int kBottomRowIds[] = {0x442, 0x480, 0x47C, 0x441, 0x470, 0x410, 0x40E};
+const int kFileNameBoxId = 0x47C, kFileNameEditId = 0x480, kFileTypeBoxId = 0x470;
+
+bool IsBottomRowId(int id) {
+    for (int known : kBottomRowIds)
+        if (id == known) return true;
+    return false;
+}
 
 // The largest top from floor to limit (screen pixels); false when no child has one there.
 bool LargestTopBelow(const std::vector<RECT>& children, int floor, int limit, int* pTop) {
@@ -111,10 +121,21 @@ void CDirectoryDlg::HideBottomRows(HWND hDialog) {
         ::GetWindowRect(list[i], &rects[i]);
         keep[i] = GetDlgCtrlID(list[i]) == kFolderListId;
     }
-    RECT dialog{};
-    ::GetWindowRect(hDialog, &dialog);
+    // The rows are known by their ids where the dialog has them: that holds whatever font the
+    // system lays the dialog out with. Only a dialog without them is read by its geometry.
     std::vector<size_t> hide;
-    if (!PlanBottomRowsHiding(rects, dialog, keep, &hide)) return;   // unknown layout: leave it
+    bool bNamed = false, bTyped = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int id = GetDlgCtrlID(list[i]);
+        bNamed = bNamed || id == kFileNameBoxId || id == kFileNameEditId;
+        bTyped = bTyped || id == kFileTypeBoxId;
+        if (IsBottomRowId(id)) hide.push_back(i);
+    }
+    if (!bNamed || !bTyped) {
+        RECT dialog{};
+        ::GetWindowRect(hDialog, &dialog);
+        if (!PlanBottomRowsHiding(rects, dialog, keep, &hide)) return;   // unknown layout: leave it
+    }
     for (size_t i : hide) {
         POINT pt{rects[i].left, rects[i].top - kOutOfSight};
         ::ScreenToClient(hDialog, &pt);

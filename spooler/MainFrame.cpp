@@ -49,6 +49,7 @@ int CMainFrame::CreateBars() {
     m_wndToolBar.SetButtonCheckStyle(8);   // Pause
     m_wndToolBar.SetButtonCheckStyle(9);   // Continue
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 1)) return 0;
+    m_wndStatusBar.SetTextLines(2);   // the longer prompts are wider than the window
     return 1;
 }
 

@@ -15,7 +15,7 @@ const UINT kScanPeriodMs = 5000;
 }  // namespace
 
 CMainView::CMainView()
-    : CFormView(IDD_PENROUTE_FORM), m_engine(this, &m_printer, &m_files) {}
+    : CFormView(IDD_PENROUTE_FORM), m_engine(this, &m_printer, &m_files), m_intake(this) {}
 
 CMainView::~CMainView() = default;
 
@@ -76,6 +76,10 @@ void CMainView::OnUpdate(CView* pSender, LPARAM lHint) {
 
 // Delete (101) is the view's: it works on the queue's selection.
 bool CMainView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
+    if (nID == ID_FILE_OPEN) {
+        if (!pCmdUI) OnFileOpen();
+        return true;
+    }
     if (nID != ID_EDIT_DELETE) return CFormView::OnCmdMsg(nID, pCmdUI);
     if (pCmdUI) pCmdUI->Enable(HasSelection());
     else DeleteSelected();
@@ -119,12 +123,6 @@ void CMainView::DrawProgress(HDC hDC) {
     done.right = ProgressRight();
     FillRect(hDC, &done, (HBRUSH)GetStockObject(GRAY_BRUSH));
 }
-
-void CMainView::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent != m_nTimer) Default();
-}
-
-void CMainView::OnDropFiles(HDROP hDrop) { DragFinish(hDrop); }
 
 BOOL CMainView::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == IDC_PLOTTER && lParam != 0) {

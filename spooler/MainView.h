@@ -3,7 +3,9 @@
 // engine as its host: list, texts, log, pause, plotter, progress.
 #pragma once
 #include "AppFrame.h"
+#include "IntakeFiles.h"
 #include "PlotterList.h"
+#include "QueueIntake.h"
 #include "SpoolEngine.h"
 #include "WinSeams.h"
 #include <string>
@@ -11,7 +13,7 @@
 
 class CPenrouteDoc;
 
-class CMainView : public CFormView, private CSpoolHost {
+class CMainView : public CFormView, private CSpoolHost, private CIntakeHost {
 public:
     CMainView();
     ~CMainView() override;
@@ -44,9 +46,19 @@ public:
     void OnDeviceSelected();
 
     // The queue and the engine (SpoolEngine.h).
-    void AppendToQueue(const std::string& directory, const std::string& name) {
+    void AppendToQueue(const std::string& directory, const std::string& name) override {
         m_engine.AppendToQueue(directory, name);
     }
+    // The intake (QueueIntake.h, MainViewIntake.cpp): every road ends in AddFile.
+    int AddFile(const std::string& directory, const std::string& name) {
+        return m_intake.AddFile(directory, name);
+    }
+    // The command line's file names, each queued in order.
+    void QueueCommandLine(const std::string& tail);
+    // The watched folder's files, when it is on and the queue is not paused.
+    void ScanSourceDirectory();
+    // The Open command (57601).
+    void OnFileOpen();
     int HasSelection() const;
     void DeleteSelected() { m_engine.DeleteSelected(); }
     void UpdateQueueState() { m_engine.UpdateQueueState(); }
@@ -71,13 +83,17 @@ private:
     int m_bScanSuspended = 0;   // the timer was stopped around a dialog and is to run again
     int m_bQueueHook = 0;       // files may be queued by WM_COPYDATA (tests, demonstration)
     CWinspoolPrinter m_printer;
-    CWin32Files m_files;
+    CIntakeFiles m_files;   // deletes a scanned shortcut with its sent target
     CSpoolEngine m_engine;
+    CQueueIntake m_intake;
+    int m_bScanning = 0;        // a scan runs: a beep or a message box may pump messages
+    int m_nBeeps = 0;           // critical-stop beeps given, for the test hook
 
     int m_nPaintedRight = 0;    // the bar's right edge as last invalidated
     void DrawProgress(HDC hDC);
     int ProgressRight() const;
     int QueueFromCopyData(const COPYDATASTRUCT* pData);
+    int DropFromCopyData(const COPYDATASTRUCT* pData);
     void WriteLog(const std::string& text) override;
 
     // CSpoolHost.
@@ -103,9 +119,23 @@ private:
     void GetPlotter(std::string* pDriver, std::string* pDevice, std::string* pPort) override;
     int CheckPlotter() override { return RefreshDeviceList(); }
     void InvalidateProgress(int bErase) override;
+
+    // CIntakeHost.
+    int ResolveShortcut(const std::string& path, int bNoUI, std::string* pTarget) override;
+    DWORD GetPathAttributes(const std::string& path) override;
+    std::string GetShortPath(const std::string& path) override;
+    int AcceptsAnyFile() override;
+    void Beep() override;
+    void NoteScannedShortcut(const std::string& target, const std::string& shortcut) override {
+        m_files.NoteShortcut(target, shortcut);
+    }
 };
 
 // The test hook's WM_COPYDATA tag: the data is a full path in the ANSI code page.
 const ULONG_PTR kQueueCopyDataTag = 0x51545250;   // "PRTQ"
 // And with the hook on, this message answers the bytes of the open job sent so far (-1: none).
 const UINT kQueryBytesSent = WM_APP + 0x101;
+// Its tag for a drop: the data is a DROPFILES structure with its paths.
+const ULONG_PTR kDropCopyDataTag = 0x44545250;   // "PRTD"
+// And this one answers the number of critical-stop beeps given so far.
+const UINT kQueryBeepsMessage = WM_APP + 0x42;

@@ -6,6 +6,7 @@
 #include "PenrouteDoc.h"
 #include "resource.h"
 #include <algorithm>
+#include <shlobj.h>
 
 int CMainView::HasSelection() const {
     return m_wndQueue.m_hWnd && m_wndQueue.GetSelCount() > 0 ? 1 : 0;
@@ -104,7 +105,9 @@ void CMainView::InvalidateProgress(int bErase) {
 // Until the intake exists, tests and the demonstration queue files this way; only a program
 // started with PENROUTE_TEST_QUEUE=1 listens.
 int CMainView::QueueFromCopyData(const COPYDATASTRUCT* pData) {
-    if (!m_bQueueHook || !pData || pData->dwData != kQueueCopyDataTag || !pData->lpData) return 0;
+    if (!m_bQueueHook || !pData || !pData->lpData) return 0;
+    if (pData->dwData == kDropCopyDataTag) return DropFromCopyData(pData);
+    if (pData->dwData != kQueueCopyDataTag) return 0;
     std::string path((const char*)pData->lpData, pData->cbData);
     path.resize(path.find('\0') == std::string::npos ? path.size() : path.find('\0'));
     size_t slash = path.find_last_of('\\');
@@ -114,9 +117,28 @@ int CMainView::QueueFromCopyData(const COPYDATASTRUCT* pData) {
     return 1;
 }
 
+// Wine hands a WM_DROPFILES posted by another process over without its global memory, which
+// belongs to the sender: the hook takes the drop structure's bytes and posts the message to this
+// view with them in global memory of its own, as the file manager's drop would.
+int CMainView::DropFromCopyData(const COPYDATASTRUCT* pData) {
+    if (pData->cbData < sizeof(DROPFILES)) return 0;
+    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE, pData->cbData);
+    void* pDrop = hDrop ? GlobalLock(hDrop) : nullptr;
+    if (!pDrop) {
+        if (hDrop) GlobalFree(hDrop);
+        return 0;
+    }
+    memcpy(pDrop, pData->lpData, pData->cbData);
+    GlobalUnlock(hDrop);
+    if (PostMessage(WM_DROPFILES, (WPARAM)hDrop)) return 1;
+    GlobalFree(hDrop);
+    return 0;
+}
+
 LRESULT CMainView::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
     if (nMsg == WM_COPYDATA) return QueueFromCopyData((const COPYDATASTRUCT*)lParam);
     if (nMsg == kQueryBytesSent && m_bQueueHook)   // the bytes of the open job sent so far
         return m_engine.m_bSpooling ? (LRESULT)(m_engine.m_nSize - m_engine.m_nRemaining) : -1;
+    if (nMsg == kQueryBeepsMessage && m_bQueueHook) return m_nBeeps;
     return CFormView::WindowProc(nMsg, wParam, lParam);
 }

@@ -96,9 +96,12 @@ std::string CPenrouteApp::GetHelpFilePath() const {
 
 void CPenrouteApp::OnHelp() { WinHelp(GetHelpFilePath(), HELP_CONTENTS, 0); }
 
+// The count goes to 0 first: a beep or a message of the intake must not start this again.
 void CPenrouteApp::QueueCommandLine() {
-    // The intake of the command line comes with the queue; until then its files are not queued.
+    const std::string tail = m_strCmdLine.substr(0, (size_t)m_nCmdLineLen);
     m_nCmdLineLen = 0;
+    if (CMainView* pView = GetMainView()) pView->QueueCommandLine(tail);
+    RequestPause();
 }
 
 namespace {

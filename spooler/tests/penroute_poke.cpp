@@ -4,9 +4,15 @@
 //   penroute_poke close-dialog       presses Cancel in the program's open dialog
 //   penroute_poke answer ID          presses button ID (1 OK, 2 Cancel) in it
 //   penroute_poke queue PATH         queues a file (the program runs with PENROUTE_TEST_QUEUE=1)
+//   penroute_poke menu N             opens the N-th pop-up of the menu bar (0: File), as the keys do
+//   penroute_poke drop-down          opens the plotter list; close-popups closes menus and it
+//                                    and repaints the window
+//   penroute_poke hover X Y          puts the mouse pointer at X, Y (screen)
 //   penroute_poke wait-idle          waits until the queue is empty
 //   penroute_poke pause-mid NAME MS  continues the paused queue and pauses it again MS
 //                                    milliseconds after NAME became the file being sent
+//   penroute_poke pause-when NAME MS S  pauses the running queue MS milliseconds after NAME
+//                                    became the file being sent, waiting at most S seconds
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +61,39 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 10000 && (GetWindowTextA(hName, text, sizeof text), strcmp(text, argv[2]) != 0); ++i) Sleep(1);
         Sleep((DWORD)atoi(argv[3]));
         PostMessageA(hFrame, WM_COMMAND, 32773, 0);
+    } else if (strcmp(argv[1], "pause-when") == 0 && argc > 4) {
+        HWND hName = GetDlgItem(GetDlgItem(hFrame, 0xE900), 1019);
+        char text[512] = "";
+        DWORD start = GetTickCount(), limit = (DWORD)atoi(argv[4]) * 1000;
+        while ((GetWindowTextA(hName, text, sizeof text), strcmp(text, argv[2]) != 0)) {
+            if (GetTickCount() - start > limit) return 1;
+            Sleep(1);
+        }
+        Sleep((DWORD)atoi(argv[3]));
+        PostMessageA(hFrame, WM_COMMAND, 32773, 0);
+    } else if (strcmp(argv[1], "menu") == 0 && argc > 2) {
+        SetForegroundWindow(hFrame);
+        PostMessageA(hFrame, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        Sleep(300);
+        for (int i = atoi(argv[2]); i > 0; --i) {
+            PostMessageA(hFrame, WM_KEYDOWN, VK_RIGHT, 0);
+            Sleep(100);
+        }
+        PostMessageA(hFrame, WM_KEYDOWN, VK_DOWN, 0);
+    } else if (strcmp(argv[1], "drop-down") == 0) {
+        PostMessageA(GetDlgItem(GetDlgItem(hFrame, 0xE900), 1011), CB_SHOWDROPDOWN, TRUE, 0);
+    } else if (strcmp(argv[1], "close-popups") == 0) {
+        for (int i = 0; i < 2; ++i) {
+            PostMessageA(hFrame, WM_KEYDOWN, VK_ESCAPE, 0);
+            Sleep(100);
+        }
+        PostMessageA(GetDlgItem(GetDlgItem(hFrame, 0xE900), 1011), CB_SHOWDROPDOWN, FALSE, 0);
+        Sleep(200);
+        RedrawWindow(hFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    } else if (strcmp(argv[1], "hover") == 0 && argc > 3) {
+        SetCursorPos(atoi(argv[2]) - 1, atoi(argv[3]) - 1);
+        Sleep(100);
+        SetCursorPos(atoi(argv[2]), atoi(argv[3]));
     } else if (strcmp(argv[1], "wait-idle") == 0) {
         HWND hQueue = GetDlgItem(GetDlgItem(hFrame, 0xE900), 1009);
         while (SendMessageA(hQueue, LB_GETCOUNT, 0, 0) > 0) Sleep(100);

@@ -4,10 +4,11 @@
 // render job only: the model is laid out and projected before the clock starts), sub-pixels per
 // second, bands, the process's peak memory, and one more frame measured by the engine itself
 // for the split by pass and by work. Then the bandwidth floor of a band's clear and resolve
-// (plain loops over the same bytes) and the cost of banding.
+// (plain loops over the same bytes), the cost of banding, and the lit-frame floor of the
+// 1920 x 1080, l = 3, T = 100k frame (LitFloor.h) with the engine's frame held against it.
 //
 //   build/wine-run.sh build/bin/zbuffer_render_bench.exe [--frames N] [--cell W H L T]
-//       [--variant base|shadows|panes] [--floor] [--bands]
+//       [--variant base|shadows|panes] [--floor] [--bands] [--lit-floor]
 // Without --cell every cell of the matrix runs in this process (the peak memory then grows
 // over the run); zbuffer/bench/run-render-bench.sh runs each cell in a process of its own.
 #include <windows.h>
@@ -21,6 +22,7 @@
 #include "BandDriver.h"
 #include "BenchScene.h"
 #include "JobSetup.h"
+#include "LitFloor.h"
 #include "ProjectionSetup.h"
 #include "RenderJob.h"
 #include "bmManager.h"
@@ -210,6 +212,34 @@ void EngineClearAndResolve(int frames) {
     bmManager::Free(&job.materials);
 }
 
+// The engine's 1920 x 1080, l = 3, T = 100k frame against the lit-frame floor (LitFloor.h):
+// the same visible sub-pixels lit by a plain loop, best of `frames`.
+void LitFrameFloor(int frames) {
+    host::Scene scene = bench::MakeBenchScene(100000, 1920, 1080, 3);
+    host::EngineHost h(scene);
+    Engine engine;
+    if (!engine.Bind(h)) return;
+    int bands = 0;
+    const double frame = MedianFrame(h, engine, frames, &bands);
+    engine.session.RenderStats(true);
+    h.BeginImageJob();
+    engine.session.RenderImage(1, h.ImageHandle());
+    const EngineRenderStats* stats = engine.session.RenderStats(false);
+    const long long shaded = stats ? static_cast<long long>(stats->samplesShaded) : -1;
+    const bench::LitSamples samples = bench::VisibleSamples(scene, 3);
+    std::vector<float> colour;
+    double best = 1e30;
+    for (int f = 0; f <= frames; ++f) {
+        const double start = Now();
+        bench::LightSamples(scene, samples, colour);
+        if (f > 0) best = std::min(best, Now() - start);
+    }
+    std::printf("lit floor 1920x1080 l=3 T=100k: %zu visible sub-pixels lit in %.1f ms (best of %d; colour %.3f); "
+                "engine frame %.1f ms (%lld samples shaded) = %.2f x the floor\n",
+                samples.sphere.size(), 1000 * best, frames, colour.empty() ? 0.0 : colour[colour.size() / 2], frame,
+                shaded, frame / (1000 * best));
+}
+
 // The same frame in one band and in as many bands as a small memory figure forces.
 void BandingCost(int frames) {
     host::Scene scene = bench::MakeBenchScene(100000, 1920, 1080, 3);
@@ -231,7 +261,7 @@ int main(int argc, char** argv) {
     int frames = 3;
     std::string variant = "base";
     std::vector<Cell> cells;
-    bool floor = false, banding = false;
+    bool floor = false, banding = false, litFloor = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::max(3, std::atoi(argv[++i]));
@@ -242,14 +272,15 @@ int main(int argc, char** argv) {
         } else if (a == "--variant" && i + 1 < argc) variant = argv[++i];
         else if (a == "--floor") floor = true;
         else if (a == "--bands") banding = true;
+        else if (a == "--lit-floor") litFloor = true;
         else {
             std::printf("usage: zbuffer_render_bench [--frames N] [--cell W H L T] [--variant base|shadows|panes] "
-                        "[--floor] [--bands]\n");
+                        "[--floor] [--bands] [--lit-floor]\n");
             return 2;
         }
     }
-    if (cells.empty() && !floor && !banding) {
-        floor = true;
+    if (cells.empty() && !floor && !banding && !litFloor) {
+        floor = litFloor = true;
         for (Cell size : {Cell{640, 480, 1, 0}, Cell{1280, 960, 2, 0}, Cell{1920, 1080, 3, 0}})
             for (int64_t t : {10000, 100000, 1000000}) cells.push_back({size.width, size.height, size.l, t});
     }
@@ -257,5 +288,6 @@ int main(int argc, char** argv) {
         if (!RunCell(c, frames, variant)) return 1;
     if (floor) BandwidthFloor(frames), EngineClearAndResolve(frames);
     if (banding) BandingCost(frames);
+    if (litFloor) LitFrameFloor(frames);
     return 0;
 }

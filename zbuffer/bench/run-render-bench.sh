@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs the render benchmark's matrix with every cell in a process of its own (so each peak
-# memory figure is that cell's), then the bandwidth floor and the banding cost.
+# memory figure is that cell's), then the bandwidth floor, the banding cost and the lit-frame floor.
 #   bash zbuffer/bench/run-render-bench.sh [BUILD_DIR] [FRAMES] [VARIANT]
 set -e
 build=${1:-build}
@@ -13,3 +13,4 @@ for size in "640 480 1" "1280 960 2" "1920 1080 3"; do
     done
 done
 bench --floor --bands
+bench --lit-floor

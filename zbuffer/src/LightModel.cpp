@@ -34,7 +34,8 @@ bool Arrival(const LightSource& light, const Point3D& P, bool spotExponentOn, do
     const double dist = std::sqrt(Dot(v, v));
     if (!(dist >= kNoDistance) || dist < light.minDistance || dist > light.maxDistance) return false;
     L = Scaled(v, 1 / dist);
-    intensity *= 1 / ((dist - light.minDistance) * light.attenuation + 1);
+    // No attenuation gives a factor of exactly 1 (dist >= minDistance here): no division then.
+    if (light.attenuation != 0) intensity *= 1 / ((dist - light.minDistance) * light.attenuation + 1);
     if (light.type != kLightSpot) return true;
     const double q = Dot(L, light.axis);
     if (q < light.cosOuter) return false;
@@ -43,6 +44,21 @@ bool Arrival(const LightSource& light, const Point3D& P, bool spotExponentOn, do
         if (q < light.cosInner) g *= (q - light.cosOuter) / (light.cosInner - light.cosOuter);
         intensity *= g;
     }
+    return true;
+}
+
+// True when the highlight f * specularColour * colour, f = r^shininess * specular, can't change
+// acc by a bit, so that pow need not run: r in (0, 1) and shininess >= m (a power of two up to
+// 64) give r^shininess <= r^m, worked out by squaring and doubled for every rounding on the
+// way; a term below a quarter of acc's ulp (|acc| 2^-55) leaves acc + t == acc exactly, even
+// at the foot of a binade. Non-finite factors or sums never pass.
+bool HighlightVanishes(const Surface& s, double r, const double colour[3], const double acc[3]) {
+    if (!(r < 1) || !(s.shininess >= 2)) return false;
+    double power = r;
+    for (int m = 2; m <= s.shininess && m <= 64; m *= 2) power *= power;
+    const double bound = 2 * (power + 0x1p-1000) * std::fabs(s.specular);
+    for (int c = 0; c < 3; ++c)
+        if (!(std::fabs(s.specularColour[c] * colour[c]) * bound < std::fabs(acc[c]) * 0x1p-55)) return false;
     return true;
 }
 
@@ -64,7 +80,7 @@ bool Diffuse(const Surface& s, const Point3D& N, const double colour[3], const P
 
 void Specular(const Surface& s, const Point3D& R, const Point3D& V, const double colour[3], double acc[3]) {
     const double r = -Dot(R, V);
-    if (!(r > 0.00001)) return;
+    if (!(r > 0.00001) || HighlightVanishes(s, r, colour, acc)) return;
     const double f = std::pow(r, s.shininess) * s.specular;
     for (int c = 0; c < 3; ++c) acc[c] += s.specularColour[c] * colour[c] * f;
 }

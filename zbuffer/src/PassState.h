@@ -7,8 +7,10 @@
 // parallel view.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include "EngineJobRecords.h"
 #include "EngineSceneRecords.h"
+#include "LightModel.h"
 #include "WorkArray.h"
 
 // One entry per edge of the current element, set up once per element and pass.
@@ -43,15 +45,23 @@ struct TextureAxes {
     Point3D origin, u, v;
 };
 
-// Terms of the light model that stay the same over a polygon, worked out at its first shaded
-// sample (ShadePixel.cpp); `ready` is cleared for every polygon.
+// What stays the same over a polygon, worked out at its first shaded sample (ShadePixel.cpp)
+// and cleared by Reset() for every polygon. Without texture or shader: the surface and the
+// ambient term (any polygon); over a flat polygon also the camera light and the sun's terms.
+// The projected coordinate of the sub-row last shaded serves every sample of that row.
 struct ShadeCache {
-    bool ready = false;
+    bool surfaceReady = false;
+    Surface surface;            // the material as every sample of the polygon sees it
     double ambient[3];          // ambient light x reflectance, plus emission
+    bool ready = false;         // the flat polygon's terms below
     double camera[3];           // camera light along its constant direction (parallel view)
     double sun[3];              // the sun's diffuse term, and its highlight in a parallel view
     double sunHighlight[3];
     bool sunLights;
+    double row = kNoRow, rowCoordinate = 0;  // the last sub-row shaded and its projected coordinate
+
+    static constexpr double kNoRow = std::numeric_limits<double>::quiet_NaN();  // equals no row
+    void Reset() { surfaceReady = ready = false, row = kNoRow; }  // for every polygon
 };
 
 struct PassState {

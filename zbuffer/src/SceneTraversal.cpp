@@ -222,7 +222,7 @@ void RenderPolygon(RenderJob& job, int32_t p) {
     s.minRow = job.subHeight, s.maxRow = -1;
     s.smoothPolygon = s.smoothElement && (s.polygonRecord.flags & kPolygonSmooth);
     s.flatNormalReady = false;
-    s.shadeCache.ready = false;
+    s.shadeCache.Reset();
     ChooseEngineTexture(job);
     ChooseMaterial(job);
     start = job.stats.Start();

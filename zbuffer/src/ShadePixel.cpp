@@ -11,9 +11,10 @@
 // from the light towards the surface; job.sunDirection points towards the sun, so the sun's
 // light arrives along its negation.
 //
-// Caching: over a flat polygon without texture or shader the ambient term, the sun's diffuse
-// term and, in a parallel view, the camera light and the sun's highlight are the same at every
-// sample; they are worked out at the polygon's first sample (PassState::shadeCache).
+// Caching (PassState::shadeCache), worked out at a polygon's first sample: without texture or
+// shader the surface and the ambient term are the same at every sample of a polygon; over a
+// flat one also the sun's diffuse term and, in a parallel view, the camera light and the sun's
+// highlight. Smooth polygons work out the camera light and the sun per sample, once each.
 #include <algorithm>
 #include <cmath>
 #include "EyeFrame.h"
@@ -29,24 +30,30 @@ struct SampleView {
     double distance;     // from the eye (parallel view: the depth)
 };
 
-SampleView ViewOfSample(const RenderJob& job, const ShadeInput& in, bool needPoint) {
+// The projected coordinate of sub-row `row`, kept while the samples stay on one row.
+double RowCoordinate(const RenderJob& job, ShadeCache& cache, double row) {
+    if (!(row == cache.row)) cache.row = row, cache.rowCoordinate = job.projection.ProjectedY(row);
+    return cache.rowCoordinate;
+}
+
+SampleView ViewOfSample(const RenderJob& job, ShadeCache& cache, const ShadeInput& in, bool needPoint) {
     const Projection& m = job.projection;
     SampleView s{{0, 0, 0}, job.cameraLightDirection, in.depth};
     if (job.request.stripMode) {  // rows run along the host's x, columns along its y
-        Point3D p{m.ProjectedY(in.row), m.ProjectedX(in.column), -in.depth};
+        Point3D p{RowCoordinate(job, cache, in.row), m.ProjectedX(in.column), -in.depth};
         if (auto unproject = HostFunction<kUnprojectPanorama>(*job.host)) unproject(&job.view, &p.x, &p.y, &p.z);
         s.point = p;
         s.distance = std::sqrt(Dot(p, p));
         s.V = s.distance > 0 ? Scaled(p, 1 / s.distance) : job.cameraLightDirection;
     } else if (job.perspective) {
-        Point3D p{m.ProjectedX(in.column), m.ProjectedY(in.row), -in.depth};
+        Point3D p{m.ProjectedX(in.column), RowCoordinate(job, cache, in.row), -in.depth};
         if (auto unproject = HostFunction<kUnprojectPerspective>(*job.host)) unproject(&job.view, &p.x, &p.y, &p.z);
         s.point = p;
         const Point3D fromEye{p.x, p.y, p.z + job.view.eyeDistance};
         s.distance = std::sqrt(Dot(fromEye, fromEye));
         s.V = s.distance > 0 ? Scaled(fromEye, 1 / s.distance) : job.cameraLightDirection;
     } else if (needPoint) {
-        Point3D p{m.ProjectedX(in.column), m.ProjectedY(in.row), -in.depth};
+        Point3D p{m.ProjectedX(in.column), RowCoordinate(job, cache, in.row), -in.depth};
         if (auto unproject = HostFunction<kUnprojectParallel>(*job.host))
             unproject(reinterpret_cast<const uint8_t*>(&job.view) + offsetof(ViewRecord, lightPointX), &p.x, &p.y, &p.z);
         s.point = p;
@@ -168,39 +175,49 @@ void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
     const bool textured = pass.engineTexture || shader;
     const bool parallel = !EyeSpaceJob(job);
     const bool needPoint = textured || job.lightCount > 0;
-    const SampleView view = ViewOfSample(job, in, needPoint);
-    Surface s = SurfaceOf(job, m);
+    ShadeCache& cache = pass.shadeCache;
+    const SampleView view = ViewOfSample(job, cache, in, needPoint);
     Point3D N = in.normal;
     out.pixelTransparency = out.materialTransparency = 0;
 
+    // The surface and the ambient term: the polygon's, or this sample's own under a texture
+    // or a shader.
+    Surface own;
+    double ownAmbient[3];
     if (textured) {
+        own = SurfaceOf(job, m);
         const Point3D modelPoint = ModelPoint(job, view.point);
-        out.pixelTransparency = pass.engineTexture ? ApplyEngineTexture(job, modelPoint, s)
-                                                   : ApplySurfaceShader(job, m, modelPoint, s, N);
+        out.pixelTransparency = pass.engineTexture ? ApplyEngineTexture(job, modelPoint, own)
+                                                   : ApplySurfaceShader(job, m, modelPoint, own, N);
+    } else if (!cache.surfaceReady) {
+        cache.surface = SurfaceOf(job, m);
+        AmbientTerm(job, m, cache.surface, cache.ambient);
+        cache.surfaceReady = true;
     }
+    const Surface& s = textured ? own : cache.surface;
     double colour[3];
     if (m.flags & kMaterialUnlit) {
         for (int c = 0; c < 3; ++c) colour[c] = s.colour[c];
         Finish(colour, out);
         return;
     }
+    if (textured) AmbientTerm(job, m, s, ownAmbient);
+    const double* ambient = textured ? ownAmbient : cache.ambient;
 
-    // The polygon's constant terms, or this sample's own.
-    ShadeCache& cache = pass.shadeCache;
-    const bool cacheable = !textured && !pass.smoothPolygon;
-    const bool constantView = cacheable && parallel;
+    // A flat polygon's constant terms, worked out once.
+    const bool flat = !textured && !pass.smoothPolygon;
+    const bool constantView = flat && parallel;
     const Point3D cameraDirection = constantView ? job.cameraLightDirection : view.V;
-    if (!cacheable || !cache.ready) {
-        AmbientTerm(job, m, s, cache.ambient);
+    if (flat && !cache.ready) {
         std::fill(cache.camera, cache.camera + 3, 0.0);
         Diffuse(s, N, job.cameraLightColour, cameraDirection, cache.camera);
         const SunTerms sun = SunTerm(job, s, N, view.V);
         std::copy(sun.diffuse, sun.diffuse + 3, cache.sun);
         std::copy(sun.highlight, sun.highlight + 3, cache.sunHighlight);
         cache.sunLights = sun.lights;
-        cache.ready = cacheable;
+        cache.ready = true;
     }
-    for (int c = 0; c < 3; ++c) colour[c] = cache.ambient[c];
+    for (int c = 0; c < 3; ++c) colour[c] = ambient[c];
     if (constantView) {
         Add(colour, cache.camera);
     } else {
@@ -215,16 +232,20 @@ void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
     }
 
     if (job.sunOn && !SunShadowed(in)) {
-        Add(colour, cache.sun);
-        if (cache.sunLights && s.highlights) {
-            if (constantView) {
+        const Point3D L = Scaled(job.sunDirection, -1);
+        bool sunLights = cache.sunLights;
+        if (flat) {
+            Add(colour, cache.sun);
+        } else {
+            double sun[3] = {0, 0, 0};
+            sunLights = Diffuse(s, N, job.sunColour, L, sun);
+            Add(colour, sun);
+        }
+        if (sunLights && s.highlights) {
+            if (constantView)
                 Add(colour, cache.sunHighlight);
-            } else {
-                double highlight[3] = {0, 0, 0};
-                const Point3D L = Scaled(job.sunDirection, -1);
-                Specular(s, Reflect(L, N), view.V, job.sunColour, highlight);
-                Add(colour, highlight);
-            }
+            else  // straight into the colour: the same sum as through a zeroed term
+                Specular(s, Reflect(L, N), view.V, job.sunColour, colour);
         }
     }
     for (int k = 1; k <= job.lightCount; ++k)

@@ -3,8 +3,10 @@
 // shadows, fog, and host values that are not numbers.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include "LightModel.h"
 #include "RenderJob.h"
 #include "ShadedScenes.h"
@@ -94,6 +96,39 @@ TEST(LightModel, EdgeCases) {
               }),
               0)
         << "just inside the outer cone the same spot lights the point";
+}
+
+// Specular skips pow where the highlight can't change the sum: over a fixed seed, the same
+// bits as always adding r^shininess * specular * specularColour * colour, for sums from 0 to
+// about 10 of either sign, shininess below and above the squaring's reach, and r from nothing
+// to 1. The trials must reach the skip often, and highlights that do count too.
+TEST(LightModel, HighlightsEqualThePlainSumBitForBit) {
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double shininess[] = {0.5, 2, 3, 10, 32, 50, 64, 100, 128};
+    int vanished = 0, counted = 0;
+    for (int trial = 0; trial < 200000; ++trial) {
+        Surface s = Matte();
+        s.shininess = shininess[trial % 9];
+        s.specular = trial % 50 == 0 ? 0 : unit(random);
+        double colour[3], acc[3], plain[3], before[3];
+        for (int c = 0; c < 3; ++c) {
+            s.specularColour[c] = 1.2 * unit(random);
+            colour[c] = 1.2 * unit(random);
+            const double sum = trial % 40 == 0 ? 0 : std::pow(10.0, -12 + 13 * unit(random));
+            acc[c] = plain[c] = before[c] = trial % 7 == 0 ? -sum : sum;
+        }
+        const double r = trial % 3 == 0 ? unit(random) : std::pow(unit(random), 0.25);
+        const double f = std::pow(r, s.shininess) * s.specular;
+        for (int c = 0; c < 3; ++c)
+            if (r > 0.00001) plain[c] += s.specularColour[c] * colour[c] * f;
+        Specular(s, Point3D{0, 0, -r}, Point3D{0, 0, 1}, colour, acc);
+        ASSERT_EQ(std::memcmp(acc, plain, sizeof acc), 0)
+            << "trial " << trial << ", r " << r << ", shininess " << s.shininess << ", sum " << acc[0];
+        if (r > 0.00001 && f > 0) ++(std::memcmp(before, plain, sizeof plain) == 0 ? vanished : counted);
+    }
+    EXPECT_GT(vanished, 10000);
+    EXPECT_GT(counted, 20000);
 }
 
 // ---------------------------------------------------------------------------------------------

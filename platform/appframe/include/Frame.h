@@ -78,10 +78,18 @@ public:
     BOOL SetPaneText(int nIndex, const std::string& text);
     std::string GetPaneText(int nIndex) const;
     int CalcHeight(int nClientWidth) override;
+    // Room for this many lines of text: the panes' texts are then wrapped at word breaks, so a
+    // prompt longer than a narrow window is shown whole.
+    void SetTextLines(int nLines);
+    // Where pane nIndex draws its text (client coordinates).
+    static RECT TextRectOf(const RECT& pane);
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::vector<UINT> m_ids;
+    int m_nTextLines = 1;
     void LayoutPanes();
+    void PaintWrapped();
     friend class CFrameWnd;
 };
 

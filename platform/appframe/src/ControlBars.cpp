@@ -129,9 +129,61 @@ BOOL CStatusBar::Create(CWnd* pParent, DWORD dwStyle, UINT nID) {
     HWND hWnd = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_BOTTOM | dwStyle,
                                 0, 0, 0, 0, pParent->m_hWnd, (HMENU)(UINT_PTR)nID,
                                 AfxGetResourceHandle(), nullptr);
-    if (!hWnd || !Attach(hWnd)) return FALSE;
+    if (!hWnd || !SubclassWindow(hWnd)) return FALSE;
     if (auto* pFrame = dynamic_cast<CFrameWnd*>(pParent)) pFrame->AddControlBar(this);
     return TRUE;
+}
+
+void CStatusBar::SetTextLines(int nLines) {
+    m_nTextLines = nLines < 1 ? 1 : nLines;
+    HDC hDC = GetDC(m_hWnd);
+    HGDIOBJ old = SelectObject(hDC, (HFONT)SendMessage(WM_GETFONT));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(hDC, &tm);
+    SelectObject(hDC, old);
+    ReleaseDC(m_hWnd, hDC);
+    SendMessage(SB_SETMINHEIGHT, (WPARAM)(m_nTextLines * tm.tmHeight + 4));
+    SendMessage(WM_SIZE);
+}
+
+RECT CStatusBar::TextRectOf(const RECT& pane) {
+    RECT rc = pane;
+    InflateRect(&rc, -3, -2);
+    return rc;
+}
+
+// With one line the control draws itself; with more each pane's text is wrapped in its frame.
+LRESULT CStatusBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    if (nMsg == WM_PAINT && m_nTextLines > 1) {
+        PaintWrapped();
+        return 0;
+    }
+    return CControlBar::WindowProc(nMsg, wParam, lParam);
+}
+
+void CStatusBar::PaintWrapped() {
+    PAINTSTRUCT ps;
+    HDC hDC = BeginPaint(m_hWnd, &ps);
+    RECT client;
+    GetClientRect(&client);
+    FillRect(hDC, &client, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ old = SelectObject(hDC, (HFONT)SendMessage(WM_GETFONT));
+    SetBkMode(hDC, TRANSPARENT);
+    SetTextColor(hDC, GetSysColor(COLOR_BTNTEXT));
+    for (int i = 0; i < (int)m_ids.size(); ++i) {
+        RECT pane{};
+        if (!SendMessage(SB_GETRECT, (WPARAM)i, (LPARAM)&pane)) continue;
+        DrawEdge(hDC, &pane, BDR_SUNKENOUTER, BF_RECT);
+        RECT text = TextRectOf(pane);
+        // Wide: DrawTextA would take the text in the font's code page, not the program's.
+        const std::string s = GetPaneText(i);
+        int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), (int)s.size(), nullptr, 0);
+        std::wstring wide(n > 0 ? n : 0, L'\0');
+        if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.c_str(), (int)s.size(), &wide[0], n);
+        DrawTextW(hDC, wide.c_str(), (int)wide.size(), &text, DT_WORDBREAK | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    }
+    SelectObject(hDC, old);
+    EndPaint(m_hWnd, &ps);
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* pIDs, int nCount) {
@@ -165,7 +217,9 @@ void CStatusBar::LayoutPanes() {
 }
 
 BOOL CStatusBar::SetPaneText(int nIndex, const std::string& text) {
-    return (BOOL)SendMessage(SB_SETTEXTA, (WPARAM)nIndex, (LPARAM)text.c_str());
+    BOOL ok = (BOOL)SendMessage(SB_SETTEXTA, (WPARAM)nIndex, (LPARAM)text.c_str());
+    if (m_nTextLines > 1) Invalidate(FALSE);
+    return ok;
 }
 
 std::string CStatusBar::GetPaneText(int nIndex) const {

@@ -1,0 +1,154 @@
+// The intake's plain rules: the extension, command-line tokens, the Open dialog's result, the
+// scan pattern, and AcceptFile over a scripted host (long paths, shortcuts, directories).
+#include "QueueIntake.h"
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+TEST(IntakeRules, TheExtensionIsTheTextAfterTheLastDotAnywhere) {
+    const struct {
+        const char* path;
+        int accepted;
+    } cases[] = {
+        {"A.PLT", 1}, {"a.plt", 1}, {"C:\\plots\\a.PlT", 1}, {"a.prn", 0}, {"README", 1},
+        {"C:\\my.dir\\file", 0}, {"a.plt.bak", 0}, {"a.", 0}, {"C:\\x.plt\\file.plt", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HasPlotExtension(c.path), c.accepted) << c.path;
+    EXPECT_TRUE(IsShortcutPath("C:\\a\\Plan.LNK"));
+    EXPECT_FALSE(IsShortcutPath("C:\\a.lnk\\Plan"));
+}
+
+TEST(IntakeRules, CommandLineTokensAtSingleSpacesWithoutEmptyOnes) {
+    const struct {
+        const char* tail;
+        std::vector<std::string> tokens;
+    } cases[] = {
+        {"a.plt b.plt", {"a.plt", "b.plt"}},
+        {"a.plt  b.plt", {"a.plt", "b.plt"}},
+        {" a.plt ", {"a.plt"}},
+        {"C:\\Long name.plt", {"C:\\Long", "name.plt"}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitCommandTail(c.tail), c.tokens) << "[" << c.tail << "]";
+}
+
+TEST(IntakeRules, OpenResultsGiveDirectoryAndNames) {
+    auto parse = [](const std::string& buffer, int bMulti, std::vector<SIntakeFile>* pFiles) {
+        return ParseOpenResult(buffer.data(), buffer.size(), bMulti, pFiles);
+    };
+    const struct {
+        const char* name;
+        std::string buffer;
+        int bMulti;
+        std::vector<std::string> paths;   // dir|name
+    } cases[] = {
+        {"one file", std::string("C:\\plots\\a.plt\0", 15), 1, {"C:\\plots|a.plt"}},
+        {"one file, old shell", std::string("C:\\plots\\a.plt\0", 15), 0, {"C:\\plots|a.plt"}},
+        {"several", std::string("C:\\plots\0b.plt\0a.plt\0\0", 22), 1, {"C:\\plots|b.plt", "C:\\plots|a.plt"}},
+        {"several at a root", std::string("C:\\\0a.plt\0b.plt\0\0", 17), 1, {"C:|a.plt", "C:|b.plt"}},
+        {"no folder", std::string("a.plt\0", 6), 0, {"|a.plt"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<SIntakeFile> files;
+        ASSERT_EQ(parse(c.buffer, c.bMulti, &files), 1) << c.name;
+        std::vector<std::string> paths;
+        for (const SIntakeFile& f : files) paths.push_back(f.strDir + "|" + f.strName);
+        EXPECT_EQ(paths, c.paths) << c.name;
+    }
+    std::vector<SIntakeFile> files;
+    EXPECT_EQ(parse(std::string("\0", 1), 1, &files), 0) << "empty";
+    EXPECT_EQ(parse(std::string("C:\\plots\0a.p", 12), 1, &files), 0) << "unterminated";
+    EXPECT_TRUE(files.empty());
+}
+
+TEST(IntakeRules, ScanPatternAndEntries) {
+    EXPECT_EQ(ScanPattern("C:\\in", "plt"), "C:\\in\\*.plt");
+    EXPECT_EQ(ScanPattern("C:\\", "*"), "C:\\*.*");
+    EXPECT_EQ(ScanPattern("", "plt"), "") << "an empty source path scans nothing";
+    EXPECT_EQ(ScanPattern(std::string(300, 'x'), "plt").size(), 306u) << "never cut";
+    EXPECT_TRUE(IsScanEntry(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(IsScanEntry(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_FALSE(IsScanEntry(FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_TRUE(IsInsideFolder("C:\\IN\\SUB", "c:\\in"));
+    EXPECT_FALSE(IsInsideFolder("C:\\INSIDE", "C:\\IN"));
+    EXPECT_FALSE(IsInsideFolder("C:\\IN", "C:\\IN\\"));
+}
+
+// A host whose file system is a table: shortcuts with their targets, attributes by path.
+class ScriptedHost : public CIntakeHost {
+public:
+    std::map<std::string, std::string> links;   // shortcut -> target (short form)
+    std::map<std::string, DWORD> attributes;
+    std::vector<std::string> queued;
+    std::vector<int> noUI;
+    int nBeeps = 0, bAnyFile = 0;
+    int ResolveShortcut(const std::string& path, int bNoUI, std::string* pTarget) override {
+        noUI.push_back(bNoUI);
+        auto it = links.find(path);
+        if (it == links.end()) return 0;
+        *pTarget = it->second;
+        return 1;
+    }
+    DWORD GetPathAttributes(const std::string& path) override {
+        auto it = attributes.find(path);
+        return it == attributes.end() ? INVALID_FILE_ATTRIBUTES : it->second;
+    }
+    std::string GetShortPath(const std::string& path) override { return path; }
+    int AcceptsAnyFile() override { return bAnyFile; }
+    void Beep() override { ++nBeeps; }
+    void AppendToQueue(const std::string& dir, const std::string& name) override {
+        queued.push_back(dir + "|" + name);
+    }
+};
+
+TEST(IntakeAccept, EachRefusalWithOrWithoutTheBeep) {
+    const std::string longName = std::string(250, 'n') + ".plt";
+    const struct {
+        const char* name;
+        std::string dir, file, scanFolder;
+        int bAnyFile;
+        const char* queued;   // null: refused
+        int nBeeps;
+    } cases[] = {
+        {"plot file", "C:\\in", "a.plt", "", 0, "C:\\in|a.plt", 0},
+        {"a drive's root", "C:\\", "a.plt", "", 0, "C:|a.plt", 0},
+        {"other file refused", "C:\\in", "a.prn", "", 0, nullptr, 1},
+        {"other file allowed", "C:\\in", "a.prn", "", 1, "C:\\in|a.prn", 0},
+        {"longer than 259", "C:\\dd", longName, "", 0, nullptr, 1},
+        {"a folder", "C:\\in", "sub", "", 1, nullptr, 1},
+        {"shortcut to a plot", "C:\\in", "a.lnk", "", 0, "C:\\PLOTS|LONGNA~1.PLT", 0},
+        {"shortcut to a printer file", "C:\\in", "p.lnk", "", 0, nullptr, 1},
+        {"broken shortcut", "C:\\in", "broken.lnk", "", 0, nullptr, 0},
+        {"shortcut target too long", "C:\\in", "long.lnk", "", 0, nullptr, 0},
+        {"scan: target elsewhere", "C:\\in", "a.lnk", "C:\\in", 0, nullptr, 0},
+        {"scan: target below the folder", "C:\\in", "sub.lnk", "C:\\in", 0, "C:\\in\\SUB|B.PLT", 0},
+        {"scan: target directly in the folder", "C:\\in", "here.lnk", "C:\\in", 0, nullptr, 0},
+        {"scan: target a folder", "C:\\in", "dir.lnk", "C:\\in", 1, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        ScriptedHost host;
+        host.bAnyFile = c.bAnyFile;
+        host.links = {{"C:\\in\\a.lnk", "C:\\PLOTS\\LONGNA~1.PLT"}, {"C:\\in\\p.lnk", "C:\\PLOTS\\P.PRN"},
+                      {"C:\\in\\long.lnk", "C:\\" + std::string(260, 'x')},
+                      {"C:\\in\\sub.lnk", "C:\\in\\SUB\\B.PLT"}, {"C:\\in\\here.lnk", "C:\\in\\C.PLT"},
+                      {"C:\\in\\dir.lnk", "C:\\in\\SUB\\D"}};
+        host.attributes = {{"C:\\in\\sub", FILE_ATTRIBUTE_DIRECTORY}, {"C:\\in\\SUB\\D", FILE_ATTRIBUTE_DIRECTORY},
+                           {"C:\\in\\SUB\\B.PLT", FILE_ATTRIBUTE_ARCHIVE}, {"C:\\in\\C.PLT", FILE_ATTRIBUTE_ARCHIVE}};
+        CQueueIntake intake(&host);
+        const int queued = intake.AddFile(c.dir, c.file, c.scanFolder);
+        EXPECT_EQ(queued, c.queued ? 1 : 0) << c.name;
+        EXPECT_EQ(host.queued, c.queued ? std::vector<std::string>{c.queued} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(host.nBeeps, c.nBeeps) << c.name;
+        for (int bNoUI : host.noUI) EXPECT_EQ(bNoUI, c.scanFolder.empty() ? 0 : 1) << c.name << ": window or not";
+    }
+    // The limit itself: 259 characters are a path, 260 are refused whole.
+    for (size_t length : {kMaxIntakePath, kMaxIntakePath + 1}) {
+        ScriptedHost host;
+        CQueueIntake intake(&host);
+        const std::string dir = "C:\\in";
+        EXPECT_EQ(intake.AddFile(dir, std::string(length - dir.size() - 5, 'f') + ".plt"), length == kMaxIntakePath ? 1 : 0);
+        EXPECT_EQ(host.nBeeps, length == kMaxIntakePath ? 0 : 1) << length;
+    }
+}
+}  // namespace

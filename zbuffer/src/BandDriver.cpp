@@ -54,7 +54,8 @@ void RunPass(RenderJob& job, PassKind kind, int light) {
     double start = job.stats.Start();
     job.passKind = kind;
     job.passLight = light;
-    for (int32_t e = 1; e <= job.elementCount && !job.aborted; ++e) RenderElement(job, e);
+    // 64 bits: a host that counts INT32_MAX elements gets them all, and the loop ends.
+    for (int64_t e = 1; e <= job.elementCount && !job.aborted; ++e) RenderElement(job, static_cast<int32_t>(e));
     job.stats.Phase(kind == PassKind::kDepth ? kStatDepthPass : kind == PassKind::kShadow ? kStatShadowPass : kStatColourPass,
                     start);
 }

@@ -1,27 +1,12 @@
+// The job's figures between jobs; the system's clock is JobStats_win.cpp.
 #include "JobStats.h"
-#include <windows.h>
 
 namespace {
 
 bool statsWanted = false;
 EngineRenderStats lastStats{};
 
-double CounterPeriod() {
-    static const double period = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return 1.0 / static_cast<double>(frequency.QuadPart);
-    }();
-    return period;
-}
-
 }  // namespace
-
-ClockPair ReadClocks() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return ClockPair{StatsClock(), static_cast<double>(now.QuadPart) * CounterPeriod()};
-}
 
 double SecondsPerTick(const ClockPair& from, const ClockPair& to) {
     const double ticks = to.ticks - from.ticks;

@@ -1,14 +1,11 @@
 #include "PhysicalMemory.h"
-#include <windows.h>
 #include <cstdlib>
-#include "EngineHostTable.h"
 
 namespace {
 
-bool MemoryFromEnvironment(uint64_t* bytes) {
-    char text[32];
-    DWORD length = GetEnvironmentVariableA(kPhysicalMemoryVariable, text, sizeof text);
-    if (length == 0 || length >= sizeof text) return false;
+// A decimal figure and nothing else.
+bool ParseBytes(const char* text, uint64_t* bytes) {
+    if (text[0] < '0' || text[0] > '9') return false;
     char* end = nullptr;
     unsigned long long value = std::strtoull(text, &end, 10);
     if (end == text || *end != 0) return false;
@@ -19,13 +16,8 @@ bool MemoryFromEnvironment(uint64_t* bytes) {
 }  // namespace
 
 uint64_t TotalPhysicalMemory() {
+    char text[32];
     uint64_t bytes = 0;
-    if (MemoryFromEnvironment(&bytes)) return bytes;
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    if (GlobalMemoryStatusEx(&status)) return status.ullTotalPhys;
-    MEMORYSTATUS legacy{};
-    legacy.dwLength = sizeof legacy;
-    GlobalMemoryStatus(&legacy);
-    return legacy.dwTotalPhys;
+    if (ReadPhysicalMemoryVariable(text, sizeof text) && ParseBytes(text, &bytes)) return bytes;
+    return SystemPhysicalMemory();
 }

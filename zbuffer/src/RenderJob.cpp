@@ -3,7 +3,7 @@
 #include "RenderJob.h"
 #include <initializer_list>
 #include "BandDriver.h"
-#include "EngineFrame.h"
+#include "EngineResults.h"
 #include "JobSetup.h"
 #include "LightSources.h"
 #include "ProjectionSetup.h"

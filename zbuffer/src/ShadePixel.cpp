@@ -233,7 +233,7 @@ void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
 
     if (job.sunOn && !SunShadowed(in)) {
         const Point3D L = Scaled(job.sunDirection, -1);
-        bool sunLights = cache.sunLights;
+        bool sunLights = flat && cache.sunLights;  // the cache holds it for flat polygons only
         if (flat) {
             Add(colour, cache.sun);
         } else {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include "BandSizing.h"
 #include "ElementPass.h"
-#include "EngineFrame.h"
+#include "EngineResults.h"
 #include "JobSetup.h"
 #include "PhysicalMemory.h"
 #include "ProjectionSetup.h"
@@ -43,9 +43,12 @@ bool ReadQuerySettings(RenderJob& job, int width, int height) {
     return ReadView(job) && SetUpProjection(job);
 }
 
+// One counter and one bit per element 0..N; a count whose counters don't fit 32 bits fails.
 bool AllocateTally(VisibilityTally& t, int32_t elements) {
-    const uint32_t counterBytes = static_cast<uint32_t>(elements + 1) * sizeof(int32_t);
-    const uint32_t bitmapBytes = static_cast<uint32_t>(elements + 1) / 8 + 1;
+    const uint64_t counterBytes64 = (static_cast<uint64_t>(elements) + 1) * sizeof(int32_t);
+    if (counterBytes64 > 0xFFFFFFFFu) return false;
+    const uint32_t counterBytes = static_cast<uint32_t>(counterBytes64);
+    const uint32_t bitmapBytes = static_cast<uint32_t>((static_cast<uint64_t>(elements) + 1) / 8 + 1);
     t.counter = static_cast<int32_t*>(bmManager::AllocBlock(counterBytes, 0, 0));
     t.overdrawn = t.counter ? static_cast<uint8_t*>(bmManager::AllocBlock(bitmapBytes, 0, 0)) : nullptr;
     if (!t.overdrawn) return false;

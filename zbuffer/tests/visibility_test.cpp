@@ -1,6 +1,7 @@
 // The visibility query in process over the host stand-in: what it reports per element, its
 // failures, and a query that the host starts while a render is open.
 #include <gtest/gtest.h>
+#include <climits>
 #include <functional>
 #include <string>
 #include "RenderJob.h"
@@ -87,6 +88,11 @@ TEST(VisibilityQuery, FailuresFreeEverythingAndReportNothing) {
          -1111},
         {"zero width", nullptr, nullptr, 0, -1111},
         {"report slot empty", nullptr, [](host::EngineHost& h) { h.EmptySlot(kReportElementVisibility); }, 32, -1111},
+        // Counters of 2^31 and 2^30 elements don't fit 32 bits (they wrapped to a few bytes).
+        {"selectable count 2^31 - 1", nullptr,
+         [](host::EngineHost& h) { h.FailSlot(kCountSelectableElements, INT32_MAX); }, 32, -1111},
+        {"selectable count 2^30", nullptr, [](host::EngineHost& h) { h.FailSlot(kCountSelectableElements, 1 << 30); },
+         32, -1111},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

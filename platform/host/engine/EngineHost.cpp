@@ -173,14 +173,16 @@ void EngineHost::BeginJob(const Projection& view, bool strip) {
     m_rowsDone.clear();
     m_rowsDoneContexts.clear();
     m_reports.clear();
+    m_calls.fill(0);
     m_currentElement = 0;
     UseView(view);
 }
 
-void EngineHost::FailSlot(int slot, int32_t result) {
+void EngineHost::FailSlot(int slot, int32_t result, int32_t skip) {
     if (slot < 0 || slot >= kEngineHostSlotCount) return;
     m_failing[slot] = true;
     m_failureResult[slot] = result;
+    m_failureSkip[slot] = skip;
 }
 
 const SceneTexture* EngineHost::TextureSource(int t) const {

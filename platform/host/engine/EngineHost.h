@@ -8,7 +8,8 @@
 // last one constructed, until it is destroyed.
 //
 // Failure seams: FailSlot makes an operation answer a code without doing its work (fetches then
-// hand out no record); memory failures come from bmManager::FailNthAllocation. Seams for cases
+// hand out no record), from its first call or a later one (CallCount tells how often the job
+// called each slot); memory failures come from bmManager::FailNthAllocation. Seams for cases
 // a scene can't describe: EditRecords changes the settings, view, window and depth range on
 // their way to the engine (a host that answers out of range), UseImage gives the job another
 // image (another stride, a painted background), AnswerRegistration answers the callback's
@@ -126,13 +127,17 @@ public:
     const std::vector<VisibilityReport>& Reports() const { return m_reports; }
 
     // Failure seams and answers.
-    void FailSlot(int slot, int32_t result);
+    // From the slot's skip+1-th call in the job on, it answers `result`.
+    void FailSlot(int slot, int32_t result, int32_t skip = 0);
     void ClearFailures() { m_failing.fill(false); }
-    bool SlotFails(int slot, int32_t& result) const {
-        if (!m_failing[slot]) return false;
+    // Counts the call; true with the code to answer when the slot is told to fail.
+    bool SlotFails(int slot, int32_t& result) {
+        if (++m_calls[slot] <= m_failureSkip[slot] || !m_failing[slot]) return false;
         result = m_failureResult[slot];
         return true;
     }
+    // Calls of the slot since the job began (Begin...Job).
+    int32_t CallCount(int slot) const { return m_calls[slot]; }
     void EmptySlot(int slot) { m_table.slots[slot] = nullptr; }
     void EditRecords(const HostRecordEdits& edits) { m_edits = edits; }
     const HostRecordEdits& Edits() const { return m_edits; }
@@ -194,6 +199,8 @@ private:
     bool m_bodiesOnQuery = false;
     std::array<bool, kEngineHostSlotCount> m_failing{};
     std::array<int32_t, kEngineHostSlotCount> m_failureResult{};
+    std::array<int32_t, kEngineHostSlotCount> m_failureSkip{};
+    std::array<int32_t, kEngineHostSlotCount> m_calls{};
     int m_currentElement = 0;
     EngineHost* m_previous = nullptr;
 };

@@ -1,0 +1,472 @@
+// The spool engine's steps over a scripted printer, file system and user. The input gives the
+// queued files (sizes 0 to past 2 GiB, sizes that can't be told, files held by another
+// process, reads that fail or come short), the printer's answers (open, start, a write that
+// fails or takes less, an end that goes on for a while or is refused), the options, missing
+// texts, and between steps the user's actions: pause, continue, delete entry 0 (confirmed or
+// not) or another entry, queue another file, exit.
+//
+// Properties: a file is deleted only after its whole job was taken (every byte written, the
+// document ended and accepted, nothing aborted or stopped); the engine removes entry 0 only
+// for the file it took, once; every document that was started is ended (aborted first when it
+// failed) and its printer closed, every file closed; a step that answers 1 did something, and
+// with the user continuing a bounded number of steps brings the engine to rest.
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+#include "FuzzInput.h"
+#include "SpoolEngine.h"
+#include "resource.h"
+
+namespace {
+
+constexpr long long kChunk = kSpoolChunk;
+
+HANDLE HandleOf(int n) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(n)); }
+int NumberOf(HANDLE h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
+
+struct FakeFile {
+    long long size = 0;
+    bool sizeFails = false, missing = false;
+    int heldOpens = 0;           // opens that find it held by another process
+    int readFailsAt = -1;        // read call (of this open) that fails, -1 none
+    int shortReadAt = -1;        // read call that gets fewer bytes
+    bool deleteFails = false;
+    bool deleted = false;
+};
+
+// One started document and what happened to it.
+struct Job {
+    std::string path;
+    long long size = 0, written = 0;
+    bool broken = false;         // a write failed or took less, a read failed or came short
+    bool started = false, aborted = false, endBegun = false, ended = false, accepted = false, closed = false;
+    bool stopped = false;        // a step with bStop came while it was open
+};
+
+struct World {
+    std::map<std::string, FakeFile> files;
+    std::set<int> openFiles;     // file handles not closed
+    std::map<int, std::string> fileOfHandle;
+    std::map<int, int> readsOfHandle;
+    std::vector<Job> jobs;
+    int openPrinters = 0;        // printer handles not closed
+    int effects = 0;             // calls that change something: seams, queue, pause, log, messages
+
+    // Printer script.
+    int openFailsAt = -1, startFailsAt = -1, writeFailsAt = -1, shortWriteAt = -1;
+    int endPolls = 0;            // EndDocDone answers 0 this many times (without waiting) per job
+    bool endRefusedOnce = false; // the first ended document is not taken
+    int opens = 0, starts = 0, writes = 0;
+    int pollsLeft = 0;
+};
+
+World* g_world = nullptr;
+
+Job* JobOf(HANDLE h) {
+    const int n = NumberOf(h) - 1000;
+    return n >= 0 && n < static_cast<int>(g_world->jobs.size()) ? &g_world->jobs[static_cast<size_t>(n)] : nullptr;
+}
+
+class ScriptedPrinter : public CPrintSeam {
+public:
+    int Open(const std::string&, HANDLE* phPrinter) override {
+        World& w = *g_world;
+        ++w.effects;
+        if (w.opens++ == w.openFailsAt) return 0;
+        Job job;
+        w.jobs.push_back(job);
+        ++w.openPrinters;
+        *phPrinter = HandleOf(1000 + static_cast<int>(w.jobs.size()) - 1);
+        return 1;
+    }
+    int StartDoc(HANDLE h, const std::string&) override {
+        World& w = *g_world;
+        ++w.effects;
+        FUZZ_CHECK(JobOf(h) && !JobOf(h)->closed);
+        if (w.starts++ == w.startFailsAt) return 0;
+        JobOf(h)->started = true;
+        return 1;
+    }
+    int Write(HANDLE h, const void*, DWORD n, DWORD* pWritten) override {
+        World& w = *g_world;
+        ++w.effects;
+        Job* job = JobOf(h);
+        FUZZ_CHECK(job && !job->endBegun && !job->closed);
+        FUZZ_CHECK(n > 0 && n <= kSpoolChunk);
+        const int call = w.writes++;
+        if (call == w.writeFailsAt) {
+            job->broken = true;
+            return 0;
+        }
+        *pWritten = call == w.shortWriteAt ? n - 1 : n;
+        job->written += *pWritten;
+        if (*pWritten != n) job->broken = true;
+        return 1;
+    }
+    void Abort(HANDLE h) override {
+        ++g_world->effects;
+        FUZZ_CHECK(JobOf(h) && !JobOf(h)->endBegun);
+        JobOf(h)->aborted = true;
+    }
+    void BeginEndDoc(HANDLE h) override {
+        ++g_world->effects;
+        Job* job = JobOf(h);
+        FUZZ_CHECK(job && !job->endBegun && !job->closed);
+        job->endBegun = true;
+        g_world->pollsLeft = g_world->endPolls;
+    }
+    int EndDocDone(HANDLE h, DWORD nWaitMs, int* pbEnded) override {
+        Job* job = JobOf(h);
+        FUZZ_CHECK(job && job->endBegun && !job->closed);
+        if (nWaitMs != INFINITE && g_world->pollsLeft > 0) {
+            --g_world->pollsLeft;
+            return 0;
+        }
+        ++g_world->effects;
+        if (!job->ended) {
+            job->ended = true;
+            job->accepted = !job->aborted && !(g_world->endRefusedOnce && g_world->jobs.size() == 1);
+        }
+        *pbEnded = job->accepted ? 1 : 0;
+        return 1;
+    }
+    void Close(HANDLE h) override {
+        ++g_world->effects;
+        Job* job = JobOf(h);
+        FUZZ_CHECK(job && !job->closed);
+        job->closed = true;
+        --g_world->openPrinters;
+    }
+};
+
+class ScriptedFiles : public CFileSeam {
+public:
+    EFileOpen Open(const std::string& path, HANDLE* phFile) override {
+        World& w = *g_world;
+        ++w.effects;
+        auto it = w.files.find(path);
+        if (it == w.files.end() || it->second.missing || it->second.deleted) return kFileOpenFailed;
+        if (it->second.heldOpens > 0) {
+            --it->second.heldOpens;
+            return kFileHeld;
+        }
+        static int next = 1;
+        const int n = next++;
+        w.openFiles.insert(n);
+        w.fileOfHandle[n] = path;
+        w.readsOfHandle[n] = 0;
+        *phFile = HandleOf(n);
+        return kFileOpened;
+    }
+    int Size(HANDLE h, long long* pnSize) override {
+        const FakeFile& f = FileOf(h);
+        if (f.sizeFails) return 0;
+        *pnSize = f.size;
+        return 1;
+    }
+    int Read(HANDLE h, void* pData, DWORD nBytes, DWORD* pGot) override {
+        ++g_world->effects;
+        const FakeFile& f = FileOf(h);
+        const int call = g_world->readsOfHandle[NumberOf(h)]++;
+        static_cast<char*>(pData)[0] = 'P';
+        static_cast<char*>(pData)[nBytes - 1] = 'E';  // the buffer holds a chunk
+        if (call == f.readFailsAt) return 0;
+        *pGot = call == f.shortReadAt ? nBytes / 2 : nBytes;
+        return 1;
+    }
+    void Close(HANDLE h) override {
+        ++g_world->effects;
+        FUZZ_CHECK(g_world->openFiles.erase(NumberOf(h)) == 1);
+    }
+    // Only a file whose job was taken whole, ended and accepted, and that is closed.
+    int Delete(const std::string& path) override {
+        World& w = *g_world;
+        ++w.effects;
+        const Job* last = nullptr;
+        for (const Job& j : w.jobs)
+            if (j.path == path) last = &j;
+        FUZZ_CHECK(last != nullptr);
+        FUZZ_CHECK(last->ended && last->accepted && !last->aborted && !last->broken && !last->stopped);
+        FUZZ_CHECK(last->written == last->size && last->size == w.files[path].size);
+        for (const auto& [handle, file] : w.fileOfHandle) FUZZ_CHECK(file != path || !w.openFiles.count(handle));
+        FakeFile& f = w.files[path];
+        if (f.deleteFails) return 0;
+        f.deleted = true;
+        return 1;
+    }
+
+private:
+    static FakeFile& FileOf(HANDLE h) {
+        World& w = *g_world;
+        FUZZ_CHECK(w.openFiles.count(NumberOf(h)) == 1);
+        return w.files[w.fileOfHandle[NumberOf(h)]];
+    }
+};
+
+struct Entry {
+    std::string name;
+    size_t data = 0;
+    int id = 0;
+    bool selected = false;
+};
+
+// The program around the engine: the queue's list, options, pause, log and texts.
+class ScriptedHost : public CSpoolHost {
+public:
+    std::vector<Entry> queue;
+    bool paused = false, logging = false, deleteAfter = false, pauseEach = false;
+    bool confirm = true, plotterOffered = true, logFailure = false;
+    std::set<UINT> missingTexts;
+    std::string device = "Plotter";
+    int addFailsAt = -1, setDataFailsAt = -1, getTextFailsAt = -1, getDataFailsAt = -1;
+    int adds = 0, sets = 0, texts = 0, datas = 0;
+    int nextId = 1;
+    int takenId = 0;             // the entry whose file the engine took last
+    std::set<int> removedTaken;  // taken entries the engine removed
+    bool userDeleting = false;   // inside DeleteSelected
+    bool appending = false;      // inside AppendToQueue
+
+    int GetQueueCount() override { return static_cast<int>(queue.size()); }
+    int GetQueueText(int i, std::string* pText) override {
+        if (!Valid(i) || texts++ == getTextFailsAt) return -1;
+        *pText = queue[static_cast<size_t>(i)].name;
+        if (i == 0) takenId = queue[0].id;
+        return static_cast<int>(pText->size());
+    }
+    int GetQueueData(int i, size_t* pData) override {
+        if (!Valid(i) || datas++ == getDataFailsAt) return 0;
+        *pData = queue[static_cast<size_t>(i)].data;
+        return 1;
+    }
+    int AddQueueEntry(const std::string& name) override {
+        ++g_world->effects;
+        if (adds++ == addFailsAt) return -1;
+        queue.push_back(Entry{name, 0, nextId++, false});
+        return static_cast<int>(queue.size()) - 1;
+    }
+    int SetQueueData(int i, size_t data) override {
+        if (!Valid(i) || sets++ == setDataFailsAt) return 0;
+        queue[static_cast<size_t>(i)].data = data;
+        return 1;
+    }
+    // A removal is the user's (a selected entry, inside DeleteSelected), the withdrawal of an
+    // entry being added, or the engine's of the entry it took, once.
+    void DeleteQueueEntry(int i) override {
+        ++g_world->effects;
+        FUZZ_CHECK(Valid(i));
+        const Entry& e = queue[static_cast<size_t>(i)];
+        const bool users = userDeleting && e.selected;
+        const bool withdrawn = appending && i + 1 == static_cast<int>(queue.size());
+        if (!users && !withdrawn) {
+            FUZZ_CHECK(i == 0 && e.id == takenId);
+            FUZZ_CHECK(removedTaken.insert(e.id).second);
+        }
+        queue.erase(queue.begin() + i);
+    }
+    void ResetQueue() override { queue.clear(); }
+    int IsQueueEntrySelected(int i) override { return Valid(i) && queue[static_cast<size_t>(i)].selected; }
+    void ShowFileName(const std::string&) override {}
+    void SetQueueModified(int) override {}
+    int IsPaused() override { return paused; }
+    void RequestPause() override {
+        ++g_world->effects;
+        paused = true;
+    }
+    int IsLogging() override { return logging; }
+    int DeleteAfterSpooling() override { return deleteAfter; }
+    int PauseAfterEachFile() override { return pauseEach; }
+    void WriteLog(const std::string&) override { ++g_world->effects; }
+    int TakeLogFailure() override {
+        const bool was = logFailure;
+        logFailure = false;
+        return was;
+    }
+    int LoadText(UINT nID, std::string* pText) override {
+        if (missingTexts.count(nID)) {
+            pText->clear();
+            return 0;
+        }
+        *pText = nID == IDS_JOB_NAME ? "Penroute: " : "text " + std::to_string(nID);
+        return 1;
+    }
+    void ShowMessage(const std::string&) override { ++g_world->effects; }
+    int Confirm(UINT) override { return confirm; }
+    void GetPlotter(std::string* pDriver, std::string* pDevice, std::string* pPort) override {
+        *pDriver = "wineps.drv", *pDevice = device, *pPort = "CUPS:Plotter";
+    }
+    int CheckPlotter() override { return plotterOffered; }
+    void InvalidateProgress(int) override {}
+
+private:
+    bool Valid(int i) const { return i >= 0 && i < static_cast<int>(queue.size()); }
+};
+
+long long SizeOf(uint8_t code, FuzzInput& in) {
+    const long long sizes[] = {0, 1, kChunk - 1, kChunk, kChunk + 1, 2 * kChunk, 5 * kChunk + 3, 0x7FFFFFFFLL,
+                               0x80000000LL, -1, 0x7FFFFFFELL, 1LL << 40, 100, 3 * kChunk, kChunk / 2, 7};
+    if (code < 0xF0) return in.Take<uint8_t>() * 997LL;
+    return sizes[code - 0xF0];
+}
+
+// Files of the queue; a file near 2 GiB only once per input (its job takes 75000 steps).
+void AddFile(ScriptedHost& host, World& world, CSpoolEngine& engine, FuzzInput& in, bool& bigFileUsed) {
+    const uint8_t how = in.Take<uint8_t>();
+    FakeFile f;
+    f.size = SizeOf(in.Take<uint8_t>(), in);
+    if (f.size > 64 * kChunk && f.size <= kMaxSpoolFileSize) {
+        if (bigFileUsed) f.size = 64 * kChunk;
+        bigFileUsed = true;
+    }
+    f.sizeFails = (how & 0x07) == 1;
+    f.missing = (how & 0x07) == 2;
+    f.heldOpens = (how & 0x07) == 3 ? 1 + (how >> 6) : 0;
+    f.deleteFails = (how & 0x08) != 0;
+    const uint8_t reads = in.Take<uint8_t>();
+    f.readFailsAt = (reads & 0x80) ? reads & 0x0F : -1;
+    f.shortReadAt = (reads & 0x40) ? reads >> 4 & 0x03 : -1;
+    const std::string dir = (how & 0x10) ? "C:\\Plots\\" : (how & 0x20) ? "" : "C:\\Plots";
+    const std::string name = "plot" + std::to_string(host.nextId) + ".plt";
+    const std::string path = dir.empty() || dir.back() == '\\' ? dir + name : dir + "\\" + name;
+    world.files[path] = f;
+    host.appending = true;
+    engine.AppendToQueue(dir, name);
+    host.appending = false;
+}
+
+// A stop reaches an open job whose end has not begun (a job already ending was sent whole).
+void MarkStopped(World& world, bool stop) {
+    if (stop && !world.jobs.empty() && !world.jobs.back().closed && !world.jobs.back().endBegun)
+        world.jobs.back().stopped = true;
+}
+
+// A step, with what the properties need: a step that answers 1 changed something; the job it
+// worked on knows its file and size.
+int Step(CSpoolEngine& engine, ScriptedHost& host, World& world, int bStop) {
+    const int before = world.effects;
+    const size_t jobs = world.jobs.size();
+    MarkStopped(world, bStop);
+    const int result = engine.SpoolStep(bStop);
+    if (world.jobs.size() > jobs) {  // a job was opened for the file the engine took
+        Job& job = world.jobs.back();
+        job.path = engine.m_strPath;
+        job.size = engine.m_nSize;
+    }
+    FUZZ_CHECK(result == 0 || world.effects != before);
+    return result;
+}
+
+void UserDeletes(CSpoolEngine& engine, ScriptedHost& host, World& world, size_t index) {
+    if (index >= host.queue.size()) return;
+    host.queue[index].selected = true;
+    host.userDeleting = true;
+    const size_t jobs = world.jobs.size();
+    MarkStopped(world, index == 0 && engine.m_bSpooling && host.confirm);
+    engine.DeleteSelected();
+    FUZZ_CHECK(world.jobs.size() == jobs);  // deleting never starts a job
+    host.userDeleting = false;
+    for (Entry& e : host.queue) e.selected = false;
+}
+
+// After the script: the user keeps continuing (a few times) until the engine rests. Each
+// queued file's job takes its chunks and a few steps more, once more after each continue (a
+// failed job is sent again).
+void Drain(CSpoolEngine& engine, ScriptedHost& host, World& world) {
+    int continues = 8;
+    long long bound = 0;
+    for (const auto& [path, f] : world.files)
+        bound += (f.size > 0 && f.size <= kMaxSpoolFileSize ? f.size / kChunk : 0) + 16 + 2 * world.endPolls;
+    bound = 64 + bound * (continues + 1);
+    long long steps = 0;
+    int last = 1;
+    for (; steps < bound; ++steps) {
+        if (host.paused) {
+            if (continues-- <= 0) break;
+            host.paused = false;
+        }
+        last = Step(engine, host, world, 0);
+        if (last == 0 && !engine.m_bSpooling) {
+            if (host.queue.empty()) break;
+            bool held = false;  // a held file is tried again at the next idle pass
+            for (const auto& [path, f] : world.files) held = held || f.heldOpens > 0;
+            if (!held) break;
+        }
+    }
+    FUZZ_CHECK(steps < bound);  // the engine came to rest
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 2048) return 0;
+    FuzzInput in(data, size);
+    World world;
+    g_world = &world;
+    ScriptedHost host;
+    ScriptedPrinter printer;
+    ScriptedFiles files;
+
+    const uint8_t options = in.Take<uint8_t>();
+    host.logging = options & 1, host.deleteAfter = options & 2, host.pauseEach = options & 4;
+    host.confirm = !(options & 8), host.plotterOffered = !(options & 0x10), host.logFailure = options & 0x20;
+    if (options & 0x40) host.device = "";
+    if (options & 0x80) host.device = std::string(300, 'P');  // longer than the document field
+    const uint8_t texts = in.Take<uint8_t>();
+    const UINT ids[] = {IDS_JOB_NAME, IDS_CANT_OPEN_FILE, IDS_SPOOL_ERROR, IDS_DELETE_ERROR,
+                        IDS_OPEN_ERROR, IDS_SPOOLING_SUSPENDED, IDS_LOG_SPOOLING, IDS_DRIVER_DAMAGED};
+    for (int i = 0; i < 8; ++i)
+        if (texts >> i & 1) host.missingTexts.insert(ids[i]);
+    const uint8_t script = in.Take<uint8_t>();
+    const auto callOrNone = [&](bool on) { return on ? static_cast<int>(in.Take<uint8_t>() % 8) : -1; };
+    world.openFailsAt = callOrNone(script & 1);
+    world.startFailsAt = callOrNone(script & 2);
+    world.writeFailsAt = callOrNone(script & 4);
+    world.shortWriteAt = callOrNone(script & 8);
+    world.endPolls = (script >> 4) & 3;
+    world.endRefusedOnce = script & 0x40;
+    const uint8_t lists = in.Take<uint8_t>();
+    host.addFailsAt = (lists & 1) ? lists >> 4 : -1;
+    host.setDataFailsAt = (lists & 2) ? lists >> 5 : -1;
+    host.getTextFailsAt = (lists & 4) ? lists >> 6 : -1;
+    host.getDataFailsAt = (lists & 8) ? lists >> 6 : -1;
+
+    bool bigFileUsed = false;
+    {
+        CSpoolEngine engine(&host, &printer, &files);
+        const int initial = in.Take<uint8_t>() % 5;
+        for (int i = 0; i < initial; ++i) AddFile(host, world, engine, in, bigFileUsed);
+        bool exited = false;
+        for (int action = 0; action < 64 && in.Left() > 0 && !exited; ++action) {
+            const uint8_t a = in.Take<uint8_t>();
+            switch (a % 10) {
+                case 0: host.paused = true; break;
+                case 1: host.paused = false; break;
+                case 2: UserDeletes(engine, host, world, 0); break;
+                case 3: UserDeletes(engine, host, world, a >> 4); break;
+                case 4: AddFile(host, world, engine, in, bigFileUsed); break;
+                case 5: {  // exit: the open job ends, then the program goes
+                    Step(engine, host, world, 1);
+                    exited = true;
+                    break;
+                }
+                default: {  // idle passes
+                    for (int i = 0; i <= (a >> 4); ++i) Step(engine, host, world, 0);
+                    break;
+                }
+            }
+        }
+        if (!exited) Drain(engine, host, world);
+    }
+    // The engine is gone: every document ended and closed, every file closed.
+    FUZZ_CHECK(world.openPrinters == 0);
+    FUZZ_CHECK(world.openFiles.empty());
+    for (const Job& job : world.jobs) {
+        FUZZ_CHECK(job.closed);
+        if (!job.started) continue;  // opened, never started: closed at once
+        FUZZ_CHECK(job.endBegun && job.ended);
+        FUZZ_CHECK(!job.broken || job.aborted || job.stopped);
+    }
+    g_world = nullptr;
+    return 0;
+}

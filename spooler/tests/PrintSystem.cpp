@@ -134,19 +134,6 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::string AwkwardBytes(size_t n, unsigned seed) {
-    static const unsigned char kRuns[] = {0x00, 0xFF, '\r', '\n', 0x1B, 0x04, 0x1A};
-    std::mt19937 random(seed);
-    std::string bytes;
-    bytes.reserve(n);
-    while (bytes.size() < n) {
-        unsigned r = random();
-        if (r % 4 == 0) bytes.append(std::min<size_t>(1 + (r >> 8) % 300, n - bytes.size()), (char)kRuns[(r >> 4) % 7]);
-        else bytes.push_back((char)(r >> 16));
-    }
-    return bytes;
-}
-
 std::string ProfileWithPlotter(const std::string& options) {
     const std::string q = QueueName();
     return "[Options]\r\n" + options + "[Default Driver]\r\nName=" + q + "\r\nFile=wineps.drv\r\nPort=CUPS:" + q + "\r\n";

@@ -2,6 +2,7 @@
 // received jobs, requests that change CUPS (a test under Wine can't start Unix programs), and
 // Penroute runs that queue files through the program's test hook.
 #pragma once
+#include "TestBytes.h"
 #include "PenrouteRunner.h"
 #include <string>
 #include <vector>
@@ -34,8 +35,6 @@ long BytesSent(const PenrouteRunner& run);
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
-// Random bytes with runs of NUL, 0xFF, CR, LF, ESC, ^D and ^Z.
-std::string AwkwardBytes(size_t n, unsigned seed);
 
 // The profile of a run: the plotter of the print system saved as chosen, and options.
 std::string ProfileWithPlotter(const std::string& options);

@@ -26,17 +26,6 @@ std::string Text(UINT nID) {
     return text;
 }
 
-std::string Ansi(const char* utf8) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    std::wstring wide(n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &wide[0], n);
-    int bytes = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string text(bytes, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &text[0], bytes, nullptr, nullptr);
-    text.resize(bytes > 0 ? bytes - 1 : 0);
-    return text;
-}
-
 int FakeHost::GetQueueText(int i, std::string* p) {
     if (i < 0 || i >= (int)queue.size()) return -1;
     *p = queue[i].text;
@@ -160,15 +149,3 @@ int RunSteps(CSpoolEngine& engine, int bStop) {
     return n;
 }
 
-std::string AwkwardBytes(size_t n, unsigned seed) {
-    static const unsigned char kRuns[] = {0x00, 0xFF, '\r', '\n', 0x1B, 0x04, 0x1A};
-    std::mt19937 random(seed);
-    std::string bytes;
-    bytes.reserve(n);
-    while (bytes.size() < n) {
-        unsigned r = random();
-        if (r % 4 == 0) bytes.append(std::min<size_t>(1 + (r >> 8) % 300, n - bytes.size()), (char)kRuns[(r >> 4) % 7]);
-        else bytes.push_back((char)(r >> 16));
-    }
-    return bytes;
-}

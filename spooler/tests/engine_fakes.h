@@ -2,6 +2,8 @@
 // program's own texts (read from Penroute.exe), a printer and a file store that record every
 // call and fail the calls they are told to.
 #pragma once
+#include "PenrouteRunner.h"
+#include "TestBytes.h"
 #include "SpoolEngine.h"
 #include <map>
 #include <string>
@@ -99,8 +101,5 @@ private:
 
 // Steps until the engine answers 0 (or 10000 steps); the number of steps taken.
 int RunSteps(CSpoolEngine& engine, int bStop = 0);
-// Bytes with runs of the values raw plot data must keep: NUL, 0xFF, CR, LF, ESC, ^D, ^Z.
-std::string AwkwardBytes(size_t n, unsigned seed);
 // A text of the program's string table, in the ANSI code page.
 std::string Text(UINT nID);
-std::string Ansi(const char* utf8);

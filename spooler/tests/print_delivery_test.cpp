@@ -50,7 +50,7 @@ TEST_F(PrintTest, EveryFileArrivesWholeAsOneJobOfExactlyItsBytes) {
     std::vector<std::string> contents;
     for (size_t size : sizes) {
         const std::string path = run.PathOf("F" + std::to_string(size) + ".PLT");
-        contents.push_back(print::AwkwardBytes(size, (unsigned)size + 1));
+        contents.push_back(AwkwardBytes(size, (unsigned)size + 1));
         ASSERT_TRUE(print::WriteFileBytes(path, contents.back()));
         ASSERT_TRUE(print::QueueFile(run, path));
     }
@@ -74,7 +74,7 @@ TEST_F(PrintTest, EveryFileArrivesWholeAsOneJobOfExactlyItsBytes) {
 TEST_F(PrintTest, PausingMidFileKeepsTheJobAndContinuingSendsEveryByteInOneJob) {
     run.WriteProfile(print::ProfileWithPlotter(kLogOnDelete));
     ASSERT_TRUE(print::StartWithHook(run));
-    const std::string path = run.PathOf("LONG.PLT"), bytes = print::AwkwardBytes(40u << 20, 11);
+    const std::string path = run.PathOf("LONG.PLT"), bytes = AwkwardBytes(40u << 20, 11);
     ASSERT_TRUE(print::WriteFileBytes(path, bytes));
     ASSERT_TRUE(print::QueueFile(run, path));
     ASSERT_TRUE(PauseMidFile("LONG.PLT")) << "the file was sent before the pause";
@@ -97,7 +97,7 @@ TEST_F(PrintTest, PausingMidFileKeepsTheJobAndContinuingSendsEveryByteInOneJob) 
 TEST_F(PrintTest, DeletingTheFileBeingSentPrintsWhatWasSentAndKeepsTheFile) {
     run.WriteProfile(print::ProfileWithPlotter(kLogOnDelete));
     ASSERT_TRUE(print::StartWithHook(run));
-    const std::string path = run.PathOf("LONG.PLT"), bytes = print::AwkwardBytes(40u << 20, 12);
+    const std::string path = run.PathOf("LONG.PLT"), bytes = AwkwardBytes(40u << 20, 12);
     ASSERT_TRUE(print::WriteFileBytes(path, bytes));
     ASSERT_TRUE(print::QueueFile(run, path));
     ASSERT_TRUE(PauseMidFile("LONG.PLT"));
@@ -135,7 +135,7 @@ TEST_F(PrintTest, DeletingTheFileBeingSentPrintsWhatWasSentAndKeepsTheFile) {
 TEST_F(PrintTest, AFileHeldOpenElsewhereIsSentOnceReleased) {
     run.WriteProfile(print::ProfileWithPlotter(kLogOnDelete));
     ASSERT_TRUE(print::StartWithHook(run));
-    const std::string path = run.PathOf("HELD.PLT"), bytes = print::AwkwardBytes(70000, 13);
+    const std::string path = run.PathOf("HELD.PLT"), bytes = AwkwardBytes(70000, 13);
     ASSERT_TRUE(print::WriteFileBytes(path, bytes));
     HANDLE hHeld = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
@@ -160,7 +160,7 @@ TEST_F(PrintTest, AFileHeldOpenElsewhereIsSentOnceReleased) {
 TEST_F(PrintTest, ClosingWithFilesQueuedAsksAndOkEndsTheOpenJob) {
     run.WriteProfile(print::ProfileWithPlotter(kLogOnDelete));
     ASSERT_TRUE(print::StartWithHook(run));
-    const std::string path = run.PathOf("LONG.PLT"), bytes = print::AwkwardBytes(40u << 20, 14);
+    const std::string path = run.PathOf("LONG.PLT"), bytes = AwkwardBytes(40u << 20, 14);
     ASSERT_TRUE(print::WriteFileBytes(path, bytes));
     ASSERT_TRUE(print::QueueFile(run, path));
     ASSERT_TRUE(PauseMidFile("LONG.PLT"));

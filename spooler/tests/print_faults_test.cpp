@@ -55,7 +55,7 @@ TEST(PrintFaults, EachFaultWithLoggingOnAndOff) {
             run.WriteProfile(print::ProfileWithPlotter(std::string(bLogging ? "Disable log=1\r\n" : "") +
                                                        "Delete files=1\r\n"));
             ASSERT_TRUE(print::StartWithHook(run));
-            const std::string path = run.PathOf("A.PLT"), bytes = print::AwkwardBytes(70000, 21);
+            const std::string path = run.PathOf("A.PLT"), bytes = AwkwardBytes(70000, 21);
             ASSERT_TRUE(print::WriteFileBytes(path, bytes));
             Repair repair{fault.repair};
             for (const std::string& request : fault.cause) ASSERT_TRUE(print::Request(request)) << request;

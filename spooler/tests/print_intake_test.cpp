@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(PrintIntakeTest, CommandLineFilesWaitPausedUntilContinue) {
-    const std::string a = print::AwkwardBytes(30000, 21), b = print::AwkwardBytes(5000, 22);
+    const std::string a = AwkwardBytes(30000, 21), b = AwkwardBytes(5000, 22);
     ASSERT_TRUE(print::WriteFileBytes(run.PathOf("a.plt"), a));
     ASSERT_TRUE(print::WriteFileBytes(run.PathOf("b.plt"), b));
     run.WriteProfile(print::ProfileWithPlotter(""));
@@ -60,7 +60,7 @@ TEST_F(PrintIntakeTest, CommandLineFilesWaitPausedUntilContinue) {
 // with delete on, each file is sent once.
 TEST_F(PrintIntakeTest, WatchedFolderSendsEachFileOnceAndALateOneAfterTheQueueRanEmpty) {
     StartWatching();
-    const std::string big = print::AwkwardBytes(40u << 20, 23), late = print::AwkwardBytes(7000, 24);
+    const std::string big = AwkwardBytes(40u << 20, 23), late = AwkwardBytes(7000, 24);
     ASSERT_TRUE(print::WriteFileBytes(In("BIG.PLT"), big));
     Tick();
     ASSERT_EQ(print::QueueCount(run), 1);
@@ -93,7 +93,7 @@ TEST_F(PrintIntakeTest, WatchedShortcutsSendOnlyTargetsBelowTheFolderAndGoWithTh
     CoInitialize(nullptr);
     ASSERT_TRUE(CreateDirectoryA(run.PathOf("In").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA(In("Sub").c_str(), nullptr));
-    const std::string inside = print::AwkwardBytes(9000, 26), outside = print::AwkwardBytes(8000, 27);
+    const std::string inside = AwkwardBytes(9000, 26), outside = AwkwardBytes(8000, 27);
     ASSERT_TRUE(print::WriteFileBytes(In("Sub\\INSIDE.PLT"), inside));
     ASSERT_TRUE(print::WriteFileBytes(run.PathOf("OUTSIDE.PLT"), outside));
     ASSERT_TRUE(MakeShortcut(In("inside.lnk"), In("Sub\\INSIDE.PLT")));
@@ -118,7 +118,7 @@ TEST_F(PrintIntakeTest, WatchedShortcutsSendOnlyTargetsBelowTheFolderAndGoWithTh
 
 TEST_F(PrintIntakeTest, AFileStillBeingWrittenIsSentWholeOnceItsWriterClosesIt) {
     StartWatching();
-    const std::string bytes = print::AwkwardBytes(300000, 25);
+    const std::string bytes = AwkwardBytes(300000, 25);
     HANDLE hWriter = CreateFileA(In("HELD.PLT").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(hWriter, INVALID_HANDLE_VALUE);
     DWORD n = 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include "TestBytes.h"
 #include "PenrouteRunner.h"
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -38,4 +39,20 @@ bool FileExists(const std::string& path);
 
 // The profile of a run: the plotter of the print system saved as chosen, and options.
 std::string ProfileWithPlotter(const std::string& options);
+
+// A test that prints: it fails at once without the print system, starts from no received jobs
+// and closes the copy it ran.
+class PrintingTest : public testing::Test {
+protected:
+    PenrouteRunner run;
+    void SetUp() override {
+        std::string why;
+        if (!Available(&why)) FAIL() << why;
+        ClearJobs();
+    }
+    void TearDown() override {
+        if (run.IsRunning()) run.Close();
+    }
+};
+
 }  // namespace print

@@ -8,17 +8,8 @@ namespace {
 const char kLogOnDelete[] = "Disable log=1\r\nDelete files=1\r\n";
 const UINT kPause = 32773, kDelete = 101;
 
-class PrintTest : public testing::Test {
+class PrintTest : public print::PrintingTest {
 protected:
-    PenrouteRunner run;
-    void SetUp() override {
-        std::string why;
-        if (!print::Available(&why)) FAIL() << why;
-        print::ClearJobs();
-    }
-    void TearDown() override {
-        if (run.IsRunning()) run.Close();
-    }
     std::string Log() const { return run.ReadText("Penroute.log"); }
     int Count(const std::string& text) const {
         const std::string log = Log();

@@ -11,17 +11,8 @@
 namespace {
 const UINT kPause = 32773;
 
-class PrintIntakeTest : public testing::Test {
+class PrintIntakeTest : public print::PrintingTest {
 protected:
-    PenrouteRunner run;
-    void SetUp() override {
-        std::string why;
-        if (!print::Available(&why)) FAIL() << why;
-        print::ClearJobs();
-    }
-    void TearDown() override {
-        if (run.IsRunning()) run.Close();
-    }
     void Tick() const { SendMessageA(run.View(), WM_TIMER, 1, 0); }
     bool QueueEmpty(DWORD timeoutMs = 60000) const {
         return run.WaitUntil([&] { return print::QueueCount(run) == 0; }, timeoutMs);

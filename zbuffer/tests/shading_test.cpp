@@ -320,20 +320,23 @@ void Brightest(const Rendered& r, double& x, double& y) {
     x = sx / n, y = sy / n;
 }
 
+// One view of a frame test: its kind, the eye, and whether it is rendered as a strip.
+struct ViewCase {
+    const char* name;
+    host::ViewKind kind;
+    host::Vec3 eye;
+    bool strip;
+};
+
 TEST(OneFrame, SpheresBrightestPointFacesItsLight) {
     const host::Vec3 facing = host::Normalised(host::Vec3{6, -8, 5}) * 2;  // the sphere's point towards the light
-    struct Case {
-        const char* name;
-        host::ViewKind kind;
-        host::Vec3 eye;
-        bool strip;
-    } cases[] = {
+    const ViewCase cases[] = {
         {"parallel view", host::ViewKind::Parallel, {3, -12, 4}, false},
         {"perspective, eye at the front", host::ViewKind::Perspective, {3, -12, 4}, false},
         {"perspective, eye at the side", host::ViewKind::Perspective, {11, -3, 2}, false},
         {"strip round an eye", host::ViewKind::Panorama, {4, -9, 1}, true},
     };
-    for (const Case& c : cases) {
+    for (const ViewCase& c : cases) {
         SCOPED_TRACE(c.name);
         host::Scene s = SphereScene(c.kind, c.eye);
         if (c.strip) s.width = 480, s.height = 120;
@@ -353,12 +356,7 @@ TEST(OneFrame, SameFloorAndLightSameColourInEveryView) {
     base.bodies[0].vertices = {{-6, -2, 0}, {6, -2, 0}, {6, 8, 0}, {-6, 8, 0}};  // clear of the strip's axis
     base.lights.push_back(MakeLight(9100, {1, 2, 4}));
     base.lights[0].attenuation = 0.1f;
-    struct View {
-        const char* name;
-        host::ViewKind kind;
-        host::Vec3 eye;
-        bool strip;
-    } views[] = {
+    const ViewCase views[] = {
         {"parallel", host::ViewKind::Parallel, {0, -10, 12}, false},
         {"perspective", host::ViewKind::Perspective, {0, -10, 12}, false},
         {"strip", host::ViewKind::Panorama, {0, -6, 3}, true},
@@ -366,7 +364,7 @@ TEST(OneFrame, SameFloorAndLightSameColourInEveryView) {
     const host::Vec3 points[] = {{1, 2, 0}, {3, 0, 0}, {-1, 3, 0}};
     for (const host::Vec3& p : points) {
         int reference[3] = {-1, -1, -1};
-        for (const View& v : views) {
+        for (const ViewCase& v : views) {
             SCOPED_TRACE(std::string(v.name) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
             host::Scene s = base;
             s.camera.kind = v.kind;
@@ -397,12 +395,7 @@ TEST(OneFrame, SunAndCameraLightInEveryView) {
     base.settings.lights = false;
     base.sunColour = {0.8, 0.8, 0.8};
     base.sunDirection = host::Normalised({0.3, -0.2, -0.9});
-    struct View {
-        const char* name;
-        host::ViewKind kind;
-        host::Vec3 eye;
-        bool strip;
-    } views[] = {
+    const ViewCase views[] = {
         {"parallel", host::ViewKind::Parallel, {0, -10, 12}, false},
         {"perspective", host::ViewKind::Perspective, {0, -10, 12}, false},
         {"perspective from the side", host::ViewKind::Perspective, {12, 1, 5}, false},
@@ -410,7 +403,7 @@ TEST(OneFrame, SunAndCameraLightInEveryView) {
     };
     const host::Vec3 target{0, 1, 0};
     const double surface[3] = {0.8, 0.6, 0.4};
-    for (const View& v : views) {
+    for (const ViewCase& v : views) {
         SCOPED_TRACE(v.name);
         host::Scene s = base;
         s.camera.kind = v.kind;

@@ -104,12 +104,13 @@ void ShadowSample(RenderJob& job, uint32_t v, double z, int w) {
 
 }  // namespace
 
-void ShadeSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point3D* smooth) {
+void ShadeSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point3D* smooth, const Point3D* point) {
     BandBuffers& b = job.buffers;
     ShadeInput in;
     in.material = job.pass.materialRecord ? job.pass.materialRecord : &job.materials[0];
     in.column = j, in.row = y, in.depth = z;
     in.subPixel = v;
+    in.point = point;
     in.fragment = -1;
     float* target = b.colour + 3 * static_cast<size_t>(v);
     in.inSunShadow = !b.mask && b.counter && b.counter[v] > 0;
@@ -149,7 +150,7 @@ void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal,
             ShadowSample(job, v, z, w);
             break;
         case PassKind::kColour:
-            ShadeSample(job, v, j, y, z, normal);
+            ShadeSample(job, v, j, y, z, normal, nullptr);
             break;
     }
 }

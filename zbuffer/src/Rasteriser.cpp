@@ -43,9 +43,18 @@ namespace {
 
 constexpr double kFlat = 1e-10;  // below this a difference is taken as zero
 
-int FloorOf(double v) { return static_cast<int>(std::floor(v)); }
+// floor for values well inside the int range (every caller clamps first), without the call.
+int FloorOf(double v) {
+    const int i = static_cast<int>(v);
+    return i - (v < i);
+}
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 bool Finite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
+
+// origin + delta t
+Point3D Along(const Point3D& origin, const Point3D& delta, double t) {
+    return Point3D{origin.x + delta.x * t, origin.y + delta.y * t, origin.z + delta.z * t};
+}
 
 Point3D Lerp(const Point3D& a, const Point3D& b, double t) {
     return Point3D{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
@@ -136,11 +145,13 @@ void SetUpCacheEntry(RenderJob& job, EdgeCacheEntry& c, int32_t e) {
     c.dxdy = c.dy >= kFlat ? (bottom.X - top.X) / c.dy : 0;
     c.dzdy = c.dy >= kFlat ? (bottom.Z - top.Z) / c.dy : 0;
     const bool smooth = s.smoothElement;
-    if (job.request.stripMode || (smooth && job.perspective)) {
+    if (job.request.stripMode || (job.perspective && job.passKind == PassKind::kColour)) {
         Point3D a, b;
         if (!Unproject(job, top.X, top.Y, top.Z, a) || !Unproject(job, bottom.X, bottom.Y, bottom.Z, b)) {
             if (job.request.stripMode) return;  // a strip edge is placed through its 3D line
             a = b = Point3D{0, 0, 0};
+        } else if (!job.request.stripMode) {
+            c.flags |= kEdgePoints;
         }
         c.top3D = a;
         c.delta3D = Point3D{b.x - a.x, b.y - a.y, b.z - a.z};
@@ -166,13 +177,14 @@ double StripFraction(const RenderJob& job, const EdgeCacheEntry& c, int y) {
     return Clamp(-(sa * c.top3D.z + ca * c.top3D.x) / denominator, 0, 1);
 }
 
-// The edge's column, depth, view-axis distance and (smooth) normal on sub-row y; false when
-// the host's projection gives no finite point there.
-bool PlaceOnRow(const RenderJob& job, const EdgeCacheEntry& c, int y, bool normals, PolygonEdge& entry) {
+// The edge's column, depth, view-axis distance, (smooth) normal and (perspective colour pass)
+// surface point on sub-row y; false when the host's projection gives no finite point there.
+bool PlaceOnRow(const RenderJob& job, const EdgeCacheEntry& c, int y, bool normals, bool points, PolygonEdge& entry) {
     double t;
+    entry.flags &= ~kPointKnown;
     if (job.request.stripMode) {
         t = StripFraction(job, c, y);
-        Point3D p{c.top3D.x + c.delta3D.x * t, c.top3D.y + c.delta3D.y * t, c.top3D.z + c.delta3D.z * t};
+        Point3D p = Along(c.top3D, c.delta3D, t);
         entry.w = ViewAxisDistance(job, p);
         auto project = HostFunction<kViewTransformPanorama>(*job.host);
         if (!project || project(&job.view, &p.x, &p.y, &p.z) != 0) return false;
@@ -182,10 +194,12 @@ bool PlaceOnRow(const RenderJob& job, const EdgeCacheEntry& c, int y, bool norma
         double down = y - c.topY;
         entry.x = c.topX + c.dxdy * down;
         entry.z = c.topZ + c.dzdy * down;
-        if (!normals) return std::isfinite(entry.x) && std::isfinite(entry.z);
+        if (points && (c.flags & kEdgePoints)) entry.flags |= kPointKnown;
+        if (!normals && !(entry.flags & kPointKnown)) return std::isfinite(entry.x) && std::isfinite(entry.z);
         double s = c.dy >= kFlat ? Clamp(down / c.dy, 0, 1) : 0;
         t = job.perspective ? PerspectiveFraction(s, c.wTop, c.wBottom) : s;
         entry.w = job.perspective ? c.wTop + (c.wBottom - c.wTop) * t : 1;
+        if (entry.flags & kPointKnown) entry.point = Along(c.top3D, c.delta3D, t);
     }
     if (normals) entry.normal = Lerp(c.normalTop, c.normalBottom, t);
     return std::isfinite(entry.x) && std::isfinite(entry.z);
@@ -230,6 +244,9 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
     const bool depthOnly = job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility;
     // Only counters to add to: no fragment lists to walk.
     const bool countersOnly = job.passKind == PassKind::kShadow && job.buffers.counter && !job.buffers.fragmentHead;
+    // Perspective colour pass: the surface point comes from the edges' points like the normal.
+    const bool points = colour && (left.flags & kPointKnown) && (right.flags & kPointKnown);
+    const double inverseWidth = width > 1e-6 ? 1 / width : 0;
     int winding = 0;
     for (int i = 0; i + 1 < n; ++i) {
         winding += (active[i].flags & kWindingPlus) ? 1 : -1;
@@ -254,14 +271,16 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
             // The colour pass's own rule, without PlotSubPixel's dispatch: hidden samples do
             // nothing, visible ones are shaded.
             if (z > depthRow[j]) continue;
-            if (!normals) {
-                ShadeSample(job, rowBase + j, j, y, z, nullptr);
+            if (!normals && !points) {
+                ShadeSample(job, rowBase + j, j, y, z, nullptr, nullptr);
                 continue;
             }
-            double s = width > 1e-6 ? Clamp((j - left.x) / width, 0, 1) : 0;
+            double s = Clamp((j - left.x) * inverseWidth, 0, 1);
             double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
-            Point3D n = Lerp(left.normal, right.normal, t);
-            ShadeSample(job, rowBase + j, j, y, z, &n);
+            Point3D n, p;
+            if (normals) n = Lerp(left.normal, right.normal, t);
+            if (points) p = Lerp(left.point, right.point, t);
+            ShadeSample(job, rowBase + j, j, y, z, normals ? &n : nullptr, points ? &p : nullptr);
         }
     }
 }
@@ -304,6 +323,7 @@ void ScanPolygon(RenderJob& job) {
     PolygonEdge* edges = s.edges.data;
     const int n = s.polygonEdges;
     const bool normals = s.smoothPolygon && job.passKind == PassKind::kColour;
+    const bool points = job.perspective && !job.request.stripMode && job.passKind == PassKind::kColour;
     const bool shading = job.stats.on && job.passKind == PassKind::kColour;
     SortByFirstRow(edges, n);
     int active = 0, pending = 0;
@@ -317,7 +337,7 @@ void ScanPolygon(RenderJob& job) {
         if (active < 2) continue;
         bool placed = true;
         for (int i = 0; i < active && placed; ++i)
-            placed = PlaceOnRow(job, s.edgeCache[edges[i].edge], y, normals, edges[i]);
+            placed = PlaceOnRow(job, s.edgeCache[edges[i].edge], y, normals, points, edges[i]);
         if (!placed) continue;
         SortByColumn(edges, active);
         if (!shading) {

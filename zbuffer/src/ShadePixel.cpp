@@ -3,8 +3,9 @@
 // transparency terms and distance fog.
 //
 // Frames: one frame per lighting equation. In perspective and strip mode that is the eye frame
-// (the normals arrive in it; the sample point comes from the host's unprojection, the lights
-// were turned into it at job start, LightSources.h); in a parallel view model coordinates.
+// (the normals arrive in it; the sample point from the rasteriser in perspective, else from the
+// host's unprojection; the lights were turned into it at job start, LightSources.h); in a
+// parallel view model coordinates.
 // Textures and host shaders work on the model-space point and normal.
 //
 // Directions: the camera light and V run from the eye towards the surface, light directions L
@@ -46,8 +47,13 @@ SampleView ViewOfSample(const RenderJob& job, ShadeCache& cache, const ShadeInpu
         s.distance = std::sqrt(Dot(p, p));
         s.V = s.distance > 0 ? Scaled(p, 1 / s.distance) : job.cameraLightDirection;
     } else if (job.perspective) {
-        Point3D p{m.ProjectedX(in.column), RowCoordinate(job, cache, in.row), -in.depth};
-        if (auto unproject = HostFunction<kUnprojectPerspective>(*job.host)) unproject(&job.view, &p.x, &p.y, &p.z);
+        Point3D p;
+        if (in.point) {
+            p = *in.point;
+        } else {
+            p = Point3D{m.ProjectedX(in.column), RowCoordinate(job, cache, in.row), -in.depth};
+            if (auto unproject = HostFunction<kUnprojectPerspective>(*job.host)) unproject(&job.view, &p.x, &p.y, &p.z);
+        }
         s.point = p;
         const Point3D fromEye{p.x, p.y, p.z + job.view.eyeDistance};
         s.distance = std::sqrt(Dot(fromEye, fromEye));

@@ -284,7 +284,9 @@ TEST(AnalyticPixels, EachParameterChangesExactlyItsPixels) {
                 }
             }
         EXPECT_GT(changed, 0);
-        if (p.local) EXPECT_GT(kept, 0);
+        if (p.local) {
+            EXPECT_GT(kept, 0);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "LitFloor.h"
+#include "LightModel.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -81,7 +82,7 @@ LitSamples VisibleSamples(const host::Scene& scene, int l) {
 
 // Per sample: the view ray, ambient, the sun's diffuse term and highlight, and each point
 // light's distance, direction, attenuation, diffuse term and highlight; the colour is stored.
-void LightSamples(const host::Scene& scene, const LitSamples& s, std::vector<float>& colour) {
+void LightSamples(const host::Scene& scene, const LitSamples& s, std::vector<float>& colour, Power power) {
     struct Light {
         Vec3 position, colour;
         double minDistance, attenuation;
@@ -106,7 +107,10 @@ void LightSamples(const host::Scene& scene, const LitSamples& s, std::vector<flo
             const Vec3 R = L - N * (2 * Dot(L, N));
             const double r = -Dot(R, V);
             if (!(r > 0.00001)) return;
-            const double f = std::pow(r, m.shininess) * m.specular;
+            const double f = (power == Power::kLikeTheEngine && m.shininess == std::floor(m.shininess)
+                                  ? WholePower(r, static_cast<int>(m.shininess))
+                                  : std::pow(r, m.shininess)) *
+                             m.specular;
             c[0] += m.specularColour.x * lc.x * f, c[1] += m.specularColour.y * lc.y * f,
                 c[2] += m.specularColour.z * lc.z * f;
         };

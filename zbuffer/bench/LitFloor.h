@@ -1,8 +1,9 @@
 // The lit-frame floor of the benchmark scene: every visible sub-pixel of a frame, found by
 // casting the sub-pixel's ray at the exact spheres (before any clock starts), then lit once
 // by a plain loop with the scene's lights (ambient, the sun, the point lights, Phong
-// highlights) from the stored positions and normals. That loop is the least work that
-// lighting those sub-pixels takes, the figure the engine's colour pass is held against.
+// highlights) from the stored positions and normals, with the engine's arithmetic for the
+// highlight's power. That loop is the least work that lighting those sub-pixels takes, the
+// figure the engine's colour pass is held against.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,9 @@ struct LitSamples {
 
 // The visible sub-pixels of the scene's image at supersampling l.
 LitSamples VisibleSamples(const host::Scene& scene, int l);
+// The highlight's power: as the engine takes it (a whole shininess by squaring), or by pow.
+enum class Power { kLikeTheEngine, kPow };
 // Lights every sample once; `colour` receives three floats per sample.
-void LightSamples(const host::Scene& scene, const LitSamples& samples, std::vector<float>& colour);
+void LightSamples(const host::Scene& scene, const LitSamples& samples, std::vector<float>& colour, Power power);
 
 }  // namespace bench

@@ -228,16 +228,20 @@ void LitFrameFloor(int frames) {
     const long long shaded = stats ? static_cast<long long>(stats->samplesShaded) : -1;
     const bench::LitSamples samples = bench::VisibleSamples(scene, 3);
     std::vector<float> colour;
-    double best = 1e30;
-    for (int f = 0; f <= frames; ++f) {
-        const double start = Now();
-        bench::LightSamples(scene, samples, colour);
-        if (f > 0) best = std::min(best, Now() - start);
-    }
-    std::printf("lit floor 1920x1080 l=3 T=100k: %zu visible sub-pixels lit in %.1f ms (best of %d; colour %.3f); "
-                "engine frame %.1f ms (%lld samples shaded) = %.2f x the floor\n",
-                samples.sphere.size(), 1000 * best, frames, colour.empty() ? 0.0 : colour[colour.size() / 2], frame,
-                shaded, frame / (1000 * best));
+    auto bestLighting = [&](bench::Power power) {
+        double best = 1e30;
+        for (int f = 0; f <= frames; ++f) {
+            const double start = Now();
+            bench::LightSamples(scene, samples, colour, power);
+            if (f > 0) best = std::min(best, Now() - start);
+        }
+        return 1000 * best;
+    };
+    const double withPow = bestLighting(bench::Power::kPow), floor = bestLighting(bench::Power::kLikeTheEngine);
+    std::printf("lit floor 1920x1080 l=3 T=100k: %zu visible sub-pixels lit in %.1f ms (best of %d; colour %.3f; "
+                "%.1f ms with pow for the highlights); engine frame %.1f ms (%lld samples shaded) = %.2f x the floor\n",
+                samples.sphere.size(), floor, frames, colour.empty() ? 0.0 : colour[colour.size() / 2], withPow, frame,
+                shaded, frame / floor);
 }
 
 // The same frame in one band and in as many bands as a small memory figure forces.

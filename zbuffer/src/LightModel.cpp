@@ -78,10 +78,30 @@ bool Diffuse(const Surface& s, const Point3D& N, const double colour[3], const P
     return true;
 }
 
+double WholePower(double r, int n) {
+    double power = 1;
+    for (;;) {
+        if (n & 1) power *= r;
+        n >>= 1;
+        if (n == 0) return power;
+        r *= r;
+    }
+}
+
 void Specular(const Surface& s, const Point3D& R, const Point3D& V, const double colour[3], double acc[3]) {
     const double r = -Dot(R, V);
-    if (!(r > 0.00001) || HighlightVanishes(s, r, colour, acc)) return;
-    const double f = std::pow(r, s.shininess) * s.specular;
+    if (!(r > 0.00001)) return;
+    // A whole shininess (the usual case) takes a few multiplications; any other goes through
+    // pow, which is skipped where the highlight can't change the sum.
+    const int whole = s.shininess >= 1 && s.shininess <= kMostWholeShininess ? static_cast<int>(s.shininess) : 0;
+    double power;
+    if (whole == s.shininess) {
+        power = WholePower(r, whole);
+    } else {
+        if (HighlightVanishes(s, r, colour, acc)) return;
+        power = std::pow(r, s.shininess);
+    }
+    const double f = power * s.specular;
     for (int c = 0; c < 3; ++c) acc[c] += s.specularColour[c] * colour[c] * f;
 }
 

@@ -37,6 +37,9 @@ Point3D Reflect(const Point3D& L, const Point3D& N);
 // Adds the diffuse term of a light of `colour` arriving along L; true when it lights the
 // surface (-(N . L) > 0).
 bool Diffuse(const Surface& s, const Point3D& N, const double colour[3], const Point3D& L, double acc[3]);
+// r^n for n >= 0 by squaring: within 2n units in the last place of pow, and no call.
+double WholePower(double r, int n);
+constexpr int kMostWholeShininess = 1024;  // shininess up to this, when whole, uses WholePower
 // Adds the highlight of the reflected ray R seen along V (-(R . V) > 0.00001).
 void Specular(const Surface& s, const Point3D& R, const Point3D& V, const double colour[3], double acc[3]);
 // Adds light k's diffuse and specular terms at point P. A contribution that comes out

@@ -99,13 +99,14 @@ TEST(LightModel, EdgeCases) {
 }
 
 // Specular skips pow where the highlight can't change the sum: over a fixed seed, the same
-// bits as always adding r^shininess * specular * specularColour * colour, for sums from 0 to
-// about 10 of either sign, shininess below and above the squaring's reach, and r from nothing
-// to 1. The trials must reach the skip often, and highlights that do count too.
+// bits as always adding r^shininess * specular * specularColour * colour (whole shininess by
+// squaring, any other by pow), for sums from 0 to about 10 of either sign, shininess below and
+// above the squaring's reach, and r from nothing to 1. The trials must reach the skip often,
+// and highlights that do count too.
 TEST(LightModel, HighlightsEqualThePlainSumBitForBit) {
     std::mt19937 random(20261218);
     std::uniform_real_distribution<double> unit(0, 1);
-    const double shininess[] = {0.5, 2, 3, 10, 32, 50, 64, 100, 128};
+    const double shininess[] = {0.5, 2.5, 3, 10.25, 32, 50.5, 64, 100.75, 127.5};
     int vanished = 0, counted = 0;
     for (int trial = 0; trial < 200000; ++trial) {
         Surface s = Matte();
@@ -119,7 +120,8 @@ TEST(LightModel, HighlightsEqualThePlainSumBitForBit) {
             acc[c] = plain[c] = before[c] = trial % 7 == 0 ? -sum : sum;
         }
         const double r = trial % 3 == 0 ? unit(random) : std::pow(unit(random), 0.25);
-        const double f = std::pow(r, s.shininess) * s.specular;
+        const bool whole = s.shininess == std::floor(s.shininess);
+        const double f = (whole ? WholePower(r, static_cast<int>(s.shininess)) : std::pow(r, s.shininess)) * s.specular;
         for (int c = 0; c < 3; ++c)
             if (r > 0.00001) plain[c] += s.specularColour[c] * colour[c] * f;
         Specular(s, Point3D{0, 0, -r}, Point3D{0, 0, 1}, colour, acc);
@@ -129,6 +131,24 @@ TEST(LightModel, HighlightsEqualThePlainSumBitForBit) {
     }
     EXPECT_GT(vanished, 10000);
     EXPECT_GT(counted, 20000);
+}
+
+// Whole powers by squaring stay within 2n units in the last place of pow (each squaring
+// doubles the error of the one before), and are exact where every product is (powers of two,
+// 1, 0).
+TEST(LightModel, WholePowersMatchPow) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int n = 1; n <= kMostWholeShininess; n += n < 64 ? 1 : 37) {
+        for (int trial = 0; trial < 200; ++trial) {
+            const double r = unit(random), expected = std::pow(r, n);
+            ASSERT_NEAR(WholePower(r, n), expected, expected * 2 * n * 0x1p-52 + 1e-300)
+                << r << "^" << n;
+        }
+        EXPECT_EQ(WholePower(0.5, n), std::ldexp(1.0, -n));
+        EXPECT_EQ(WholePower(1, n), 1.0);
+        EXPECT_EQ(WholePower(0, n), 0.0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

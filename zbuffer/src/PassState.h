@@ -19,7 +19,7 @@ struct EdgeCacheEntry {
     int32_t firstRow, lastRow;   // sub-rows covered in the band, inclusive
     double topX, topY, topZ;     // the upper end (smaller sub-row) in columns, sub-rows, depth
     double dy, dxdy, dzdy;       // image mode: bottom.Y - top.Y and the slopes per sub-row
-    Point3D top3D, delta3D;      // unprojected top end and bottom - top (strip mode, perspective colour pass)
+    Point3D top3D, delta3D;      // unprojected top end and bottom - top (strip mode, colour pass)
     double wTop, wBottom;        // distance along the view axis of each end (perspective colour pass)
     Point3D normalTop, normalBottom;  // vertex normals of the ends (smooth elements)
 };
@@ -28,7 +28,7 @@ enum : uint16_t {
     kEdgeUsable = 1u << 1,       // covers at least one sub-row of the band
     kEdgeDownwards = 1u << 2,    // the edge's begin vertex is its upper end
     kEdgeNormals = 1u << 3,      // normalTop and normalBottom are meaningful
-    kEdgePoints = 1u << 4,       // perspective: top3D and delta3D are the unprojected ends
+    kEdgePoints = 1u << 4,       // image mode: top3D and delta3D are the unprojected ends
 };
 
 // One edge of the polygon being scanned, with its position on the current sub-row.
@@ -38,7 +38,8 @@ struct PolygonEdge {
     int32_t firstRow, lastRow;
     double x, z, w;              // column, depth and view-axis distance on the current row
     Point3D normal;              // smooth polygons in the colour pass
-    Point3D point;               // perspective colour pass: the surface point there (eye frame)
+    Point3D point;               // colour pass in image mode: the surface point there (the
+                                 // unprojection's frame)
 };
 enum : uint16_t {
     kWindingPlus = 1u << 0,

@@ -10,6 +10,6 @@ void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal,
 
 // The colour pass's rule for a sample at v that passed the depth test (z <= depth[v]): the
 // sample, or the polygon's fragment there, is shaded. PlotSubPixel in the colour pass is the
-// depth test followed by this. `point` is the sample's surface point in the eye frame when the
-// rasteriser knows it (perspective), else null and the host unprojects the sample.
+// depth test followed by this. `point` is the sample's surface point in the unprojection's frame
+// when the rasteriser knows it (image mode), else null and the host unprojects the sample.
 void ShadeSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point3D* normal, const Point3D* point);

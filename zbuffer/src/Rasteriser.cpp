@@ -32,6 +32,7 @@
 #include "Rasteriser.h"
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include "EyeFrame.h"
@@ -101,7 +102,8 @@ bool ProjectedVertex(const RenderJob& job, int32_t vertex, Vertex& out) {
 }
 
 // The point a sample stands for, in the frame of the view's unprojection (eye coordinates in
-// perspective and strip mode); false when the host can't say.
+// perspective and strip mode, model coordinates in a parallel view); false when the host can't
+// say.
 bool Unproject(const RenderJob& job, double X, double Y, double Z, Point3D& out) {
     const Projection& m = job.projection;
     double column = (X - m.colOffset) / m.colScale, row = (Y - m.rowOffset) / m.rowScale;
@@ -109,6 +111,11 @@ bool Unproject(const RenderJob& job, double X, double Y, double Z, Point3D& out)
     if (job.request.stripMode) {
         auto unproject = HostFunction<kUnprojectPanorama>(*job.host);
         return unproject && unproject(&job.view, &out.x, &out.y, &out.z) == 0 && Finite(out.x, out.y, out.z);
+    }
+    if (!job.perspective) {
+        auto unproject = HostFunction<kUnprojectParallel>(*job.host);
+        const uint8_t* record = reinterpret_cast<const uint8_t*>(&job.view) + offsetof(ViewRecord, lightPointX);
+        return unproject && unproject(record, &out.x, &out.y, &out.z) == 0 && Finite(out.x, out.y, out.z);
     }
     auto unproject = HostFunction<kUnprojectPerspective>(*job.host);
     return unproject && unproject(&job.view, &out.x, &out.y, &out.z) == 0 && Finite(out.x, out.y, out.z);
@@ -145,7 +152,7 @@ void SetUpCacheEntry(RenderJob& job, EdgeCacheEntry& c, int32_t e) {
     c.dxdy = c.dy >= kFlat ? (bottom.X - top.X) / c.dy : 0;
     c.dzdy = c.dy >= kFlat ? (bottom.Z - top.Z) / c.dy : 0;
     const bool smooth = s.smoothElement;
-    if (job.request.stripMode || (job.perspective && job.passKind == PassKind::kColour)) {
+    if (job.request.stripMode || job.passKind == PassKind::kColour) {
         Point3D a, b;
         if (!Unproject(job, top.X, top.Y, top.Z, a) || !Unproject(job, bottom.X, bottom.Y, bottom.Z, b)) {
             if (job.request.stripMode) return;  // a strip edge is placed through its 3D line
@@ -177,7 +184,7 @@ double StripFraction(const RenderJob& job, const EdgeCacheEntry& c, int y) {
     return Clamp(-(sa * c.top3D.z + ca * c.top3D.x) / denominator, 0, 1);
 }
 
-// The edge's column, depth, view-axis distance, (smooth) normal and (perspective colour pass)
+// The edge's column, depth, view-axis distance, (smooth) normal and (colour pass in image mode)
 // surface point on sub-row y; false when the host's projection gives no finite point there.
 bool PlaceOnRow(const RenderJob& job, const EdgeCacheEntry& c, int y, bool normals, bool points, PolygonEdge& entry) {
     double t;
@@ -244,7 +251,7 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
     const bool depthOnly = job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility;
     // Only counters to add to: no fragment lists to walk.
     const bool countersOnly = job.passKind == PassKind::kShadow && job.buffers.counter && !job.buffers.fragmentHead;
-    // Perspective colour pass: the surface point comes from the edges' points like the normal.
+    // Colour pass in image mode: the surface point comes from the edges' points like the normal.
     const bool points = colour && (left.flags & kPointKnown) && (right.flags & kPointKnown);
     const double inverseWidth = width > 1e-6 ? 1 / width : 0;
     int winding = 0;
@@ -323,7 +330,7 @@ void ScanPolygon(RenderJob& job) {
     PolygonEdge* edges = s.edges.data;
     const int n = s.polygonEdges;
     const bool normals = s.smoothPolygon && job.passKind == PassKind::kColour;
-    const bool points = job.perspective && !job.request.stripMode && job.passKind == PassKind::kColour;
+    const bool points = !job.request.stripMode && job.passKind == PassKind::kColour;
     const bool shading = job.stats.on && job.passKind == PassKind::kColour;
     SortByFirstRow(edges, n);
     int active = 0, pending = 0;

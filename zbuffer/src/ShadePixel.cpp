@@ -3,9 +3,10 @@
 // transparency terms and distance fog.
 //
 // Frames: one frame per lighting equation. In perspective and strip mode that is the eye frame
-// (the normals arrive in it; the sample point from the rasteriser in perspective, else from the
-// host's unprojection; the lights were turned into it at job start, LightSources.h); in a
-// parallel view model coordinates.
+// (the normals arrive in it; the lights were turned into it at job start, LightSources.h); in a
+// parallel view model coordinates. The sample point comes from the rasteriser (interpolated
+// between the edges' unprojected points) in image mode, from the host's unprojection in strip
+// mode.
 // Textures and host shaders work on the model-space point and normal.
 //
 // Directions: the camera light and V run from the eye towards the surface, light directions L
@@ -58,6 +59,8 @@ SampleView ViewOfSample(const RenderJob& job, ShadeCache& cache, const ShadeInpu
         const Point3D fromEye{p.x, p.y, p.z + job.view.eyeDistance};
         s.distance = std::sqrt(Dot(fromEye, fromEye));
         s.V = s.distance > 0 ? Scaled(fromEye, 1 / s.distance) : job.cameraLightDirection;
+    } else if (needPoint && in.point) {
+        s.point = *in.point;
     } else if (needPoint) {
         Point3D p{m.ProjectedX(in.column), RowCoordinate(job, cache, in.row), -in.depth};
         if (auto unproject = HostFunction<kUnprojectParallel>(*job.host))

@@ -13,7 +13,7 @@ struct ShadeInput {
     double column, row, depth; // sub-pixel column, sub-row, engine depth (smaller = nearer)
     bool inSunShadow;          // the sample's shadow counter is > 0 (no mask kept)
     const uint8_t* mask;       // the sample's shadow mask (per-light shadows), else null
-    const Point3D* point;      // perspective: the surface point in the eye frame, else null
+    const Point3D* point;      // image mode: the surface point (the unprojection's frame), else null
     uint32_t subPixel;         // v within the band
     int32_t fragment;          // the fragment shaded, or -1 for the sub-pixel itself
     const float* current;      // the colour the sample holds so far

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Penroute: starts the spooler's window on a virtual X display with the normal graphics driver,
 # with three plots named on its command line (queued, and the queue paused), and takes
-# screenshots of the main window, with the status bar hidden, the settings dialog and the about
-# box (out/penroute-*.png). The build's own prefix keeps its null driver: the screenshots use a
+# screenshots of the main window, with the status bar hidden, the settings dialog, the about
+# box, the menus, the plotter list and a toolbar button's tooltip (out/penroute-*.png). The build's own prefix keeps its null driver: the screenshots use a
 # copy of it.
 # With the private print system running (PENROUTE_PRINT_SYSTEM, see cmake/run-demo.sh) it then
 # continues the queue, takes a screenshot while a plot is being sent, and draws what the plotter
@@ -74,6 +74,11 @@ poke menu 1; shot menu-options
 poke close-popups
 poke drop-down; shot plotters
 poke close-popups
+# The pointer rests on the Pause button: its tooltip, and its prompt in the status bar. Wine
+# shows a tooltip only after real pointer moves over the window (SetCursorPos moves the X
+# pointer); the pointer then leaves for the desktop's corner.
+if poke hover-button 32773; then shot tooltip; else echo "  no toolbar button under the pointer: no tooltip" >&2; fi
+poke hover 790 590
 if [ $printing = 1 ]; then
   poke pause-mid PLAN.PLT 1
   shot spooling

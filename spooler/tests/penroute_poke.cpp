@@ -8,12 +8,15 @@
 //   penroute_poke drop-down          opens the plotter list; close-popups closes menus and it
 //                                    and repaints the window
 //   penroute_poke hover X Y          puts the mouse pointer at X, Y (screen)
+//   penroute_poke hover-button ID    moves the pointer along the toolbar and leaves it in the middle
+//                                    of command ID's button (its tooltip shows after the hover time)
 //   penroute_poke wait-idle          waits until the queue is empty
 //   penroute_poke pause-mid NAME MS  continues the paused queue and pauses it again MS
 //                                    milliseconds after NAME became the file being sent
 //   penroute_poke pause-when NAME MS S  pauses the running queue MS milliseconds after NAME
 //                                    became the file being sent, waiting at most S seconds
 #include <windows.h>
+#include <commctrl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +97,26 @@ int main(int argc, char** argv) {
         SetCursorPos(atoi(argv[2]) - 1, atoi(argv[3]) - 1);
         Sleep(100);
         SetCursorPos(atoi(argv[2]), atoi(argv[3]));
+    } else if (strcmp(argv[1], "hover-button") == 0 && argc > 2) {
+        // The toolbar lends no button's rectangle to another process: the pointer walks along
+        // it, and the part where the button is the hot one is the button.
+        HWND hBar = GetDlgItem(hFrame, 0xE800);
+        const LRESULT index = SendMessageA(hBar, TB_COMMANDTOINDEX, (WPARAM)atoi(argv[2]), 0);
+        RECT rc{};
+        if (index < 0 || !GetWindowRect(hBar, &rc)) return 1;
+        const int y = (rc.top + rc.bottom) / 2;
+        int first = -1, last = -1;
+        for (int x = rc.left + 1; x < rc.right && (first < 0 || last == x - 2); x += 2) {
+            SetCursorPos(x, y);
+            Sleep(30);
+            if (SendMessageA(hBar, TB_GETHOTITEM, 0, 0) != index) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) return 1;
+        SetCursorPos((first + last) / 2 - 1, y);
+        Sleep(100);
+        SetCursorPos((first + last) / 2, y);
     } else if (strcmp(argv[1], "wait-idle") == 0) {
         HWND hQueue = GetDlgItem(GetDlgItem(hFrame, 0xE900), 1009);
         while (SendMessageA(hQueue, LB_GETCOUNT, 0, 0) > 0) Sleep(100);

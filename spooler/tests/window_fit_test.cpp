@@ -1,9 +1,14 @@
 // Every text of Penroute fits its control in the fonts this prefix really has: the static texts
 // and buttons of the form, the about box and the settings dialog (made here from the program's
-// own templates, with the texts the program puts in at run time), the menu items with their
-// shortcut keys, and the status bar's prompts in the running program's window.
+// own templates, with the texts the program puts in at run time), the ink of every static text
+// drawn as its control draws it, the menu items with their shortcut keys, and the status bar's
+// prompts in the running program's window.
 #include "PenrouteRunner.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,27 +93,91 @@ struct Fill {
     UINT string;   // the program's text put into the control at run time
 };
 
+// The program's dialogs with the texts the program puts into them at run time.
+struct DialogCase {
+    UINT id;
+    const char* name;
+    bool child;
+    std::vector<Fill> fills;
+};
+const DialogCase kDialogs[] = {
+    {102, "form", true, {{1020, 1020}, {1019, 0}}},
+    {100, "about box", false, {{1035, 61211}}},
+    {103, "settings", false, {}},
+};
+
+HWND MakeFilledDialog(const ProgramResources& exe, const DialogCase& d, HWND hParent) {
+    HWND hDlg = exe.MakeDialog(d.id, d.child ? hParent : nullptr);
+    if (hDlg)
+        for (const Fill& f : d.fills)
+            SetDlgItemTextA(hDlg, f.id, f.string ? exe.String(f.string).c_str() : "LONGNA~1.PLT");
+    return hDlg;
+}
+
+// A 32-bit top-down bitmap to draw into and read back.
+class Canvas {
+public:
+    Canvas(int width, int height) : m_width(width), m_height(height), m_hDC(CreateCompatibleDC(nullptr)) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        m_hBitmap = CreateDIBSection(m_hDC, &info, DIB_RGB_COLORS, (void**)&m_pBits, nullptr, 0);
+        m_hOld = SelectObject(m_hDC, m_hBitmap);
+    }
+    ~Canvas() {
+        SelectObject(m_hDC, m_hOld);
+        DeleteObject(m_hBitmap);
+        DeleteDC(m_hDC);
+    }
+    HDC DC() const { return m_hDC; }
+    // Pixels that differ from the background: the colour most of the bitmap has.
+    std::vector<bool> Ink() const {
+        GdiFlush();
+        std::map<DWORD, int> counts;
+        for (int i = 0; i < m_width * m_height; ++i) ++counts[m_pBits[i] & 0xFFFFFF];
+        DWORD background = 0;
+        int most = 0;
+        for (const auto& c : counts)
+            if (c.second > most) most = c.second, background = c.first;
+        std::vector<bool> ink(m_width * m_height);
+        for (int i = 0; i < m_width * m_height; ++i) ink[i] = (m_pBits[i] & 0xFFFFFF) != background;
+        return ink;
+    }
+
+private:
+    int m_width, m_height;
+    HDC m_hDC;
+    HBITMAP m_hBitmap = nullptr;
+    HGDIOBJ m_hOld = nullptr;
+    DWORD* m_pBits = nullptr;
+};
+
+// How the system's static control lays out its text: alignment and wrapping by its style.
+UINT StaticTextFormat(LONG style) {
+    UINT format = DT_EXPANDTABS;
+    switch (style & SS_TYPEMASK) {
+    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
+    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
+    case SS_LEFTNOWORDWRAP: format |= DT_LEFT; break;
+    default: format |= DT_LEFT | DT_WORDBREAK; break;
+    }
+    if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+    return format;
+}
+
 TEST(WindowFit, EveryStaticTextAndButtonOfTheFormAndDialogsFits) {
     ProgramResources exe;
     ASSERT_NE(exe.Module(), nullptr);
     HWND hParent = CreateWindowExA(0, "Static", "", WS_OVERLAPPED, 0, 0, 600, 600, nullptr, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
-    const struct {
-        UINT id;
-        const char* name;
-        bool child;
-        std::vector<Fill> fills;
-    } dialogs[] = {
-        {102, "form", true, {{1020, 1020}, {1019, 0}}},
-        {100, "about box", false, {{1035, 61211}}},
-        {103, "settings", false, {}},
-    };
     int nChecked = 0;
-    for (const auto& d : dialogs) {
-        HWND hDlg = exe.MakeDialog(d.id, d.child ? hParent : nullptr);
+    for (const DialogCase& d : kDialogs) {
+        HWND hDlg = MakeFilledDialog(exe, d, hParent);
         ASSERT_NE(hDlg, nullptr) << d.name;
-        for (const Fill& f : d.fills)
-            SetDlgItemTextA(hDlg, f.id, f.string ? exe.String(f.string).c_str() : "LONGNA~1.PLT");
         for (HWND hCtrl = GetWindow(hDlg, GW_CHILD); hCtrl; hCtrl = GetWindow(hCtrl, GW_HWNDNEXT)) {
             bool measured = false;
             const SIZE room = TextRoom(hCtrl, &measured);
@@ -123,6 +192,76 @@ TEST(WindowFit, EveryStaticTextAndButtonOfTheFormAndDialogsFits) {
         DestroyWindow(hDlg);
     }
     EXPECT_GE(nChecked, 15) << "the templates' texts were not found";
+    DestroyWindow(hParent);
+}
+
+// A text's measured width is not where its ink ends: the substitute of the templates' font puts
+// its glyphs at their unrounded advances, up to two pixels past the measured end, and a
+// right-aligned text starts just the measured width before the control's edge, whose clip cuts
+// the last letter however wide the control is. So each static text is drawn here as the control
+// draws it, but unclipped, on a canvas with room around the control: all of its ink must fall
+// inside the control, and inside the control it must be the very ink the control paints itself
+// (WM_PRINTCLIENT), disabled look included.
+TEST(WindowFit, EveryStaticTextIsDrawnInsideItsControl) {
+    ProgramResources exe;
+    ASSERT_NE(exe.Module(), nullptr);
+    HWND hParent = CreateWindowExA(0, "Static", "", WS_OVERLAPPED, 0, 0, 600, 600, nullptr, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+    const int kMargin = 8;
+    int nChecked = 0;
+    for (const DialogCase& d : kDialogs) {
+        HWND hDlg = MakeFilledDialog(exe, d, hParent);
+        ASSERT_NE(hDlg, nullptr) << d.name;
+        for (HWND hCtrl = GetWindow(hDlg, GW_CHILD); hCtrl; hCtrl = GetWindow(hCtrl, GW_HWNDNEXT)) {
+            char cls[32] = "";
+            GetClassNameA(hCtrl, cls, sizeof cls);
+            const LONG style = GetWindowLongA(hCtrl, GWL_STYLE);
+            const LONG type = style & SS_TYPEMASK;
+            const std::wstring text = Wide(TextOf(hCtrl));
+            if (lstrcmpiA(cls, "Static") != 0 || text.empty() ||
+                (type != SS_LEFT && type != SS_RIGHT && type != SS_CENTER && type != SS_LEFTNOWORDWRAP))
+                continue;
+            RECT client{};
+            GetClientRect(hCtrl, &client);
+            const int w = client.right, h = client.bottom;
+            const std::string where = std::string(d.name) + ", control " + std::to_string(GetDlgCtrlID(hCtrl)) +
+                                      " (\"" + TextOf(hCtrl) + "\")";
+
+            Canvas painted(w, h);
+            SendMessageA(hCtrl, WM_PRINTCLIENT, (WPARAM)painted.DC(), PRF_CLIENT | PRF_ERASEBKGND);
+            const std::vector<bool> paintedInk = painted.Ink();
+
+            Canvas free(w + 2 * kMargin, h + 2 * kMargin);
+            RECT all{0, 0, w + 2 * kMargin, h + 2 * kMargin};
+            FillRect(free.DC(), &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+            HGDIOBJ old = SelectObject(free.DC(), (HFONT)SendMessageA(hCtrl, WM_GETFONT, 0, 0));
+            SetBkMode(free.DC(), TRANSPARENT);
+            RECT rc{kMargin, kMargin, kMargin + w, kMargin + h};
+            DrawTextW(free.DC(), text.c_str(), (int)text.size(), &rc, StaticTextFormat(style) | DT_NOCLIP);
+            SelectObject(free.DC(), old);
+            const std::vector<bool> freeInk = free.Ink();
+
+            int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN, nDiffering = 0;
+            for (int y = 0; y < h + 2 * kMargin; ++y)
+                for (int x = 0; x < w + 2 * kMargin; ++x) {
+                    const bool ink = freeInk[y * (w + 2 * kMargin) + x];
+                    const bool inside = x >= kMargin && x < kMargin + w && y >= kMargin && y < kMargin + h;
+                    if (inside && ink != paintedInk[(y - kMargin) * w + (x - kMargin)]) ++nDiffering;
+                    if (!ink) continue;
+                    left = std::min(left, x - kMargin), right = std::max(right, x - kMargin);
+                    top = std::min(top, y - kMargin), bottom = std::max(bottom, y - kMargin);
+                }
+            EXPECT_EQ(nDiffering, 0) << where << ": the control paints its text otherwise than DrawText";
+            if (left > right) continue;   // blanks only
+            EXPECT_GE(left, 0) << where << ": ink starts " << -left << " px left of the control";
+            EXPECT_LT(right, w) << where << ": ink ends " << right - w + 1 << " px past the control's right edge";
+            EXPECT_GE(top, 0) << where;
+            EXPECT_LT(bottom, h) << where << ": ink ends " << bottom - h + 1 << " px below the control";
+            ++nChecked;
+        }
+        DestroyWindow(hDlg);
+    }
+    EXPECT_GE(nChecked, 6) << "the templates' static texts were not found";
     DestroyWindow(hParent);
 }
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """modhost.exe from its command line, as a user meets it: exit codes, messages and files for bad
 arguments, damaged and wrong modules, failed writes, and runs where no display can show a
-dialog. Arguments: the emulator, modhost.exe, the host's source folder (platform/host)."""
+dialog (the null driver, and the X11 driver without an X server). Arguments: the emulator, modhost.exe, the host's source folder (platform/host)."""
 import json
 import os
+import re
 import resource
+import shutil
 import signal
 import subprocess
 import sys
@@ -19,13 +21,13 @@ def windows(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def run(*args, cwd=None, file_limit=None):
+def run(*args, cwd=None, file_limit=None, env=None):
     def limit():  # a full disk: writes beyond the limit fail (EFBIG) instead of killing the process
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit))
     try:
         r = subprocess.run([emulator, modhost, *args], capture_output=True, stdin=subprocess.DEVNULL, cwd=cwd,
-                           timeout=120, preexec_fn=limit if file_limit else None)
+                           timeout=120, preexec_fn=limit if file_limit else None, env=env)
     except subprocess.TimeoutExpired:
         return 999, "", "timed out: waited for an answer"
     return r.returncode, r.stdout.decode("utf-8", "replace"), r.stderr.decode("utf-8", "replace")
@@ -153,6 +155,41 @@ with tempfile.TemporaryDirectory() as tmp:
     check("render to a full device", run("render", courtyard, "Z:\\dev\\full"), 1, "cannot write Z:\\dev\\full")
     check("project to a full device", run("command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out", "Z:\\dev\\full"),
           1, "cannot write Z:\\dev\\full")
+
+# The X11 driver configured but no X server to reach: Wine then loads no graphics driver at all,
+# and modhost must say that no display can show the dialog instead of waiting for one. The runs
+# use a prefix of their own, the build's with the X11 driver: its registry copied and changed,
+# its files linked (nothing here writes them), and a server of its own, stopped at the end.
+base_prefix = os.environ.get("WINEPREFIX", os.path.join(os.path.dirname(bin_dir), "wine"))
+with tempfile.TemporaryDirectory(dir=os.path.dirname(bin_dir), prefix="modhost-x11-") as tmp:
+    prefix = os.path.join(tmp, "wine")
+    os.makedirs(os.path.join(prefix, "dosdevices"))
+    subprocess.run(["cp", "-al", os.path.join(base_prefix, "drive_c"), prefix], check=True)
+    for name in ("system.reg", "userdef.reg", ".update-timestamp"):  # the stamp keeps wineboot away
+        shutil.copy(os.path.join(base_prefix, name), prefix)
+    user = open(os.path.join(base_prefix, "user.reg"), encoding="utf-8").read()
+    user, n = re.subn(r'(\[Software\\\\Wine\\\\Drivers\][^\[]*?"Graphics"=)"null"', r'\1"x11"', user)
+    if n != 1:
+        failures.append("the build's prefix names no null graphics driver to replace")
+    open(os.path.join(prefix, "user.reg"), "w", encoding="utf-8").write(user)
+    os.symlink("../drive_c", os.path.join(prefix, "dosdevices", "c:"))
+    os.symlink("/", os.path.join(prefix, "dosdevices", "z:"))
+    nowhere = next(n for n in range(1000, 2000) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    env["WINEPREFIX"] = prefix
+    try:
+        for name, display in (("DISPLAY unset", None), ("DISPLAY names no server", f":{nowhere}")):
+            run_env = dict(env, **({"DISPLAY": display} if display else {}))
+            out = os.path.join(tmp, "ral.json")
+            check("X11 driver, " + name, run("command", "Tintport.dll", ral_studio, "--out", windows(out), cwd=tmp,
+                                             env=run_env), 3,
+                  "no display can show the add-on's dialogs", "the X11 driver needs DISPLAY", "--pick FILE",
+                  "nothing written")
+            if os.path.exists(out):
+                failures.append(f"X11 driver, {name}: a run that could show no dialog wrote its project")
+            subprocess.run(["wineserver", "-k"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
 
 for f in failures:
     print(f)

@@ -32,6 +32,7 @@ struct EngineRenderStats {
     int64_t polygons;                     // polygons that reached the rasteriser
     int64_t edgesSetUp;
     int64_t samplesShaded;
+    int32_t stripesPerBand;               // a large band is worked in stripes (1: whole)
 };
 
 typedef const EngineRenderStats* (*DepthpaintRenderStatsFn)(int32_t collect);

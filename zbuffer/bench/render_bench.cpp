@@ -198,7 +198,7 @@ void EngineClearAndResolve(int frames) {
         double clear = 0, resolve = 0;
         for (int r = job.firstRow; r <= job.lastRow; r += job.bandRows) {
             double t0 = Now();
-            BeginBand(job, r);
+            BeginBand(job, r, BandLastRow(job, r));
             double t1 = Now();
             ResolveBand(job);
             double t2 = Now();

@@ -38,7 +38,7 @@ double WarmSpine(host::EngineHost& host, int runs) {
         LARGE_INTEGER start, stop;
         QueryPerformanceCounter(&start);
         for (int r = job.firstRow; r <= job.lastRow; r += job.bandRows) {
-            BeginBand(job, r);
+            BeginBand(job, r, BandLastRow(job, r));
             ResolveBand(job);
         }
         QueryPerformanceCounter(&stop);

@@ -103,9 +103,9 @@ void RunPasses(RenderJob& job) {
 
 }  // namespace
 
-void BeginBand(RenderJob& job, int firstRow) {
+void BeginBand(RenderJob& job, int firstRow, int lastRow) {
     job.bandFirstRow = firstRow;
-    job.bandLastRow = std::min(firstRow + job.bandRows - 1, job.lastRow);
+    job.bandLastRow = lastRow;
     job.bandSubFirstRow = job.l * firstRow;
     job.bandSubLastRow = job.l * (job.bandLastRow + 1) - 1;
     job.bandTopY = job.projection.ProjectedY(job.bandSubFirstRow);
@@ -153,19 +153,33 @@ void ResolveBand(RenderJob& job) {
     job.maxChannel = maxChannel;
 }
 
+int BandLastRow(const RenderJob& job, int firstRow) { return std::min(firstRow + job.bandRows - 1, job.lastRow); }
+
+namespace {
+
+// Rows first..last of the current band (all of it, or one stripe): clear, passes, resolve.
+void WorkRows(RenderJob& job, int first, int last) {
+    double start = job.stats.Start();
+    BeginBand(job, first, last);
+    job.stats.Phase(kStatClear, start);
+    RunPasses(job);
+    if (job.aborted) return;
+    start = job.stats.Start();
+    ResolveBand(job);
+    job.stats.Phase(kStatResolve, start);
+}
+
+}  // namespace
+
 bool RunBands(RenderJob& job) {
     auto rowsDone = HostFunction<kRowsDone>(*job.host);
+    const int stripeRows = job.stripeRows > 0 ? std::min(job.stripeRows, job.bandRows) : job.bandRows;
     for (int r = job.firstRow; r <= job.lastRow && !job.aborted; r += job.bandRows) {
-        double start = job.stats.Start();
-        BeginBand(job, r);
-        job.stats.Phase(kStatClear, start);
-        RunPasses(job);
+        const int bandLast = BandLastRow(job, r);
+        for (int s = r; s <= bandLast && !job.aborted; s += stripeRows)
+            WorkRows(job, s, std::min(s + stripeRows - 1, bandLast));
         if (job.aborted) break;
-        start = job.stats.Start();
-        ResolveBand(job);
-        job.stats.Phase(kStatResolve, start);
-        RowsRect rows{static_cast<int16_t>(r), 0, static_cast<int16_t>(job.bandLastRow + 1),
-                      static_cast<int16_t>(job.width)};
+        RowsRect rows{static_cast<int16_t>(r), 0, static_cast<int16_t>(bandLast + 1), static_cast<int16_t>(job.width)};
         rowsDone(job.request.jobContext, job.request.image, &rows);
     }
     return !job.aborted;

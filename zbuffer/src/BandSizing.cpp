@@ -23,6 +23,13 @@ bool PlanBands(uint64_t budget, uint64_t bytesPerSubRow, int l, int rowCount, Ba
     return true;
 }
 
+int StripeRows(uint64_t bytesPerRow, int bandRows) {
+    const uint64_t bandBytes = bytesPerRow * static_cast<uint64_t>(bandRows);
+    if (bandBytes <= kStripedBandBytes || bandRows < 2) return bandRows;
+    const uint64_t stripes = std::min<uint64_t>((bandBytes + kStripeBytes - 1) / kStripeBytes, bandRows);
+    return static_cast<int>((bandRows + stripes - 1) / stripes);
+}
+
 bool HalveBands(int rowCount, BandPlan* plan) {
     if (plan->bandRows <= 1) return false;
     Balance(rowCount, plan->bandRows / 2, plan);

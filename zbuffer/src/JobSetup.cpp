@@ -182,6 +182,7 @@ bool AllocateBands(RenderJob& job) {
         if (subPixels <= 0xFFFFFFFFu && job.buffers.Allocate(layout, static_cast<uint32_t>(subPixels))) {
             job.bandRows = plan.bandRows;
             job.nBands = plan.nBands;
+            job.stripeRows = StripeRows(bytesPerSubRow * job.l, plan.bandRows);
             job.buffers.fragments.pageLimit = FragmentPageLimit(job, budget, subPixels * BytesPerSubPixel(layout));
             return true;
         }

@@ -52,6 +52,7 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
     if (job.stats.on) {
         job.stats.Finish();
         job.stats.figures.bands = job.nBands;
+        job.stats.figures.stripesPerBand = job.stripeRows > 0 ? (job.bandRows + job.stripeRows - 1) / job.stripeRows : 1;
         KeepJobStats(job.stats.figures);
     }
     if (ok) RescaleImage(job);  // the image handle itself goes back unchanged

@@ -73,9 +73,11 @@ struct RenderJob {
     Projection projection;
 
     int bandRows = 0, nBands = 0;
-    int bandFirstRow = 0, bandLastRow = 0;        // image rows of the current band
+    int stripeRows = 0;                           // rows worked at a time within a band (BandSizing.h)
+    // The rows being worked: the current band, or the current stripe of it.
+    int bandFirstRow = 0, bandLastRow = 0;        // image rows
     int bandSubFirstRow = 0, bandSubLastRow = 0;
-    double bandTopY = 0, bandBottomY = 0;         // projected y bounds of the band
+    double bandTopY = 0, bandBottomY = 0;         // projected y bounds
     int maskBytes = 0;
     BandBuffers buffers;
 

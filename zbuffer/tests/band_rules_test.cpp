@@ -39,6 +39,22 @@ TEST(BandPlan, BalancedBandsAndHalving) {
     EXPECT_FALSE(PlanBands(99, 50, 2, 10, &plan)) << "not one row";
 }
 
+TEST(StripeRows, OnlyLargeBandsAreWorkedInBalancedStripes) {
+    const uint64_t MiB = 1 << 20;
+    const struct {
+        uint64_t bytesPerRow;
+        int bandRows, expected;
+    } cases[] = {
+        {MiB, 64, 64},            // 64 MiB: worked whole
+        {MiB, 65, 13},            // 5 stripes of at most 16 MiB, balanced
+        {MiB / 4, 1000, 63},      // 250 MiB: 16 stripes
+        {100 * MiB, 1, 1},        // a row is never split
+        {50 * MiB, 3, 1},         // never more stripes than rows
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StripeRows(c.bytesPerRow, c.bandRows), c.expected) << c.bytesPerRow << " x " << c.bandRows;
+}
+
 TEST(WritePixel, ChannelsSaturateInsteadOfWrapping) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {

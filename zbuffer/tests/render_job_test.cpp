@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include "BandSizing.h"
 #include "JobHost.h"
 #include "RecordingPasses.h"
 #include "RenderJob.h"
@@ -304,6 +305,25 @@ TEST_F(RenderJobTest, EveryBandRunsEveryPass) {
     ASSERT_EQ(RenderImage(), 0);
     EXPECT_EQ(PassSequence(2), "D0 S0 C0 D0 S0 C0");
     EXPECT_EQ(RowsDone().size(), 2u);
+}
+
+// A band far larger than the caches runs its steps stripe by stripe, every stripe with every
+// pass and its own resolve, and is announced once, whole.
+TEST_F(RenderJobTest, LargeBandIsWorkedInStripesAndAnnouncedOnce) {
+    scene = JobScene(1000, 700);
+    scene.settings.supersampling = 4;  // 80,000 bytes per sub-row, 224 MB for the band
+    AddJobElements(scene, 2);
+    SetBrightnessDivisor(510);  // halves every pixel, so written rows show
+    SetBudget(kBudgetCap);
+    ASSERT_EQ(RenderImage(), 0);
+    EXPECT_EQ(RowsDoneText(RowsDone()), "[0,700) ");
+    std::string stripes;
+    for (int k = 0; k < 14; ++k) stripes += k ? " D0 C0" : "D0 C0";  // 14 stripes of 50 rows
+    EXPECT_EQ(PassSequence(2), stripes);
+    for (int y = 0; y < 700; y += 7) {
+        const uint8_t red = static_cast<uint8_t>(JobPattern(999, y) >> 16);
+        ASSERT_EQ(Pixel(999, y)[1], Scaled(red, 0.5)) << "row " << y;
+    }
 }
 
 TEST_F(RenderJobTest, PassesCoverShadowBodiesTheHostAddsDuringSetUp) {

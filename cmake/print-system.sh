@@ -37,8 +37,10 @@ start() {
     return 1
   fi
   stop
-  # The printing prefix is a copy of the build's, made again whenever that one was made anew.
-  if [ ! -f "$prefix/.copied" ] || [ "$build/wine/.ready-2" -nt "$prefix/.copied" ]; then
+  # The printing prefix is a copy of the build's, made again whenever that one was made anew
+  # (wine-prefix.sh leaves a .ready-N marker, N bumped with its settings).
+  made=$(ls -t "$build"/wine/.ready-* 2>/dev/null | head -n 1)
+  if [ ! -f "$prefix/.copied" ] || [ -z "$made" ] || [ "$made" -nt "$prefix/.copied" ]; then
     rm -rf "$prefix"
     cp -a "$build/wine" "$prefix" && touch "$prefix/.copied"
   fi

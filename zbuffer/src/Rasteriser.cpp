@@ -28,7 +28,9 @@
 // - Normals (smooth polygons in the colour pass) are interpolated linearly in 3D along edges
 //   and spans: in a parallel view that is linear on the screen; in perspective and strip mode
 //   the screen fraction is turned into the 3D fraction with the ends' distances along the
-//   view axis (w), so the normal of a sample is that of the surface point it shows.
+//   view axis (w), so the normal of a sample is that of the surface point it shows. In image
+//   mode the colour pass interpolates that surface point itself the same way, from the edges'
+//   ends unprojected once, so that the shading needs no unprojection per sample.
 #include "Rasteriser.h"
 #include <algorithm>
 #include <cmath>

@@ -22,6 +22,12 @@ def windows(path):
 
 
 def run(*args, cwd=None, file_limit=None, env=None):
+    if file_limit:
+        # The prefix's server and its system processes must be up before a write-limited run:
+        # started by that run, they would inherit the limit and die at their first large write.
+        subprocess.run([emulator, "cmd", "/c", "exit"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env=env)
+
     def limit():  # a full disk: writes beyond the limit fail (EFBIG) instead of killing the process
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit))

@@ -19,6 +19,7 @@ if ! command -v Xvfb >/dev/null || ! command -v import >/dev/null || ! command -
 fi
 shots="$BUILD_DIR/penroute-demo"
 rm -rf "$shots"; mkdir -p "$shots/run"
+rm -f "$OUT_DIR"/penroute-*.png  # the summary lists what is there: no screenshots of an older run
 cp "$bin"/Penroute.exe "$bin"/penroute_poke.exe "$bin"/*.dll "$shots/run/"
 printing=0
 if [ -n "${PENROUTE_PRINT_SYSTEM:-}" ] && [ -f "$PENROUTE_PRINT_SYSTEM/env" ]; then

@@ -65,9 +65,11 @@ struct ShadeCache {
     double sunHighlight[3];
     bool sunLights;
     double row = kNoRow, rowCoordinate = 0;  // the last sub-row shaded and its projected coordinate
+    enum class PairPath : uint8_t { kUnknown, kYes, kNo };
+    PairPath pairPath = PairPath::kUnknown;  // whether ShadeRun may shade the polygon in pairs
 
     static constexpr double kNoRow = std::numeric_limits<double>::quiet_NaN();  // equals no row
-    void Reset() { surfaceReady = ready = false, row = kNoRow; }  // for every polygon
+    void Reset() { surfaceReady = ready = false, row = kNoRow, pairPath = PairPath::kUnknown; }  // for every polygon
 };
 
 struct PassState {

@@ -40,6 +40,7 @@
 #include "EyeFrame.h"
 #include "HostFetch.h"
 #include "PixelPass.h"
+#include "Shading.h"
 #include "SpanFill.h"
 
 namespace {
@@ -256,6 +257,8 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
     // Colour pass in image mode: the surface point comes from the edges' points like the normal.
     const bool points = colour && (left.flags & kPointKnown) && (right.flags & kPointKnown);
     const double inverseWidth = width > 1e-6 ? 1 / width : 0;
+    RunSample run[kRunLength];  // image mode: the row's visible samples, shaded a run at a time
+    int runLength = 0;
     int winding = 0;
     for (int i = 0; i + 1 < n; ++i) {
         winding += (active[i].flags & kWindingPlus) ? 1 : -1;
@@ -286,12 +289,19 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
             }
             double s = Clamp((j - left.x) * inverseWidth, 0, 1);
             double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
-            Point3D n, p;
-            if (normals) n = Lerp(left.normal, right.normal, t);
-            if (points) p = Lerp(left.point, right.point, t);
-            ShadeSample(job, rowBase + j, j, y, z, normals ? &n : nullptr, points ? &p : nullptr);
+            if (!points) {  // strip mode: the shading unprojects the sample
+                const Point3D n = Lerp(left.normal, right.normal, t);
+                ShadeSample(job, rowBase + j, j, y, z, &n, nullptr);
+                continue;
+            }
+            RunSample& r = run[runLength++];
+            r.subPixel = rowBase + j, r.column = j, r.depth = z;
+            if (normals) r.normal = Lerp(left.normal, right.normal, t);
+            r.point = Lerp(left.point, right.point, t);
+            if (runLength == kRunLength) ShadeRun(job, y, run, runLength, normals), runLength = 0;
         }
     }
+    if (runLength > 0) ShadeRun(job, y, run, runLength, normals);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <cmath>
 #include "EyeFrame.h"
 #include "LightModel.h"
+#include "ShadeParts.h"
 #include "Shading.h"
 
 namespace {
@@ -74,14 +75,6 @@ Point3D ModelPoint(const RenderJob& job, Point3D p) {
     if (!EyeSpaceJob(job)) return p;
     if (auto eyeToModel = HostFunction<kEyeToModel>(*job.host)) eyeToModel(&job.view, &p.x, &p.y, &p.z);
     return p;
-}
-
-// Fog factor in [0, 1]: 1 leaves the colour, 0 gives the fog colour. A point nearer than the
-// near distance is not fogged (its distance beyond the near one counts as 0).
-double FogFactor(const RenderJob& job, double distance) {
-    const double beyond = std::max(0.0, distance - job.projection.nearDepth);
-    double f = 1 / (job.fogDensity * beyond * job.projection.depthScale + 1);
-    return std::isfinite(f) ? std::min(1.0, std::max(0.0, f)) : 1.0;
 }
 
 Surface SurfaceOf(const RenderJob& job, const MaterialRecord& m) {
@@ -177,6 +170,20 @@ void Finish(double colour[3], ShadeResult& out) {
 
 }  // namespace
 
+double FogFactor(const RenderJob& job, double distance) {
+    const double beyond = std::max(0.0, distance - job.projection.nearDepth);
+    double f = 1 / (job.fogDensity * beyond * job.projection.depthScale + 1);
+    return std::isfinite(f) ? std::min(1.0, std::max(0.0, f)) : 1.0;
+}
+
+void PreparePolygonSurface(RenderJob& job, const MaterialRecord& m) {
+    ShadeCache& cache = job.pass.shadeCache;
+    if (cache.surfaceReady) return;
+    cache.surface = SurfaceOf(job, m);
+    AmbientTerm(job, m, cache.surface, cache.ambient);
+    cache.surfaceReady = true;
+}
+
 void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
     const MaterialRecord& m = *in.material;
     PassState& pass = job.pass;
@@ -198,10 +205,8 @@ void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
         const Point3D modelPoint = ModelPoint(job, view.point);
         out.pixelTransparency = pass.engineTexture ? ApplyEngineTexture(job, modelPoint, own)
                                                    : ApplySurfaceShader(job, m, modelPoint, own, N);
-    } else if (!cache.surfaceReady) {
-        cache.surface = SurfaceOf(job, m);
-        AmbientTerm(job, m, cache.surface, cache.ambient);
-        cache.surfaceReady = true;
+    } else {
+        PreparePolygonSurface(job, m);
     }
     const Surface& s = textured ? own : cache.surface;
     double colour[3];

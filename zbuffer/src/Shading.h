@@ -26,3 +26,17 @@ struct ShadeResult {
 };
 
 void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out);
+
+// A sample of the current polygon that the colour pass in image mode found visible: its place,
+// its interpolated normal (smooth polygons; not yet unit) and its surface point.
+struct RunSample {
+    uint32_t subPixel;
+    int32_t column;
+    double depth;
+    Point3D normal, point;
+};
+constexpr int kRunLength = 32;  // the most samples the rasteriser gathers into one run
+
+// Shades up to kRunLength samples of sub-row `row`, in order, each exactly as ShadeSample
+// would (ShadeRun.cpp); `smooth` says whether the samples carry normals.
+void ShadeRun(RenderJob& job, int row, const RunSample* samples, int count, bool smooth);

@@ -1,4 +1,5 @@
 #include "ProbeShading.h"
+#include "PixelPass.h"
 #include "Shading.h"
 
 std::vector<ShadeCall> g_shadeCalls;
@@ -25,4 +26,11 @@ void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
     for (int c = 0; c < 3; ++c) out.colour[c] = in.material->surfaceColour[c];
     out.pixelTransparency = 0;
     out.materialTransparency = job.pass.transparentPolygon ? in.material->transparency : 0;
+}
+
+// The probe sees every sample of a run one at a time, as the engine's plain path shades them.
+void ShadeRun(RenderJob& job, int row, const RunSample* samples, int count, bool smooth) {
+    for (int i = 0; i < count; ++i)
+        ShadeSample(job, samples[i].subPixel, samples[i].column, row, samples[i].depth, smooth ? &samples[i].normal : nullptr,
+                    &samples[i].point);
 }

@@ -1,0 +1,220 @@
+// The colour pass's runs of visible samples (Shading.h): two samples at a time in SSE2 where
+// the polygon allows it, one at a time through ShadeSample otherwise.
+//
+// The pair path assumes, checked once per polygon (PairPathApplies): image mode in perspective;
+// a smooth polygon without engine texture, host shader, transparency or the unlit flag; no
+// per-light shadow masks (the sun's shadow counter is read per sample); highlights off or of a
+// whole shininess up to kMostWholeShininess; every usable light source omnidirectional without
+// a radius. Within that it does ShadePixel's arithmetic for each lane operation for operation,
+// in the same order: SSE2's packed doubles round exactly as its scalar ones, so every colour
+// comes out bit for bit as ShadeSample makes it (a test holds the two against each other).
+// Where ShadePixel branches, both lanes compute and a mask keeps what the branch would have.
+// A pair whose normal or view direction can't be made unit goes to ShadeSample.
+#include <emmintrin.h>
+#include <cfloat>
+#include <cmath>
+#include "EyeFrame.h"
+#include "LightModel.h"
+#include "PixelPass.h"
+#include "ShadeParts.h"
+#include "Shading.h"
+
+namespace {
+
+using Lanes = __m128d;  // lane 0 the first sample of the pair, lane 1 the second
+
+struct Vector2 {
+    Lanes x, y, z;
+};
+
+Lanes Both(double a) { return _mm_set1_pd(a); }
+Lanes Pair(double first, double second) { return _mm_set_pd(second, first); }
+// +, -, * and / are the compiler's own for these vectors: addpd, subpd, mulpd, divpd.
+Lanes And(Lanes a, Lanes b) { return _mm_and_pd(a, b); }
+Lanes AndNot(Lanes a, Lanes b) { return _mm_andnot_pd(b, a); }  // a and not b
+Lanes Negated(Lanes a) { return _mm_xor_pd(a, Both(-0.0)); }
+Lanes Greater(Lanes a, Lanes b) { return _mm_cmpgt_pd(a, b); }
+Lanes Less(Lanes a, Lanes b) { return _mm_cmplt_pd(a, b); }
+Lanes NotLess(Lanes a, Lanes b) { return _mm_cmpge_pd(a, b); }  // false for NaN, as `a >= b`
+Lanes Finite(Lanes a) { return _mm_cmple_pd(_mm_andnot_pd(Both(-0.0), a), Both(DBL_MAX)); }
+Lanes Select(Lanes mask, Lanes a, Lanes b) { return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b)); }
+// acc where the mask is clear, acc + term where it is set: ShadePixel's `if (...) acc += term`.
+Lanes AddWhere(Lanes mask, Lanes acc, Lanes term) { return Select(mask, acc + term, acc); }
+bool AnyClear(Lanes mask) { return _mm_movemask_pd(mask) != 3; }
+bool NoneSet(Lanes mask) { return _mm_movemask_pd(mask) == 0; }
+
+Vector2 PairOf(const Point3D& a, const Point3D& b) { return {Pair(a.x, b.x), Pair(a.y, b.y), Pair(a.z, b.z)}; }
+Vector2 Splat(const Point3D& a) { return {Both(a.x), Both(a.y), Both(a.z)}; }
+Vector2 Scaled2(const Vector2& a, Lanes s) { return {a.x * s, a.y * s, a.z * s}; }
+Vector2 Minus2(const Vector2& a, const Vector2& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Lanes Dot2(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector2 Reflect2(const Vector2& L, const Vector2& N) { return Minus2(L, Scaled2(N, Both(2) * Dot2(L, N))); }
+
+Lanes WholePower2(Lanes r, int n) {
+    Lanes power = Both(1);
+    for (;;) {
+        if (n & 1) power = power * r;
+        n >>= 1;
+        if (n == 0) return power;
+        r = r * r;
+    }
+}
+
+struct Colour2 {
+    Lanes c[3];
+};
+
+bool OmniWithoutRadius(const LightSource& light) {
+    return !light.usable || (light.type != kLightLine && light.type != kLightSpot && !(light.radius > 0));
+}
+
+bool PairPathApplies(RenderJob& job, const MaterialRecord& m) {
+    const PassState& pass = job.pass;
+    if (job.request.stripMode || !job.perspective || job.passKind != PassKind::kColour) return false;
+    if (!pass.smoothPolygon || pass.engineTexture || (job.texturesOn && m.texture != 0)) return false;
+    if (pass.transparentPolygon || pass.alphaTexture || (m.flags & kMaterialUnlit) || job.buffers.mask) return false;
+    const bool highlights = job.specularOn && m.shininess > 0;
+    if (highlights && !(m.shininess >= 1 && m.shininess <= kMostWholeShininess && m.shininess == std::floor(m.shininess)))
+        return false;
+    for (int k = 1; k <= job.lightCount; ++k)
+        if (!OmniWithoutRadius(job.lights[k])) return false;
+    return true;
+}
+
+// Diffuse for lanes: acc += the term of a light of `colour` arriving along L, in the lanes of
+// `where` that it lights (d > 0), which it answers; acc keeps its value in the others.
+Lanes Diffuse2(const Surface& s, const Vector2& N, const Lanes colour[3], const Vector2& L, Lanes where, Colour2& acc) {
+    const Lanes d = Negated(Dot2(N, L));
+    const Lanes lit = And(where, Greater(d, Both(0)));
+    for (int c = 0; c < 3; ++c) acc.c[c] = AddWhere(lit, acc.c[c], Both(s.colour[c]) * colour[c] * d * Both(s.diffuse));
+    return lit;
+}
+
+// Specular for lanes, in the lanes of `where`: the highlight of the reflection of L seen along V.
+void Specular2(const Surface& s, const Vector2& L, const Vector2& N, const Vector2& V, const Lanes colour[3],
+               Lanes where, Colour2& acc) {
+    if (!s.highlights || NoneSet(where)) return;
+    const Lanes r = Negated(Dot2(Reflect2(L, N), V));
+    const Lanes shows = And(where, Greater(r, Both(0.00001)));
+    if (NoneSet(shows)) return;
+    const Lanes f = WholePower2(r, static_cast<int>(s.shininess)) * Both(s.specular);
+    for (int c = 0; c < 3; ++c) acc.c[c] = AddWhere(shows, acc.c[c], Both(s.specularColour[c]) * colour[c] * f);
+}
+
+Lanes AllLanes() { return _mm_castsi128_pd(_mm_set1_epi32(-1)); }
+Lanes MaskOf(bool first, bool second) { return _mm_castsi128_pd(_mm_set_epi32(-second, -second, -first, -first)); }
+Colour2 Zero3() { return Colour2{{Both(0), Both(0), Both(0)}}; }
+void Splat3(const double c[3], Lanes out[3]) {
+    for (int k = 0; k < 3; ++k) out[k] = Both(c[k]);
+}
+
+// Light k (omnidirectional, no radius) at the pair's points: LightTerm for lanes.
+void PointLight(const LightSource& light, const Surface& s, const Vector2& P, const Vector2& N, const Vector2& V,
+                Colour2& acc) {
+    const Vector2 v = Minus2(P, Splat(light.position));
+    const Lanes dist = _mm_sqrt_pd(Dot2(v, v));
+    const Lanes arrives = AndNot(AndNot(NotLess(dist, Both(kNoLightDistance)), Less(dist, Both(light.minDistance))),
+                                 Greater(dist, Both(light.maxDistance)));
+    if (NoneSet(arrives)) return;
+    const Vector2 L = Scaled2(v, Both(1) / dist);
+    Lanes intensity = Both(1);
+    if (light.attenuation != 0)
+        intensity = intensity * (Both(1) / ((dist - Both(light.minDistance)) * Both(light.attenuation) + Both(1)));
+    const Lanes colour[3] = {Both(light.colour[0]) * intensity, Both(light.colour[1]) * intensity,
+                             Both(light.colour[2]) * intensity};
+    Colour2 term = Zero3();
+    const Lanes lit = Diffuse2(s, N, colour, L, AllLanes(), term);
+    Specular2(s, L, N, V, colour, lit, term);
+    const Lanes keep = And(And(arrives, Finite(term.c[0])), And(Finite(term.c[1]), Finite(term.c[2])));
+    for (int c = 0; c < 3; ++c) acc.c[c] = AddWhere(keep, acc.c[c], term.c[c]);
+}
+
+// ShadeSample's normal for lanes: the interpolated one at unit length, turned for a polygon
+// that faces away; false when a lane's is too short (ShadeSample then takes the flat one).
+bool UnitNormals(const RenderJob& job, const RunSample& a, const RunSample& b, Vector2& N) {
+    const Vector2 n = PairOf(a.normal, b.normal);
+    const Lanes length = _mm_sqrt_pd(Dot2(n, n));
+    if (AnyClear(Greater(length, Both(1e-12)))) return false;
+    N = Scaled2(n, Both(job.pass.reversed ? -1 : 1) / length);
+    return true;
+}
+
+// The view direction from the eye to each point, and the distances; false when a lane's
+// distance is not above 0.
+bool ViewOfPair(const RenderJob& job, const RunSample& a, const RunSample& b, Vector2& P, Vector2& V, Lanes& distance) {
+    P = PairOf(a.point, b.point);
+    const Vector2 fromEye{P.x, P.y, P.z + Both(job.view.eyeDistance)};
+    distance = _mm_sqrt_pd(Dot2(fromEye, fromEye));
+    if (AnyClear(Greater(distance, Both(0)))) return false;
+    V = Scaled2(fromEye, Both(1) / distance);
+    return true;
+}
+
+bool InSunShadow(const RenderJob& job, uint32_t v) { return job.buffers.counter && job.buffers.counter[v] > 0; }
+
+// Fog and the conversion to the colour buffer's floats, lane `lane` of the pair.
+void StoreLane(RenderJob& job, const Colour2& colour, Lanes distance, int lane, uint32_t v) {
+    double c[3], d[2];
+    _mm_storeu_pd(d, distance);
+    for (int k = 0; k < 3; ++k) {
+        double both[2];
+        _mm_storeu_pd(both, colour.c[k]);
+        c[k] = both[lane];
+    }
+    if (job.fogOn) {
+        const double f = FogFactor(job, d[lane]);
+        for (int k = 0; k < 3; ++k) c[k] = c[k] * f + job.fogColour[k] * (1 - f);
+    }
+    float* target = job.buffers.colour + 3 * static_cast<size_t>(v);
+    for (int k = 0; k < 3; ++k) target[k] = std::isfinite(c[k]) ? static_cast<float>(c[k]) : 0.0f;
+    job.stats.Count(job.stats.figures.samplesShaded);
+}
+
+// The colours of two samples, each as ShadePixel gives it; false when the pair can't be done.
+bool ShadePair(RenderJob& job, const RunSample& a, const RunSample& b) {
+    Vector2 N, P, V;
+    Lanes distance;
+    if (!UnitNormals(job, a, b, N) || !ViewOfPair(job, a, b, P, V, distance)) return false;
+    const ShadeCache& cache = job.pass.shadeCache;
+    const Surface& s = cache.surface;
+    Colour2 colour;
+    Lanes light[3];
+    Splat3(job.cameraLightColour, light);
+    Colour2 camera = Zero3();
+    Diffuse2(s, N, light, V, AllLanes(), camera);
+    for (int c = 0; c < 3; ++c) colour.c[c] = Both(cache.ambient[c]) + camera.c[c];
+    if (job.sunOn) {
+        const Lanes unshadowed = MaskOf(!InSunShadow(job, a.subPixel), !InSunShadow(job, b.subPixel));
+        const Vector2 L = Splat(Scaled(job.sunDirection, -1));
+        Splat3(job.sunColour, light);
+        Colour2 sun = Zero3();
+        const Lanes lit = Diffuse2(s, N, light, L, unshadowed, sun);
+        for (int c = 0; c < 3; ++c) colour.c[c] = AddWhere(unshadowed, colour.c[c], sun.c[c]);
+        Specular2(s, L, N, V, light, lit, colour);
+    }
+    if (!job.perLightShadows)  // without a mask the lights shade only without per-light shadows
+        for (int k = 1; k <= job.lightCount; ++k)
+            if (job.lights[k].usable) PointLight(job.lights[k], s, P, N, V, colour);
+    StoreLane(job, colour, distance, 0, a.subPixel);
+    StoreLane(job, colour, distance, 1, b.subPixel);
+    return true;
+}
+
+}  // namespace
+
+void ShadeRun(RenderJob& job, int row, const RunSample* samples, int count, bool smooth) {
+    auto one = [&](const RunSample& r) {
+        ShadeSample(job, r.subPixel, r.column, row, r.depth, smooth ? &r.normal : nullptr, &r.point);
+    };
+    int i = 0;
+    const MaterialRecord& m = job.pass.materialRecord ? *job.pass.materialRecord : job.materials[0];
+    ShadeCache& cache = job.pass.shadeCache;
+    if (cache.pairPath == ShadeCache::PairPath::kUnknown)
+        cache.pairPath = smooth && PairPathApplies(job, m) ? ShadeCache::PairPath::kYes : ShadeCache::PairPath::kNo;
+    if (cache.pairPath == ShadeCache::PairPath::kYes) {
+        PreparePolygonSurface(job, m);
+        for (; i + 1 < count; i += 2)
+            if (!ShadePair(job, samples[i], samples[i + 1])) one(samples[i]), one(samples[i + 1]);
+    }
+    for (; i < count; ++i) one(samples[i]);
+}

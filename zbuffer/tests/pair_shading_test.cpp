@@ -1,0 +1,155 @@
+// The colour pass's runs (ShadeRun) against ShadeSample, bit for bit: runs of random samples of
+// a smooth polygon under the benchmark scene's sun, point lights and highlights, shaded through
+// ShadeRun and then one by one, in every case the pair path takes on and in those it must
+// leave to ShadeSample.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+#include "BandDriver.h"
+#include "BenchScene.h"
+#include "JobSetup.h"
+#include "LightModel.h"
+#include "LightSources.h"
+#include "PixelPass.h"
+#include "ProjectionSetup.h"
+#include "Shading.h"
+#include "bmManager.h"
+#include "engine/EngineHost.h"
+
+namespace {
+
+struct PairCase {
+    const char* name;
+    std::function<void(RenderJob&)> change;
+    bool pairs;  // whether ShadeRun may take the pair path
+};
+
+class PairShading : public ::testing::Test {
+protected:
+    host::Scene scene = bench::MakeBenchScene(10000, 64, 48, 1);
+    std::unique_ptr<host::EngineHost> host_;
+    RenderJob job;
+    std::vector<int32_t> counters;
+    std::mt19937 random{20261219};
+
+    void SetUp() override {
+        host_ = std::make_unique<host::EngineHost>(scene);
+        host_->BeginImageJob();
+        job.host = &host_->Table();
+        job.request.image = host_->ImageHandle();
+        ASSERT_TRUE(ReadSettings(job) && LoadMaterials(job) && ReadView(job) && SetUpProjection(job) &&
+                    LoadLightSources(job) && AllocateBands(job));
+        ASSERT_TRUE(job.perspective && job.lightCount == 2 && job.sunOn && job.specularOn);
+        BeginBand(job, job.firstRow, BandLastRow(job, job.firstRow));
+        ASSERT_EQ(job.buffers.counter, nullptr);
+        job.passKind = PassKind::kColour;
+        job.pass.smoothPolygon = true;
+        job.pass.material = 1;
+        job.pass.materialRecord = &job.materials[1];
+    }
+    void TearDown() override {
+        job.buffers.counter = nullptr;  // the test's own
+        job.buffers.Free();
+        FreeLightSources(job);
+        bmManager::Free(&job.materials);
+    }
+
+    // A run of distinct sub-pixels with normals of any length (a few too short to be made
+    // unit) and points around the lights.
+    std::vector<RunSample> RandomRun() {
+        std::uniform_real_distribution<double> unit(-1, 1), length(0.05, 3);
+        const Point3D centre = job.lights[1].position;
+        std::vector<RunSample> run(kRunLength);
+        uint32_t v = random() % 97;
+        for (RunSample& r : run) {
+            r.subPixel = v, v += 1 + random() % 5;
+            r.column = static_cast<int32_t>(r.subPixel % job.subWidth);
+            r.depth = 0.5 + unit(random) * 0.4;
+            const double n = random() % 50 == 0 ? 1e-13 : length(random);
+            r.normal = Point3D{unit(random) * n, unit(random) * n, unit(random) * n};
+            r.point = Point3D{centre.x + 3 * unit(random), centre.y + 3 * unit(random), centre.z + 3 * unit(random)};
+        }
+        return run;
+    }
+
+    std::vector<float> ColoursOf(const std::vector<RunSample>& run) const {
+        std::vector<float> out;
+        for (const RunSample& r : run) out.insert(out.end(), job.buffers.colour + 3 * r.subPixel, job.buffers.colour + 3 * r.subPixel + 3);
+        return out;
+    }
+    void SpoilColours(const std::vector<RunSample>& run) {
+        for (const RunSample& r : run)
+            for (int c = 0; c < 3; ++c) job.buffers.colour[3 * r.subPixel + c] = -123.0f;
+    }
+};
+
+TEST_F(PairShading, RunsEqualTheSampleBySamplePathBitForBit) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const PairCase cases[] = {
+        {"the benchmark's lights", [](RenderJob&) {}, true},
+        {"fog", [](RenderJob& j) { j.fogOn = true, j.fogDensity = 0.4; }, true},
+        {"attenuation and distance limits",
+         [](RenderJob& j) {
+             for (int k = 1; k <= 2; ++k) j.lights[k].attenuation = 0.7, j.lights[k].minDistance = 0.4, j.lights[k].maxDistance = 3;
+         },
+         true},
+        {"no camera light", [](RenderJob& j) { std::fill(j.cameraLightColour, j.cameraLightColour + 3, 0.0); }, true},
+        {"a polygon that faces away", [](RenderJob& j) { j.pass.reversed = true; }, true},
+        {"shininess 1", [](RenderJob& j) { j.materials[1].shininess = 1; }, true},
+        {"shininess 7", [](RenderJob& j) { j.materials[1].shininess = 7; }, true},
+        {"shininess 1024", [](RenderJob& j) { j.materials[1].shininess = 1024; }, true},
+        {"highlights off", [](RenderJob& j) { j.specularOn = false; }, true},
+        {"sun off", [](RenderJob& j) { j.sunOn = false; }, true},
+        {"emission", [](RenderJob& j) { j.materials[1].flags |= kMaterialEmissive, j.materials[1].emissionColour[0] = 0.4f; }, true},
+        {"per-light shadows without a mask", [](RenderJob& j) { j.perLightShadows = true; }, true},
+        {"a light that is not finite", [inf](RenderJob& j) { j.lights[2].colour[1] = inf; }, true},
+        {"an unusable light", [](RenderJob& j) { j.lights[1].usable = false; }, true},
+        {"a light with a radius", [](RenderJob& j) { j.lights[1].radius = 0.5; }, false},
+        {"a spot", [](RenderJob& j) { j.lights[2].type = kLightSpot, j.lights[2].cosOuter = 0.2; }, false},
+        {"shininess 7.5", [](RenderJob& j) { j.materials[1].shininess = 7.5; }, false},
+        {"an unlit material", [](RenderJob& j) { j.materials[1].flags |= kMaterialUnlit; }, false},
+        {"a flat polygon", [](RenderJob& j) { j.pass.smoothPolygon = false; }, false},
+    };
+    const bool fogOn = job.fogOn, sunOn = job.sunOn, specularOn = job.specularOn, perLightShadows = job.perLightShadows;
+    const double fogDensity = job.fogDensity;
+    double cameraLight[3];
+    std::copy(job.cameraLightColour, job.cameraLightColour + 3, cameraLight);
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.fogOn = fogOn, job.fogDensity = fogDensity, job.sunOn = sunOn, job.specularOn = specularOn;
+        job.perLightShadows = perLightShadows;
+        std::copy(cameraLight, cameraLight + 3, job.cameraLightColour);
+        job.pass.reversed = false, job.pass.smoothPolygon = true;
+        FreeLightSources(job);
+        bmManager::Free(&job.materials);
+        ASSERT_TRUE(LoadLightSources(job) && LoadMaterials(job));
+        job.pass.materialRecord = &job.materials[1];
+        c.change(job);
+        for (int round = 0; round < 40; ++round) {
+            std::vector<RunSample> run = RandomRun();
+            // The sun's shadow counters: the sample in shadow or not, pair by pair in every mix.
+            counters.assign(static_cast<size_t>(job.subWidth) * job.subHeight, 0);
+            for (RunSample& r : run) counters[r.subPixel] = round % 2 ? static_cast<int32_t>(random() % 3) - 1 : 0;
+            job.buffers.counter = counters.data();
+            const bool smooth = job.pass.smoothPolygon;
+            job.pass.shadeCache.Reset();
+            ShadeRun(job, 3, run.data(), kRunLength, smooth);
+            ASSERT_EQ(job.pass.shadeCache.pairPath == ShadeCache::PairPath::kYes, c.pairs);
+            const std::vector<float> paired = ColoursOf(run);
+            SpoilColours(run);
+            job.pass.shadeCache.Reset();
+            for (const RunSample& r : run)
+                ShadeSample(job, r.subPixel, r.column, 3, r.depth, smooth ? &r.normal : nullptr, &r.point);
+            const std::vector<float> single = ColoursOf(run);
+            ASSERT_EQ(std::memcmp(paired.data(), single.data(), paired.size() * sizeof(float)), 0) << "round " << round;
+        }
+    }
+}
+
+}  // namespace

@@ -2,8 +2,9 @@
 // casting the sub-pixel's ray at the exact spheres (before any clock starts), then lit once
 // by a plain loop with the scene's lights (ambient, the sun, the point lights, Phong
 // highlights) from the stored positions and normals, with the engine's arithmetic for the
-// highlight's power. That loop is the least work that lighting those sub-pixels takes, the
-// figure the engine's colour pass is held against.
+// highlight's power. That loop is the least work that lighting those sub-pixels takes; with a
+// plain clear and a plain resolve of the frame's buffers it makes the lit-frame floor that the
+// engine's frame is held against (render_bench.cpp).
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,8 @@
 // second, bands, the process's peak memory, and one more frame measured by the engine itself
 // for the split by pass and by work. Then the bandwidth floor of a band's clear and resolve
 // (plain loops over the same bytes), the cost of banding, and the lit-frame floor of the
-// 1920 x 1080, l = 3, T = 100k frame (LitFloor.h) with the engine's frame held against it.
+// 1920 x 1080, l = 3, T = 100k frame (a plain clear, LitFloor.h, a plain resolve) with the
+// engine's frame held against it.
 //
 //   build/wine-run.sh build/bin/zbuffer_render_bench.exe [--frames N] [--cell W H L T]
 //       [--variant base|shadows|panes] [--floor] [--bands] [--lit-floor]
@@ -148,34 +149,45 @@ bool RunCell(const Cell& c, int frames, const std::string& variant) {
 
 // Plain clear and box-filter resolve of 1920 x 1080 x 9 sub-pixels of 20 bytes (a double depth
 // and three float channels), the floor the engine's band clear and resolve are held against.
-void BandwidthFloor(int frames) {
-    const int width = 1920, height = 1080, l = 3, subWidth = width * l;
-    const size_t n = size_t(subWidth) * height * l;
-    std::vector<double> depth(n);
-    std::vector<float> colour(3 * n);
-    std::vector<uint32_t> image(size_t(width) * height);
-    double bestClear = 1e30, bestResolve = 1e30;
-    for (int f = 0; f <= frames; ++f) {
-        double t0 = Now();
+struct PlainFrame {
+    static constexpr int kWidth = 1920, kHeight = 1080, kL = 3, kSubWidth = kWidth * kL;
+    static constexpr size_t kSamples = size_t(kSubWidth) * kHeight * kL;
+    std::vector<double> depth = std::vector<double>(kSamples);
+    std::vector<float> colour = std::vector<float>(3 * kSamples);
+    std::vector<uint32_t> image = std::vector<uint32_t>(size_t(kWidth) * kHeight);
+
+    void Clear() {
         std::fill(depth.begin(), depth.end(), 1e7);
-        for (size_t i = 0; i < n; ++i) colour[3 * i] = 0.55f, colour[3 * i + 1] = 0.6f, colour[3 * i + 2] = 0.7f;
-        double t1 = Now();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
+        for (size_t i = 0; i < kSamples; ++i) colour[3 * i] = 0.55f, colour[3 * i + 1] = 0.6f, colour[3 * i + 2] = 0.7f;
+    }
+    void Resolve() {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
                 float sum[3] = {0, 0, 0};
-                for (int sy = 0; sy < l; ++sy) {
-                    const float* c = &colour[3 * ((size_t(y) * l + sy) * subWidth + size_t(x) * l)];
-                    for (int k = 0; k < 3 * l; ++k) sum[k % 3] += c[k];
+                for (int sy = 0; sy < kL; ++sy) {
+                    const float* c = &colour[3 * ((size_t(y) * kL + sy) * kSubWidth + size_t(x) * kL)];
+                    for (int k = 0; k < 3 * kL; ++k) sum[k % 3] += c[k];
                 }
                 uint32_t p = 0;
                 for (int k = 0; k < 3; ++k) p |= uint32_t(sum[k] * (255.0f / 9)) << (8 * (k + 1));
-                image[size_t(y) * width + x] = p;
+                image[size_t(y) * kWidth + x] = p;
             }
+    }
+};
+
+void BandwidthFloor(int frames) {
+    PlainFrame plain;
+    double bestClear = 1e30, bestResolve = 1e30;
+    for (int f = 0; f <= frames; ++f) {
+        double t0 = Now();
+        plain.Clear();
+        double t1 = Now();
+        plain.Resolve();
         double t2 = Now();
         if (f > 0) bestClear = std::min(bestClear, t1 - t0), bestResolve = std::min(bestResolve, t2 - t1);
     }
     std::printf("floor 1920x1080 l=3, 20 bytes per sub-pixel: plain clear %.1f ms, plain resolve %.1f ms (best of %d; image %u)\n",
-                1000 * bestClear, 1000 * bestResolve, frames, image[12345] & 0xFF);
+                1000 * bestClear, 1000 * bestResolve, frames, plain.image[12345] & 0xFF);
 }
 
 // The engine's own band clear (with the background fill) and resolve over the benchmark
@@ -212,15 +224,15 @@ void EngineClearAndResolve(int frames) {
     bmManager::Free(&job.materials);
 }
 
-// The engine's 1920 x 1080, l = 3, T = 100k frame against the lit-frame floor (LitFloor.h):
-// the same visible sub-pixels lit by a plain loop, best of `frames`.
+// The engine's 1920 x 1080, l = 3, T = 100k frame against the lit-frame floor: a plain clear,
+// the frame's visible sub-pixels lit once by a plain loop (LitFloor.h), and a plain resolve.
+// Engine frames and floor runs alternate, so that both see the same machine; best of `frames`
+// each. The lighting alone is printed too, with and without pow.
 void LitFrameFloor(int frames) {
     host::Scene scene = bench::MakeBenchScene(100000, 1920, 1080, 3);
     host::EngineHost h(scene);
     Engine engine;
     if (!engine.Bind(h)) return;
-    int bands = 0;
-    const double frame = MedianFrame(h, engine, frames, &bands);
     engine.session.RenderStats(true);
     h.BeginImageJob();
     engine.session.RenderImage(1, h.ImageHandle());
@@ -228,20 +240,32 @@ void LitFrameFloor(int frames) {
     const long long shaded = stats ? static_cast<long long>(stats->samplesShaded) : -1;
     const bench::LitSamples samples = bench::VisibleSamples(scene, 3);
     std::vector<float> colour;
-    auto bestLighting = [&](bench::Power power) {
-        double best = 1e30;
-        for (int f = 0; f <= frames; ++f) {
-            const double start = Now();
-            bench::LightSamples(scene, samples, colour, power);
-            if (f > 0) best = std::min(best, Now() - start);
-        }
-        return 1000 * best;
-    };
-    const double withPow = bestLighting(bench::Power::kPow), floor = bestLighting(bench::Power::kLikeTheEngine);
-    std::printf("lit floor 1920x1080 l=3 T=100k: %zu visible sub-pixels lit in %.1f ms (best of %d; colour %.3f; "
-                "%.1f ms with pow for the highlights); engine frame %.1f ms (%lld samples shaded) = %.2f x the floor\n",
-                samples.sphere.size(), floor, frames, colour.empty() ? 0.0 : colour[colour.size() / 2], withPow, frame,
-                shaded, frame / floor);
+    PlainFrame plain;
+    double frame = 1e30, clear = 1e30, lighting = 1e30, resolve = 1e30, withPow = 1e30;
+    for (int f = 0; f <= frames; ++f) {
+        h.BeginImageJob();
+        const double t0 = Now();
+        if (engine.session.RenderImage(1, h.ImageHandle()) != 0) return;
+        const double t1 = Now();
+        plain.Clear();
+        const double t2 = Now();
+        bench::LightSamples(scene, samples, colour, bench::Power::kLikeTheEngine);
+        const double t3 = Now();
+        plain.Resolve();
+        const double t4 = Now();
+        bench::LightSamples(scene, samples, colour, bench::Power::kPow);
+        const double t5 = Now();
+        if (f == 0) continue;  // the warm-up
+        frame = std::min(frame, t1 - t0), clear = std::min(clear, t2 - t1), lighting = std::min(lighting, t3 - t2);
+        resolve = std::min(resolve, t4 - t3), withPow = std::min(withPow, t5 - t4);
+    }
+    const double floor = clear + lighting + resolve;
+    std::printf("lit floor 1920x1080 l=3 T=100k (best of %d, alternating): plain clear %.1f + %zu visible sub-pixels lit "
+                "%.1f (colour %.3f; %.1f with pow) + plain resolve %.1f = %.1f ms\n",
+                frames, 1000 * clear, samples.sphere.size(), 1000 * lighting,
+                colour.empty() ? 0.0 : colour[colour.size() / 2], 1000 * withPow, 1000 * resolve, 1000 * floor);
+    std::printf("  engine frame %.1f ms (%lld samples shaded) = %.2f x the lit-frame floor, %.2f x the lighting alone\n",
+                1000 * frame, shaded, frame / floor, frame / lighting);
 }
 
 // The same frame in one band and in as many bands as a small memory figure forces.

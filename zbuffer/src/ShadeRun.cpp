@@ -21,6 +21,9 @@
 
 namespace {
 
+// The helpers take and give whole vectors; inlined, they stay in registers.
+#define PAIR_INLINE [[gnu::always_inline]] inline
+
 using Lanes = __m128d;  // lane 0 the first sample of the pair, lane 1 the second
 
 struct Vector2 {
@@ -43,14 +46,14 @@ Lanes AddWhere(Lanes mask, Lanes acc, Lanes term) { return Select(mask, acc + te
 bool AnyClear(Lanes mask) { return _mm_movemask_pd(mask) != 3; }
 bool NoneSet(Lanes mask) { return _mm_movemask_pd(mask) == 0; }
 
-Vector2 PairOf(const Point3D& a, const Point3D& b) { return {Pair(a.x, b.x), Pair(a.y, b.y), Pair(a.z, b.z)}; }
-Vector2 Splat(const Point3D& a) { return {Both(a.x), Both(a.y), Both(a.z)}; }
-Vector2 Scaled2(const Vector2& a, Lanes s) { return {a.x * s, a.y * s, a.z * s}; }
-Vector2 Minus2(const Vector2& a, const Vector2& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Lanes Dot2(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector2 Reflect2(const Vector2& L, const Vector2& N) { return Minus2(L, Scaled2(N, Both(2) * Dot2(L, N))); }
+PAIR_INLINE Vector2 PairOf(const Point3D& a, const Point3D& b) { return {Pair(a.x, b.x), Pair(a.y, b.y), Pair(a.z, b.z)}; }
+PAIR_INLINE Vector2 Splat(const Point3D& a) { return {Both(a.x), Both(a.y), Both(a.z)}; }
+PAIR_INLINE Vector2 Scaled2(const Vector2& a, Lanes s) { return {a.x * s, a.y * s, a.z * s}; }
+PAIR_INLINE Vector2 Minus2(const Vector2& a, const Vector2& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+PAIR_INLINE Lanes Dot2(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+PAIR_INLINE Vector2 Reflect2(const Vector2& L, const Vector2& N) { return Minus2(L, Scaled2(N, Both(2) * Dot2(L, N))); }
 
-Lanes WholePower2(Lanes r, int n) {
+PAIR_INLINE Lanes WholePower2(Lanes r, int n) {
     Lanes power = Both(1);
     for (;;) {
         if (n & 1) power = power * r;
@@ -83,7 +86,7 @@ bool PairPathApplies(RenderJob& job, const MaterialRecord& m) {
 
 // Diffuse for lanes: acc += the term of a light of `colour` arriving along L, in the lanes of
 // `where` that it lights (d > 0), which it answers; acc keeps its value in the others.
-Lanes Diffuse2(const Surface& s, const Vector2& N, const Lanes colour[3], const Vector2& L, Lanes where, Colour2& acc) {
+PAIR_INLINE Lanes Diffuse2(const Surface& s, const Vector2& N, const Lanes colour[3], const Vector2& L, Lanes where, Colour2& acc) {
     const Lanes d = Negated(Dot2(N, L));
     const Lanes lit = And(where, Greater(d, Both(0)));
     for (int c = 0; c < 3; ++c) acc.c[c] = AddWhere(lit, acc.c[c], Both(s.colour[c]) * colour[c] * d * Both(s.diffuse));
@@ -91,7 +94,7 @@ Lanes Diffuse2(const Surface& s, const Vector2& N, const Lanes colour[3], const 
 }
 
 // Specular for lanes, in the lanes of `where`: the highlight of the reflection of L seen along V.
-void Specular2(const Surface& s, const Vector2& L, const Vector2& N, const Vector2& V, const Lanes colour[3],
+PAIR_INLINE void Specular2(const Surface& s, const Vector2& L, const Vector2& N, const Vector2& V, const Lanes colour[3],
                Lanes where, Colour2& acc) {
     if (!s.highlights || NoneSet(where)) return;
     const Lanes r = Negated(Dot2(Reflect2(L, N), V));
@@ -109,7 +112,7 @@ void Splat3(const double c[3], Lanes out[3]) {
 }
 
 // Light k (omnidirectional, no radius) at the pair's points: LightTerm for lanes.
-void PointLight(const LightSource& light, const Surface& s, const Vector2& P, const Vector2& N, const Vector2& V,
+PAIR_INLINE void PointLight(const LightSource& light, const Surface& s, const Vector2& P, const Vector2& N, const Vector2& V,
                 Colour2& acc) {
     const Vector2 v = Minus2(P, Splat(light.position));
     const Lanes dist = _mm_sqrt_pd(Dot2(v, v));
@@ -131,7 +134,7 @@ void PointLight(const LightSource& light, const Surface& s, const Vector2& P, co
 
 // ShadeSample's normal for lanes: the interpolated one at unit length, turned for a polygon
 // that faces away; false when a lane's is too short (ShadeSample then takes the flat one).
-bool UnitNormals(const RenderJob& job, const RunSample& a, const RunSample& b, Vector2& N) {
+PAIR_INLINE bool UnitNormals(const RenderJob& job, const RunSample& a, const RunSample& b, Vector2& N) {
     const Vector2 n = PairOf(a.normal, b.normal);
     const Lanes length = _mm_sqrt_pd(Dot2(n, n));
     if (AnyClear(Greater(length, Both(1e-12)))) return false;
@@ -141,7 +144,7 @@ bool UnitNormals(const RenderJob& job, const RunSample& a, const RunSample& b, V
 
 // The view direction from the eye to each point, and the distances; false when a lane's
 // distance is not above 0.
-bool ViewOfPair(const RenderJob& job, const RunSample& a, const RunSample& b, Vector2& P, Vector2& V, Lanes& distance) {
+PAIR_INLINE bool ViewOfPair(const RenderJob& job, const RunSample& a, const RunSample& b, Vector2& P, Vector2& V, Lanes& distance) {
     P = PairOf(a.point, b.point);
     const Vector2 fromEye{P.x, P.y, P.z + Both(job.view.eyeDistance)};
     distance = _mm_sqrt_pd(Dot2(fromEye, fromEye));
@@ -170,7 +173,8 @@ void StoreLane(RenderJob& job, const Colour2& colour, Lanes distance, int lane, 
     job.stats.Count(job.stats.figures.samplesShaded);
 }
 
-// The colours of two samples, each as ShadePixel gives it; false when the pair can't be done.
+// The colours of samples a and b, each as ShadePixel gives it (of a alone when b is a); false
+// when the pair can't be done.
 bool ShadePair(RenderJob& job, const RunSample& a, const RunSample& b) {
     Vector2 N, P, V;
     Lanes distance;
@@ -196,7 +200,7 @@ bool ShadePair(RenderJob& job, const RunSample& a, const RunSample& b) {
         for (int k = 1; k <= job.lightCount; ++k)
             if (job.lights[k].usable) PointLight(job.lights[k], s, P, N, V, colour);
     StoreLane(job, colour, distance, 0, a.subPixel);
-    StoreLane(job, colour, distance, 1, b.subPixel);
+    if (&b != &a) StoreLane(job, colour, distance, 1, b.subPixel);
     return true;
 }
 
@@ -215,6 +219,7 @@ void ShadeRun(RenderJob& job, int row, const RunSample* samples, int count, bool
         PreparePolygonSurface(job, m);
         for (; i + 1 < count; i += 2)
             if (!ShadePair(job, samples[i], samples[i + 1])) one(samples[i]), one(samples[i + 1]);
+        if (i < count && ShadePair(job, samples[i], samples[i])) ++i;
     }
     for (; i < count; ++i) one(samples[i]);
 }

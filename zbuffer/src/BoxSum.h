@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 
-// `first` points at the pixel's top left sub-pixel (3 floats each), rows `subWidth` apart.
-void BoxSum(const float* first, int l, int subWidth, double weight, double sum[3]);
+// `count` pixels side by side: `first` points at the first one's top left sub-pixel (3 floats
+// each), rows `subWidth` apart; pixel k's sums go to sums[3 k].
+void BoxSumRow(const float* first, int l, int subWidth, double weight, int count, double* sums);
 
-// The same one channel at a time: the reference that BoxSum must equal bit for bit.
+// One pixel (`first` at its top left sub-pixel), one channel at a time: the reference that
+// BoxSumRow must equal bit for bit.
 void BoxSumPlain(const float* first, int l, int subWidth, double weight, double sum[3]);

@@ -18,3 +18,25 @@ void RescalePixel(uint8_t* pixel, double maxChannel) {
     }
     pixel[0] = 0;
 }
+
+void ApplyOverflowRuleFully(const PixelRules& rules, double colour[3], double* maxChannel) {
+    auto anyAboveOne = [&] { return colour[0] > 1.0 || colour[1] > 1.0 || colour[2] > 1.0; };
+    if (rules.brightness != 1.0)
+        for (int c = 0; c < 3; ++c) colour[c] *= rules.brightness;
+    if (!anyAboveOne()) return;
+    switch (rules.overflowMode) {
+        case 1:
+            for (int c = 0; c < 3; ++c) colour[c] = rules.overflowColour[c];
+            break;
+        case 2: {
+            double f = CompressionFactor(std::max({colour[0], colour[1], colour[2]}));
+            for (int c = 0; c < 3; ++c) colour[c] *= f;
+            break;
+        }
+        case 3:
+            *maxChannel = std::max({*maxChannel, colour[0], colour[1], colour[2]});
+            break;
+        default:
+            break;
+    }
+}

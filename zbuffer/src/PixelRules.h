@@ -22,28 +22,15 @@ double CompressionFactor(double m);
 // The end-of-job rescale of mode 3 for one pixel: the 10-bit value divided by maxChannel.
 void RescalePixel(uint8_t* pixel, double maxChannel);
 
-// Per pixel, so inline: brightness and overflow rule, in place; mode 3 raises *maxChannel.
+// Brightness and overflow rule for a pixel that needs them (ApplyOverflowRule below).
+void ApplyOverflowRuleFully(const PixelRules& rules, double colour[3], double* maxChannel);
+
+// Per pixel, so inline: brightness and overflow rule, in place; mode 3 raises *maxChannel. A
+// pixel at brightness 1 with no channel above 1.0 (any, in mode 3) stays as it is.
 inline void ApplyOverflowRule(const PixelRules& rules, double colour[3], double* maxChannel) {
-    auto anyAboveOne = [&] { return colour[0] > 1.0 || colour[1] > 1.0 || colour[2] > 1.0; };
-    if (!((rules.overflowMode != 3 && anyAboveOne()) || rules.brightness != 1.0)) return;
-    if (rules.brightness != 1.0)
-        for (int c = 0; c < 3; ++c) colour[c] *= rules.brightness;
-    if (!anyAboveOne()) return;
-    switch (rules.overflowMode) {
-        case 1:
-            for (int c = 0; c < 3; ++c) colour[c] = rules.overflowColour[c];
-            break;
-        case 2: {
-            double f = CompressionFactor(std::max({colour[0], colour[1], colour[2]}));
-            for (int c = 0; c < 3; ++c) colour[c] *= f;
-            break;
-        }
-        case 3:
-            *maxChannel = std::max({*maxChannel, colour[0], colour[1], colour[2]});
-            break;
-        default:
-            break;
-    }
+    if (rules.brightness == 1.0 && (rules.overflowMode == 3 || !(colour[0] > 1.0 || colour[1] > 1.0 || colour[2] > 1.0)))
+        return;
+    ApplyOverflowRuleFully(rules, colour, maxChannel);
 }
 
 namespace pixel_rules_detail {

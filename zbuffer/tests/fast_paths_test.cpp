@@ -49,11 +49,12 @@ TEST(FastPaths, BoxSumEqualsItsPlainPath) {
         const int subWidth = 7 * l;
         std::vector<float> colours(3 * subWidth * l);
         for (float& c : colours) c = channel(random);
+        double row[3 * 7];
+        BoxSumRow(colours.data(), l, subWidth, 1.0 / (l * l), 7, row);
         for (int x = 0; x < 7; ++x) {
-            double sum[3], plain[3];
-            BoxSum(colours.data() + 3 * x * l, l, subWidth, 1.0 / (l * l), sum);
+            double plain[3];
             BoxSumPlain(colours.data() + 3 * x * l, l, subWidth, 1.0 / (l * l), plain);
-            ASSERT_EQ(std::memcmp(sum, plain, sizeof sum), 0) << "pixel " << x;
+            ASSERT_EQ(std::memcmp(row + 3 * x, plain, sizeof plain), 0) << "pixel " << x;
         }
     }
 }

@@ -47,11 +47,6 @@ namespace {
 
 constexpr double kFlat = 1e-10;  // below this a difference is taken as zero
 
-// floor for values well inside the int range (every caller clamps first), without the call.
-int FloorOf(double v) {
-    const int i = static_cast<int>(v);
-    return i - (v < i);
-}
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 bool Finite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
 

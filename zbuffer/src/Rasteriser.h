@@ -11,3 +11,9 @@ bool BeginElementEdges(RenderJob& job, int64_t edges);
 void SetUpEdge(RenderJob& job, int32_t r);
 // Scan-converts the current polygon's edge list into the band (PlotSubPixel per sample).
 void ScanPolygon(RenderJob& job);
+
+// floor for values well inside the int range (every caller clamps first), without the call.
+inline int FloorOf(double v) {
+    const int i = static_cast<int>(v);
+    return i - (v < i);
+}

@@ -20,8 +20,6 @@ namespace {
 // may be a float's width too small.
 constexpr double kBoxSlack = 0.01;
 
-int FloorOf(double v) { return static_cast<int>(std::floor(v)); }
-
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // True when the projected box can hold a sample of the band: it overlaps the band's columns

@@ -182,32 +182,39 @@ double StripFraction(const RenderJob& job, const EdgeCacheEntry& c, int y) {
     return Clamp(-(sa * c.top3D.z + ca * c.top3D.x) / denominator, 0, 1);
 }
 
-// The edge's column, depth, view-axis distance, (smooth) normal and (colour pass in image mode)
-// surface point on sub-row y; false when the host's projection gives no finite point there.
+// The edge's column and depth on sub-row y, and in strip mode also its view-axis distance and
+// (smooth) normal; false when the host's projection gives no finite point there. In image mode
+// the colour pass's interpolation ends wait for PlaceEndOnRow: only a row's outermost edges
+// need them, and only when the row shows a sample.
 bool PlaceOnRow(const RenderJob& job, const EdgeCacheEntry& c, int y, bool normals, bool points, PolygonEdge& entry) {
-    double t;
     entry.flags &= ~kPointKnown;
     if (job.request.stripMode) {
-        t = StripFraction(job, c, y);
+        const double t = StripFraction(job, c, y);
         Point3D p = Along(c.top3D, c.delta3D, t);
         entry.w = ViewAxisDistance(job, p);
         auto project = HostFunction<kViewTransformPanorama>(*job.host);
         if (!project || project(&job.view, &p.x, &p.y, &p.z) != 0) return false;
         entry.x = job.projection.colOffset + job.projection.colScale * p.y;
         entry.z = -p.z;
+        if (normals) entry.normal = Lerp(c.normalTop, c.normalBottom, t);
     } else {
-        double down = y - c.topY;
+        const double down = y - c.topY;
         entry.x = c.topX + c.dxdy * down;
         entry.z = c.topZ + c.dzdy * down;
         if (points && (c.flags & kEdgePoints)) entry.flags |= kPointKnown;
-        if (!normals && !(entry.flags & kPointKnown)) return std::isfinite(entry.x) && std::isfinite(entry.z);
-        double s = c.dy >= kFlat ? Clamp(down / c.dy, 0, 1) : 0;
-        t = job.perspective ? PerspectiveFraction(s, c.wTop, c.wBottom) : s;
-        entry.w = job.perspective ? c.wTop + (c.wBottom - c.wTop) * t : 1;
-        if (entry.flags & kPointKnown) entry.point = Along(c.top3D, c.delta3D, t);
     }
-    if (normals) entry.normal = Lerp(c.normalTop, c.normalBottom, t);
     return std::isfinite(entry.x) && std::isfinite(entry.z);
+}
+
+// Image mode: the edge's view-axis distance, (smooth) normal and surface point (when known) on
+// sub-row y, the ends a row's samples are interpolated between.
+void PlaceEndOnRow(const RenderJob& job, const EdgeCacheEntry& c, int y, bool normals, PolygonEdge& entry) {
+    const double down = y - c.topY;
+    const double s = c.dy >= kFlat ? Clamp(down / c.dy, 0, 1) : 0;
+    const double t = job.perspective ? PerspectiveFraction(s, c.wTop, c.wBottom) : s;
+    entry.w = job.perspective ? c.wTop + (c.wBottom - c.wTop) * t : 1;
+    if (entry.flags & kPointKnown) entry.point = Along(c.top3D, c.delta3D, t);
+    if (normals) entry.normal = Lerp(c.normalTop, c.normalBottom, t);
 }
 
 // A polygon has a handful of edges: short lists are sorted by insertion, which gives the same
@@ -236,9 +243,9 @@ void SortByColumn(PolygonEdge* edges, int n) {
 }
 
 // The samples of sub-row y between the sorted active edges where the winding is not zero.
-void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool normals) {
-    const PolygonEdge& left = active[0];
-    const PolygonEdge& right = active[n - 1];
+void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
+    PolygonEdge& left = active[0];
+    PolygonEdge& right = active[n - 1];
     const double width = right.x - left.x;
     const double dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
     const double lastColumn = job.subWidth - 1;
@@ -252,6 +259,8 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
     // Colour pass in image mode: the surface point comes from the edges' points like the normal.
     const bool points = colour && (left.flags & kPointKnown) && (right.flags & kPointKnown);
     const double inverseWidth = width > 1e-6 ? 1 / width : 0;
+    // Image mode: the ends' interpolation values are placed at the row's first visible sample.
+    bool endsPlaced = job.request.stripMode || !(normals || points);
     RunSample run[kRunLength];  // image mode: the row's visible samples, shaded a run at a time
     int runLength = 0;
     int winding = 0;
@@ -278,6 +287,11 @@ void ScanRow(RenderJob& job, const PolygonEdge* active, int n, int y, bool norma
             // The colour pass's own rule, without PlotSubPixel's dispatch: hidden samples do
             // nothing, visible ones are shaded.
             if (z > depthRow[j]) continue;
+            if (!endsPlaced) {
+                PlaceEndOnRow(job, job.pass.edgeCache[left.edge], y, normals, left);
+                PlaceEndOnRow(job, job.pass.edgeCache[right.edge], y, normals, right);
+                endsPlaced = true;
+            }
             if (!normals && !points) {
                 ShadeSample(job, rowBase + j, j, y, z, nullptr, nullptr);
                 continue;

@@ -39,6 +39,7 @@
 #include <cstring>
 #include "EyeFrame.h"
 #include "HostFetch.h"
+#include "Interpolation.h"
 #include "PixelPass.h"
 #include "Shading.h"
 #include "SpanFill.h"
@@ -49,22 +50,6 @@ constexpr double kFlat = 1e-10;  // below this a difference is taken as zero
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 bool Finite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
-
-// origin + delta t
-Point3D Along(const Point3D& origin, const Point3D& delta, double t) {
-    return Point3D{origin.x + delta.x * t, origin.y + delta.y * t, origin.z + delta.z * t};
-}
-
-Point3D Lerp(const Point3D& a, const Point3D& b, double t) {
-    return Point3D{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-
-// The 3D fraction of a point at screen fraction s between two ends at view-axis distances
-// wA and wB (a perspective projection); s itself when the distances are unusable.
-double PerspectiveFraction(double s, double wA, double wB) {
-    double denominator = (1 - s) * wB + s * wA;
-    return denominator > kFlat && wA > 0 && wB > 0 ? s * wA / denominator : s;
-}
 
 struct Vertex {
     double X, Y, Z;
@@ -261,6 +246,7 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
     const double inverseWidth = width > 1e-6 ? 1 / width : 0;
     // Image mode: the ends' interpolation values are placed at the row's first visible sample.
     bool endsPlaced = job.request.stripMode || !(normals || points);
+    RunRow ends;
     RunSample run[kRunLength];  // image mode: the row's visible samples, shaded a run at a time
     int runLength = 0;
     int winding = 0;
@@ -290,27 +276,25 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
             if (!endsPlaced) {
                 PlaceEndOnRow(job, job.pass.edgeCache[left.edge], y, normals, left);
                 PlaceEndOnRow(job, job.pass.edgeCache[right.edge], y, normals, right);
+                ends = RunRow{y, EyeSpaceJob(job), left.w, right.w, left.normal, right.normal, left.point, right.point};
                 endsPlaced = true;
             }
             if (!normals && !points) {
                 ShadeSample(job, rowBase + j, j, y, z, nullptr, nullptr);
                 continue;
             }
-            double s = Clamp((j - left.x) * inverseWidth, 0, 1);
-            double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
-            if (!points) {  // strip mode: the shading unprojects the sample
+            const double s = Clamp((j - left.x) * inverseWidth, 0, 1);
+            if (!points) {  // the shading unprojects the sample
+                const double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
                 const Point3D n = Lerp(left.normal, right.normal, t);
                 ShadeSample(job, rowBase + j, j, y, z, &n, nullptr);
                 continue;
             }
-            RunSample& r = run[runLength++];
-            r.subPixel = rowBase + j, r.column = j, r.depth = z;
-            if (normals) r.normal = Lerp(left.normal, right.normal, t);
-            r.point = Lerp(left.point, right.point, t);
-            if (runLength == kRunLength) ShadeRun(job, y, run, runLength, normals), runLength = 0;
+            run[runLength++] = RunSample{rowBase + j, j, z, s};
+            if (runLength == kRunLength) ShadeRun(job, ends, run, runLength, normals), runLength = 0;
         }
     }
-    if (runLength > 0) ShadeRun(job, y, run, runLength, normals);
+    if (runLength > 0) ShadeRun(job, ends, run, runLength, normals);
 }
 
 }  // namespace

@@ -46,7 +46,6 @@ Lanes AddWhere(Lanes mask, Lanes acc, Lanes term) { return Select(mask, acc + te
 bool AnyClear(Lanes mask) { return _mm_movemask_pd(mask) != 3; }
 bool NoneSet(Lanes mask) { return _mm_movemask_pd(mask) == 0; }
 
-PAIR_INLINE Vector2 PairOf(const Point3D& a, const Point3D& b) { return {Pair(a.x, b.x), Pair(a.y, b.y), Pair(a.z, b.z)}; }
 PAIR_INLINE Vector2 Splat(const Point3D& a) { return {Both(a.x), Both(a.y), Both(a.z)}; }
 PAIR_INLINE Vector2 Scaled2(const Vector2& a, Lanes s) { return {a.x * s, a.y * s, a.z * s}; }
 PAIR_INLINE Vector2 Minus2(const Vector2& a, const Vector2& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -132,10 +131,25 @@ PAIR_INLINE void PointLight(const LightSource& light, const Surface& s, const Ve
     for (int c = 0; c < 3; ++c) acc.c[c] = AddWhere(keep, acc.c[c], term.c[c]);
 }
 
+// SampleOnRow for lanes: the pair's normals and surface points.
+PAIR_INLINE void PairOnRow(const RunRow& r, const RunSample& a, const RunSample& b, Vector2& n, Vector2& P) {
+    const Lanes s = Pair(a.fraction, b.fraction);
+    Lanes t = s;
+    if (r.perspective && r.wLeft > 0 && r.wRight > 0) {
+        const Lanes wA = Both(r.wLeft), denominator = (Both(1) - s) * Both(r.wRight) + s * wA;
+        t = Select(Greater(denominator, Both(kLeastFractionDenominator)), s * wA / denominator, s);
+    }
+    auto lerp = [t](const Point3D& from, const Point3D& to) {
+        return Vector2{Both(from.x) + Both(to.x - from.x) * t, Both(from.y) + Both(to.y - from.y) * t,
+                       Both(from.z) + Both(to.z - from.z) * t};
+    };
+    n = lerp(r.normalLeft, r.normalRight);
+    P = lerp(r.pointLeft, r.pointRight);
+}
+
 // ShadeSample's normal for lanes: the interpolated one at unit length, turned for a polygon
 // that faces away; false when a lane's is too short (ShadeSample then takes the flat one).
-PAIR_INLINE bool UnitNormals(const RenderJob& job, const RunSample& a, const RunSample& b, Vector2& N) {
-    const Vector2 n = PairOf(a.normal, b.normal);
+PAIR_INLINE bool UnitNormals(const RenderJob& job, const Vector2& n, Vector2& N) {
     const Lanes length = _mm_sqrt_pd(Dot2(n, n));
     if (AnyClear(Greater(length, Both(1e-12)))) return false;
     N = Scaled2(n, Both(job.pass.reversed ? -1 : 1) / length);
@@ -144,8 +158,7 @@ PAIR_INLINE bool UnitNormals(const RenderJob& job, const RunSample& a, const Run
 
 // The view direction from the eye to each point, and the distances; false when a lane's
 // distance is not above 0.
-PAIR_INLINE bool ViewOfPair(const RenderJob& job, const RunSample& a, const RunSample& b, Vector2& P, Vector2& V, Lanes& distance) {
-    P = PairOf(a.point, b.point);
+PAIR_INLINE bool ViewOfPair(const RenderJob& job, const Vector2& P, Vector2& V, Lanes& distance) {
     const Vector2 fromEye{P.x, P.y, P.z + Both(job.view.eyeDistance)};
     distance = _mm_sqrt_pd(Dot2(fromEye, fromEye));
     if (AnyClear(Greater(distance, Both(0)))) return false;
@@ -175,10 +188,11 @@ void StoreLane(RenderJob& job, const Colour2& colour, Lanes distance, int lane, 
 
 // The colours of samples a and b, each as ShadePixel gives it (of a alone when b is a); false
 // when the pair can't be done.
-bool ShadePair(RenderJob& job, const RunSample& a, const RunSample& b) {
-    Vector2 N, P, V;
+bool ShadePair(RenderJob& job, const RunRow& row, const RunSample& a, const RunSample& b) {
+    Vector2 n, N, P, V;
     Lanes distance;
-    if (!UnitNormals(job, a, b, N) || !ViewOfPair(job, a, b, P, V, distance)) return false;
+    PairOnRow(row, a, b, n, P);
+    if (!UnitNormals(job, n, N) || !ViewOfPair(job, P, V, distance)) return false;
     const ShadeCache& cache = job.pass.shadeCache;
     const Surface& s = cache.surface;
     Colour2 colour;
@@ -206,9 +220,11 @@ bool ShadePair(RenderJob& job, const RunSample& a, const RunSample& b) {
 
 }  // namespace
 
-void ShadeRun(RenderJob& job, int row, const RunSample* samples, int count, bool smooth) {
+void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth) {
     auto one = [&](const RunSample& r) {
-        ShadeSample(job, r.subPixel, r.column, row, r.depth, smooth ? &r.normal : nullptr, &r.point);
+        Point3D normal, point;
+        SampleOnRow(row, r, smooth, normal, point);
+        ShadeSample(job, r.subPixel, r.column, row.row, r.depth, smooth ? &normal : nullptr, &point);
     };
     int i = 0;
     const MaterialRecord& m = job.pass.materialRecord ? *job.pass.materialRecord : job.materials[0];
@@ -218,8 +234,8 @@ void ShadeRun(RenderJob& job, int row, const RunSample* samples, int count, bool
     if (cache.pairPath == ShadeCache::PairPath::kYes) {
         PreparePolygonSurface(job, m);
         for (; i + 1 < count; i += 2)
-            if (!ShadePair(job, samples[i], samples[i + 1])) one(samples[i]), one(samples[i + 1]);
-        if (i < count && ShadePair(job, samples[i], samples[i])) ++i;
+            if (!ShadePair(job, row, samples[i], samples[i + 1])) one(samples[i]), one(samples[i + 1]);
+        if (i < count && ShadePair(job, row, samples[i], samples[i])) ++i;
     }
     for (; i < count; ++i) one(samples[i]);
 }

@@ -5,6 +5,7 @@
 // T = 1 - (1 - materialTransparency) * (1 - pixelTransparency).
 #pragma once
 #include <cstdint>
+#include "Interpolation.h"
 #include "RenderJobRecord.h"
 
 struct ShadeInput {
@@ -27,16 +28,31 @@ struct ShadeResult {
 
 void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out);
 
-// A sample of the current polygon that the colour pass in image mode found visible: its place,
-// its interpolated normal (smooth polygons; not yet unit) and its surface point.
+// The ends of sub-row `row` of the current polygon, between which the colour pass in image mode
+// interpolates the normal (smooth polygons) and the surface point of its visible samples:
+// linearly on the screen, or perspective-correct through the ends' view-axis distances.
+struct RunRow {
+    int row;
+    bool perspective;
+    double wLeft, wRight;
+    Point3D normalLeft, normalRight;
+    Point3D pointLeft, pointRight;
+};
+// A visible sample of the row, at screen fraction `fraction` (0..1) from the left end.
 struct RunSample {
     uint32_t subPixel;
     int32_t column;
-    double depth;
-    Point3D normal, point;
+    double depth, fraction;
 };
 constexpr int kRunLength = 32;  // the most samples the rasteriser gathers into one run
 
-// Shades up to kRunLength samples of sub-row `row`, in order, each exactly as ShadeSample
-// would (ShadeRun.cpp); `smooth` says whether the samples carry normals.
-void ShadeRun(RenderJob& job, int row, const RunSample* samples, int count, bool smooth);
+// The sample's normal (when smooth) and surface point, as the rasteriser interpolates them.
+inline void SampleOnRow(const RunRow& r, const RunSample& s, bool smooth, Point3D& normal, Point3D& point) {
+    const double t = r.perspective ? PerspectiveFraction(s.fraction, r.wLeft, r.wRight) : s.fraction;
+    if (smooth) normal = Lerp(r.normalLeft, r.normalRight, t);
+    point = Lerp(r.pointLeft, r.pointRight, t);
+}
+
+// Shades up to kRunLength samples of a row, in order, each exactly as ShadeSample would shade
+// it with SampleOnRow's normal and point (ShadeRun.cpp); `smooth` says whether they have normals.
+void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth);

@@ -29,8 +29,11 @@ void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
 }
 
 // The probe sees every sample of a run one at a time, as the engine's plain path shades them.
-void ShadeRun(RenderJob& job, int row, const RunSample* samples, int count, bool smooth) {
-    for (int i = 0; i < count; ++i)
-        ShadeSample(job, samples[i].subPixel, samples[i].column, row, samples[i].depth, smooth ? &samples[i].normal : nullptr,
-                    &samples[i].point);
+void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth) {
+    for (int i = 0; i < count; ++i) {
+        Point3D normal, point;
+        SampleOnRow(row, samples[i], smooth, normal, point);
+        ShadeSample(job, samples[i].subPixel, samples[i].column, row.row, samples[i].depth, smooth ? &normal : nullptr,
+                    &point);
+    }
 }

@@ -1,7 +1,7 @@
-// The colour pass's runs (ShadeRun) against ShadeSample, bit for bit: runs of random samples of
-// a smooth polygon under the benchmark scene's sun, point lights and highlights, shaded through
-// ShadeRun and then one by one, in every case the pair path takes on and in those it must
-// leave to ShadeSample.
+// The colour pass's runs (ShadeRun) against ShadeSample, bit for bit: runs of random samples
+// between a row's random ends, of a smooth polygon under the benchmark scene's sun, point lights
+// and highlights, shaded through ShadeRun and then one by one (interpolated by SampleOnRow), in
+// every case the pair path takes on and in those it must leave to ShadeSample.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -60,20 +60,36 @@ protected:
         bmManager::Free(&job.materials);
     }
 
-    // A run of distinct sub-pixels with normals of any length (a few too short to be made
-    // unit) and points around the lights.
-    std::vector<RunSample> RandomRun() {
-        std::uniform_real_distribution<double> unit(-1, 1), length(0.05, 3);
+    // A row's ends: normals of any length (now and then both too short to be made unit) and
+    // surface points around the lights, at view-axis distances that are now and then unusable.
+    RunRow RandomEnds() {
+        std::uniform_real_distribution<double> unit(-1, 1), length(0.05, 3), distance(0.5, 20);
+        const bool tooShort = random() % 20 == 0;  // every normal between the ends
+        auto normal = [&] {
+            const double n = tooShort ? 1e-13 : length(random);
+            return Point3D{unit(random) * n, unit(random) * n, unit(random) * n};
+        };
         const Point3D centre = job.lights[1].position;
+        auto point = [&] {
+            return Point3D{centre.x + 3 * unit(random), centre.y + 3 * unit(random), centre.z + 3 * unit(random)};
+        };
+        const int unusable = random() % 10;  // a distance of 0, or two too small to divide by
+        const double wLeft = unusable == 0 ? 1e-12 : distance(random);
+        const double wRight = unusable == 0 ? 2e-12 : unusable == 1 ? 0.0 : distance(random);
+        RunRow r{3, true, wLeft, wRight, normal(), normal(), point(), point()};
+        return r;
+    }
+    // A run of distinct sub-pixels anywhere between the ends, the ends themselves included.
+    std::vector<RunSample> RandomRun() {
+        std::uniform_real_distribution<double> fraction(0, 1);
         std::vector<RunSample> run(kRunLength);
         uint32_t v = random() % 97;
         for (RunSample& r : run) {
             r.subPixel = v, v += 1 + random() % 5;
             r.column = static_cast<int32_t>(r.subPixel % job.subWidth);
-            r.depth = 0.5 + unit(random) * 0.4;
-            const double n = random() % 50 == 0 ? 1e-13 : length(random);
-            r.normal = Point3D{unit(random) * n, unit(random) * n, unit(random) * n};
-            r.point = Point3D{centre.x + 3 * unit(random), centre.y + 3 * unit(random), centre.z + 3 * unit(random)};
+            r.depth = 0.5 + fraction(random) * 0.4;
+            const int kind = random() % 10;
+            r.fraction = kind == 0 ? 0.0 : kind == 1 ? 1.0 : fraction(random);
         }
         return run;
     }
@@ -132,6 +148,7 @@ TEST_F(PairShading, RunsEqualTheSampleBySamplePathBitForBit) {
         job.pass.materialRecord = &job.materials[1];
         c.change(job);
         for (int round = 0; round < 40; ++round) {
+            const RunRow ends = RandomEnds();
             std::vector<RunSample> run = RandomRun();
             // The sun's shadow counters: the sample in shadow or not, pair by pair in every mix.
             counters.assign(static_cast<size_t>(job.subWidth) * job.subHeight, 0);
@@ -139,13 +156,16 @@ TEST_F(PairShading, RunsEqualTheSampleBySamplePathBitForBit) {
             job.buffers.counter = counters.data();
             const bool smooth = job.pass.smoothPolygon;
             job.pass.shadeCache.Reset();
-            ShadeRun(job, 3, run.data(), kRunLength, smooth);
+            ShadeRun(job, ends, run.data(), kRunLength, smooth);
             ASSERT_EQ(job.pass.shadeCache.pairPath == ShadeCache::PairPath::kYes, c.pairs);
             const std::vector<float> paired = ColoursOf(run);
             SpoilColours(run);
             job.pass.shadeCache.Reset();
-            for (const RunSample& r : run)
-                ShadeSample(job, r.subPixel, r.column, 3, r.depth, smooth ? &r.normal : nullptr, &r.point);
+            for (const RunSample& r : run) {
+                Point3D normal, point;
+                SampleOnRow(ends, r, smooth, normal, point);
+                ShadeSample(job, r.subPixel, r.column, ends.row, r.depth, smooth ? &normal : nullptr, &point);
+            }
             const std::vector<float> single = ColoursOf(run);
             ASSERT_EQ(std::memcmp(paired.data(), single.data(), paired.size() * sizeof(float)), 0) << "round " << round;
         }

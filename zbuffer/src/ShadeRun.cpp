@@ -76,7 +76,8 @@ bool PairPathApplies(RenderJob& job, const MaterialRecord& m) {
     if (!pass.smoothPolygon || pass.engineTexture || (job.texturesOn && m.texture != 0)) return false;
     if (pass.transparentPolygon || pass.alphaTexture || (m.flags & kMaterialUnlit) || job.buffers.mask) return false;
     const bool highlights = job.specularOn && m.shininess > 0;
-    if (highlights && !(m.shininess >= 1 && m.shininess <= kMostWholeShininess && m.shininess == std::floor(m.shininess)))
+    if (highlights &&
+        !(m.shininess >= 1 && m.shininess <= kMostWholeShininess && m.shininess == std::floor(m.shininess)))
         return false;
     for (int k = 1; k <= job.lightCount; ++k)
         if (!OmniWithoutRadius(job.lights[k])) return false;
@@ -85,7 +86,8 @@ bool PairPathApplies(RenderJob& job, const MaterialRecord& m) {
 
 // Diffuse for lanes: acc += the term of a light of `colour` arriving along L, in the lanes of
 // `where` that it lights (d > 0), which it answers; acc keeps its value in the others.
-PAIR_INLINE Lanes Diffuse2(const Surface& s, const Vector2& N, const Lanes colour[3], const Vector2& L, Lanes where, Colour2& acc) {
+PAIR_INLINE Lanes Diffuse2(const Surface& s, const Vector2& N, const Lanes colour[3], const Vector2& L, Lanes where,
+                           Colour2& acc) {
     const Lanes d = Negated(Dot2(N, L));
     const Lanes lit = And(where, Greater(d, Both(0)));
     for (int c = 0; c < 3; ++c) acc.c[c] = AddWhere(lit, acc.c[c], Both(s.colour[c]) * colour[c] * d * Both(s.diffuse));
@@ -93,8 +95,8 @@ PAIR_INLINE Lanes Diffuse2(const Surface& s, const Vector2& N, const Lanes colou
 }
 
 // Specular for lanes, in the lanes of `where`: the highlight of the reflection of L seen along V.
-PAIR_INLINE void Specular2(const Surface& s, const Vector2& L, const Vector2& N, const Vector2& V, const Lanes colour[3],
-               Lanes where, Colour2& acc) {
+PAIR_INLINE void Specular2(const Surface& s, const Vector2& L, const Vector2& N, const Vector2& V,
+                           const Lanes colour[3], Lanes where, Colour2& acc) {
     if (!s.highlights || NoneSet(where)) return;
     const Lanes r = Negated(Dot2(Reflect2(L, N), V));
     const Lanes shows = And(where, Greater(r, Both(0.00001)));
@@ -111,8 +113,8 @@ void Splat3(const double c[3], Lanes out[3]) {
 }
 
 // Light k (omnidirectional, no radius) at the pair's points: LightTerm for lanes.
-PAIR_INLINE void PointLight(const LightSource& light, const Surface& s, const Vector2& P, const Vector2& N, const Vector2& V,
-                Colour2& acc) {
+PAIR_INLINE void PointLight(const LightSource& light, const Surface& s, const Vector2& P, const Vector2& N,
+                            const Vector2& V, Colour2& acc) {
     const Vector2 v = Minus2(P, Splat(light.position));
     const Lanes dist = _mm_sqrt_pd(Dot2(v, v));
     const Lanes arrives = AndNot(AndNot(NotLess(dist, Both(kNoLightDistance)), Less(dist, Both(light.minDistance))),

@@ -96,7 +96,8 @@ protected:
 
     std::vector<float> ColoursOf(const std::vector<RunSample>& run) const {
         std::vector<float> out;
-        for (const RunSample& r : run) out.insert(out.end(), job.buffers.colour + 3 * r.subPixel, job.buffers.colour + 3 * r.subPixel + 3);
+        for (const RunSample& r : run)
+            out.insert(out.end(), job.buffers.colour + 3 * r.subPixel, job.buffers.colour + 3 * r.subPixel + 3);
         return out;
     }
     void SpoilColours(const std::vector<RunSample>& run) {
@@ -112,7 +113,8 @@ TEST_F(PairShading, RunsEqualTheSampleBySamplePathBitForBit) {
         {"fog", [](RenderJob& j) { j.fogOn = true, j.fogDensity = 0.4; }, true},
         {"attenuation and distance limits",
          [](RenderJob& j) {
-             for (int k = 1; k <= 2; ++k) j.lights[k].attenuation = 0.7, j.lights[k].minDistance = 0.4, j.lights[k].maxDistance = 3;
+             for (int k = 1; k <= 2; ++k)
+                 j.lights[k].attenuation = 0.7, j.lights[k].minDistance = 0.4, j.lights[k].maxDistance = 3;
          },
          true},
         {"no camera light", [](RenderJob& j) { std::fill(j.cameraLightColour, j.cameraLightColour + 3, 0.0); }, true},
@@ -122,7 +124,9 @@ TEST_F(PairShading, RunsEqualTheSampleBySamplePathBitForBit) {
         {"shininess 1024", [](RenderJob& j) { j.materials[1].shininess = 1024; }, true},
         {"highlights off", [](RenderJob& j) { j.specularOn = false; }, true},
         {"sun off", [](RenderJob& j) { j.sunOn = false; }, true},
-        {"emission", [](RenderJob& j) { j.materials[1].flags |= kMaterialEmissive, j.materials[1].emissionColour[0] = 0.4f; }, true},
+        {"emission",
+         [](RenderJob& j) { j.materials[1].flags |= kMaterialEmissive, j.materials[1].emissionColour[0] = 0.4f; },
+         true},
         {"per-light shadows without a mask", [](RenderJob& j) { j.perLightShadows = true; }, true},
         {"a light that is not finite", [inf](RenderJob& j) { j.lights[2].colour[1] = inf; }, true},
         {"an unusable light", [](RenderJob& j) { j.lights[1].usable = false; }, true},

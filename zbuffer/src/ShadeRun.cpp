@@ -42,7 +42,10 @@ Lanes NotLess(Lanes a, Lanes b) { return _mm_cmpge_pd(a, b); }  // false for NaN
 Lanes Finite(Lanes a) { return _mm_cmple_pd(_mm_andnot_pd(Both(-0.0), a), Both(DBL_MAX)); }
 Lanes Select(Lanes mask, Lanes a, Lanes b) { return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b)); }
 // acc where the mask is clear, acc + term where it is set: ShadePixel's `if (...) acc += term`.
-Lanes AddWhere(Lanes mask, Lanes acc, Lanes term) { return Select(mask, acc + term, acc); }
+// The clear lanes add -0.0, which leaves every value as it is (-0.0 and NaN included).
+Lanes AddWhere(Lanes mask, Lanes acc, Lanes term) {
+    return acc + _mm_or_pd(_mm_and_pd(mask, term), _mm_andnot_pd(mask, Both(-0.0)));
+}
 bool AnyClear(Lanes mask) { return _mm_movemask_pd(mask) != 3; }
 bool NoneSet(Lanes mask) { return _mm_movemask_pd(mask) == 0; }
 

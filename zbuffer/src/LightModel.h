@@ -88,7 +88,8 @@ inline void Specular(const Surface& s, const Point3D& R, const Point3D& V, const
 constexpr double kNoLightDistance = 1e-10;
 
 // Intensity of the light at P and the direction L it arrives along; false when it gives nothing.
-inline bool LightArrival(const LightSource& light, const Point3D& P, bool spotExponentOn, double& intensity, Point3D& L) {
+inline bool LightArrival(const LightSource& light, const Point3D& P, bool spotExponentOn, double& intensity,
+                         Point3D& L) {
     const bool directed = light.type == kLightLine || light.type == kLightSpot;
     Point3D v = Minus(P, light.position);
     const double a = Dot(v, light.axis);

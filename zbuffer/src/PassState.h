@@ -69,7 +69,7 @@ struct ShadeCache {
     PairPath pairPath = PairPath::kUnknown;  // whether ShadeRun may shade the polygon in pairs
 
     static constexpr double kNoRow = std::numeric_limits<double>::quiet_NaN();  // equals no row
-    void Reset() { surfaceReady = ready = false, row = kNoRow, pairPath = PairPath::kUnknown; }  // for every polygon
+    void Reset() { surfaceReady = ready = false, row = kNoRow, pairPath = PairPath::kUnknown; }  // every polygon
 };
 
 struct PassState {

@@ -28,8 +28,8 @@ void ApplyOverflowRuleFully(const PixelRules& rules, double colour[3], double* m
 // Per pixel, so inline: brightness and overflow rule, in place; mode 3 raises *maxChannel. A
 // pixel at brightness 1 with no channel above 1.0 (any, in mode 3) stays as it is.
 inline void ApplyOverflowRule(const PixelRules& rules, double colour[3], double* maxChannel) {
-    if (rules.brightness == 1.0 && (rules.overflowMode == 3 || !(colour[0] > 1.0 || colour[1] > 1.0 || colour[2] > 1.0)))
-        return;
+    const bool aboveOne = colour[0] > 1.0 || colour[1] > 1.0 || colour[2] > 1.0;
+    if (rules.brightness == 1.0 && (rules.overflowMode == 3 || !aboveOne)) return;
     ApplyOverflowRuleFully(rules, colour, maxChannel);
 }
 

@@ -134,6 +134,12 @@ void ShadeSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point
             static_cast<float>(1 - (1 - out.materialTransparency) * (1 - out.pixelTransparency));
 }
 
+void ShadeSampleOnRow(RenderJob& job, const RunRow& row, const RunSample& sample, bool smooth) {
+    Point3D normal, point;
+    SampleOnRow(row, sample, smooth, normal, point);
+    ShadeSample(job, sample.subPixel, sample.column, row.row, sample.depth, smooth ? &normal : nullptr, &point);
+}
+
 void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal, int w) {
     const uint32_t v = static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth + j;
     if (z > job.buffers.depth[v]) {

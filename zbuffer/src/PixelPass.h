@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "RenderJobRecord.h"
+#include "Shading.h"
 
 // Sample (column j, sub-row y) of the current polygon at depth z with the winding sum w;
 // `normal` is the interpolated normal of a smooth polygon in the colour pass, else null.
@@ -13,3 +14,7 @@ void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal,
 // depth test followed by this. `point` is the sample's surface point in the unprojection's frame
 // when the rasteriser knows it (image mode), else null and the host unprojects the sample.
 void ShadeSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point3D* normal, const Point3D* point);
+
+// ShadeSample for a sample of a colour-pass run, with the normal (when smooth) and point that
+// SampleOnRow interpolates: the run's one-at-a-time path.
+void ShadeSampleOnRow(RenderJob& job, const RunRow& row, const RunSample& sample, bool smooth);

@@ -163,17 +163,19 @@ void Add(double acc[3], const double term[3]) {
 double Clamp01(double t) { return std::isfinite(t) ? std::min(1.0, std::max(0.0, t)) : 0.0; }
 
 void Finish(double colour[3], ShadeResult& out) {
-    for (int c = 0; c < 3; ++c) out.colour[c] = std::isfinite(colour[c]) ? static_cast<float>(colour[c]) : 0.0f;
+    for (int c = 0; c < 3; ++c) out.colour[c] = StoredChannel(colour[c]);
     out.pixelTransparency = Clamp01(out.pixelTransparency);
     out.materialTransparency = Clamp01(out.materialTransparency);
 }
 
 }  // namespace
 
-double FogFactor(const RenderJob& job, double distance) {
+void ApplyFog(const RenderJob& job, double distance, double colour[3]) {
+    if (!job.fogOn) return;
     const double beyond = std::max(0.0, distance - job.projection.nearDepth);
     double f = 1 / (job.fogDensity * beyond * job.projection.depthScale + 1);
-    return std::isfinite(f) ? std::min(1.0, std::max(0.0, f)) : 1.0;
+    f = std::isfinite(f) ? std::min(1.0, std::max(0.0, f)) : 1.0;
+    for (int c = 0; c < 3; ++c) colour[c] = colour[c] * f + job.fogColour[c] * (1 - f);
 }
 
 void PreparePolygonSurface(RenderJob& job, const MaterialRecord& m) {
@@ -265,9 +267,6 @@ void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
     for (int k = 1; k <= job.lightCount; ++k)
         if (!LightShadowed(job, in, k)) LightTerm(job.lights[k], s, view.point, N, view.V, job.spotExponentOn, colour);
 
-    if (job.fogOn) {
-        const double f = FogFactor(job, view.distance);
-        for (int c = 0; c < 3; ++c) colour[c] = colour[c] * f + job.fogColour[c] * (1 - f);
-    }
+    ApplyFog(job, view.distance, colour);
     Finish(colour, out);
 }

@@ -182,12 +182,9 @@ void StoreLane(RenderJob& job, const Colour2& colour, Lanes distance, int lane, 
         _mm_storeu_pd(both, colour.c[k]);
         c[k] = both[lane];
     }
-    if (job.fogOn) {
-        const double f = FogFactor(job, d[lane]);
-        for (int k = 0; k < 3; ++k) c[k] = c[k] * f + job.fogColour[k] * (1 - f);
-    }
+    ApplyFog(job, d[lane], c);
     float* target = job.buffers.colour + 3 * static_cast<size_t>(v);
-    for (int k = 0; k < 3; ++k) target[k] = std::isfinite(c[k]) ? static_cast<float>(c[k]) : 0.0f;
+    for (int k = 0; k < 3; ++k) target[k] = StoredChannel(c[k]);
     job.stats.Count(job.stats.figures.samplesShaded);
 }
 
@@ -226,11 +223,7 @@ bool ShadePair(RenderJob& job, const RunRow& row, const RunSample& a, const RunS
 }  // namespace
 
 void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth) {
-    auto one = [&](const RunSample& r) {
-        Point3D normal, point;
-        SampleOnRow(row, r, smooth, normal, point);
-        ShadeSample(job, r.subPixel, r.column, row.row, r.depth, smooth ? &normal : nullptr, &point);
-    };
+    auto one = [&](const RunSample& r) { ShadeSampleOnRow(job, row, r, smooth); };
     int i = 0;
     const MaterialRecord& m = job.pass.materialRecord ? *job.pass.materialRecord : job.materials[0];
     ShadeCache& cache = job.pass.shadeCache;

@@ -30,10 +30,5 @@ void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
 
 // The probe sees every sample of a run one at a time, as the engine's plain path shades them.
 void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth) {
-    for (int i = 0; i < count; ++i) {
-        Point3D normal, point;
-        SampleOnRow(row, samples[i], smooth, normal, point);
-        ShadeSample(job, samples[i].subPixel, samples[i].column, row.row, samples[i].depth, smooth ? &normal : nullptr,
-                    &point);
-    }
+    for (int i = 0; i < count; ++i) ShadeSampleOnRow(job, row, samples[i], smooth);
 }

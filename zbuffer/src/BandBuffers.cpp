@@ -45,6 +45,7 @@ void BandBuffers::Free() {
     bmManager::Free(&fragmentHead);
     bmManager::Free(&owner);
     fragments.FreeAll();
+    tiles.Free();
     count = 0;
     touched = false;
 }
@@ -56,4 +57,5 @@ void BandBuffers::Clear(int maskBytes) {
     if (fragmentHead) std::fill(fragmentHead, fragmentHead + count, -1);
     if (owner) std::fill(owner, owner + count, 0);
     fragments.Empty();
+    tiles.Forget();
 }

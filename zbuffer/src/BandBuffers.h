@@ -4,6 +4,7 @@
 // fragment-store directories, and freed together.
 #pragma once
 #include <cstdint>
+#include "DepthTiles.h"
 #include "FragmentStore.h"
 
 constexpr double kFarDepth = 10000000.0;
@@ -26,6 +27,7 @@ struct BandBuffers {
     int32_t* fragmentHead = nullptr;
     int32_t* owner = nullptr;        // element shown at the sample, 0 none (visibility query)
     FragmentStore fragments;
+    DepthTiles tiles;                // taken after the depth pass, forgotten by Clear
     // Set by the first Clear: from then on the pages are the process's, and a large buffer is
     // cleared with streaming stores. Fresh pages come zeroed into the cache on their first
     // touch, where plain stores are cheaper than streaming ones.

@@ -87,6 +87,7 @@ void RunPasses(RenderJob& job) {
     // Counted here, after the set-up: the host may add shadow bodies while it prepares them.
     job.elementCount = std::max(0, HostFunction<kCountRenderElements>(*job.host)());
     RunPass(job, PassKind::kDepth, 0);
+    if (!job.aborted) job.buffers.tiles.Take(job.buffers.depth, job.subWidth, BandSubPixels(job) / job.subWidth);
     if (job.shadowPass && !job.aborted) RunPass(job, PassKind::kShadow, 0);
     if (masks)
         RecordShadowBits(job, 0);

@@ -297,6 +297,30 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
     if (runLength > 0) ShadeRun(job, ends, run, runLength, normals);
 }
 
+// Image mode, once the depth pass is done: whether the depth test would turn away every sample
+// of the polygon, because none of the tiles under its box stores a depth as far as the
+// polygon's nearest. A sample's depth is interpolated between its row's outermost edges, each
+// between its ends, so it is at least the least depth of the ends, less what the rounding of
+// the interpolation loses: a few units in the last place, far below the margin taken here.
+bool HiddenWhole(const RenderJob& job) {
+    const PassState& s = job.pass;
+    if (job.request.stripMode || job.passKind == PassKind::kDepth || job.visibility) return false;
+    double nearest = INFINITY, largest = 0, left = INFINITY, right = -INFINITY;
+    for (int i = 0; i < s.polygonEdges; ++i) {
+        const EdgeCacheEntry& c = s.edgeCache[s.edges[i].edge];
+        const double zEnd = c.topZ + c.dzdy * c.dy, xEnd = c.topX + c.dxdy * c.dy;
+        if (!Finite(c.topZ, zEnd, xEnd) || !std::isfinite(c.topX)) return false;
+        nearest = std::min({nearest, c.topZ, zEnd});
+        largest = std::max({largest, std::fabs(c.topZ), std::fabs(zEnd)});
+        left = std::min({left, c.topX, xEnd});
+        right = std::max({right, c.topX, xEnd});
+    }
+    constexpr double kRoundingMargin = 1e-9;  // relative to the largest depth
+    const int j0 = FloorOf(Clamp(left, -1, job.subWidth)), j1 = FloorOf(Clamp(right, -1, job.subWidth)) + 1;
+    return job.buffers.tiles.AllNearerThan(nearest - kRoundingMargin * largest, j0, j1,
+                                           s.minRow - job.bandSubFirstRow, s.maxRow - job.bandSubFirstRow);
+}
+
 }  // namespace
 
 bool BeginElementEdges(RenderJob& job, int64_t edges) {
@@ -337,6 +361,10 @@ void ScanPolygon(RenderJob& job) {
     const bool normals = s.smoothPolygon && job.passKind == PassKind::kColour;
     const bool points = !job.request.stripMode && job.passKind == PassKind::kColour;
     const bool shading = job.stats.on && job.passKind == PassKind::kColour;
+    if (HiddenWhole(job)) {
+        job.stats.Count(job.stats.figures.polygonsHidden);
+        return;
+    }
     SortByFirstRow(edges, n);
     int active = 0, pending = 0;
     for (int y = s.minRow; y <= s.maxRow; ++y) {

@@ -1,11 +1,15 @@
 // The engine's fast loops against their plain paths: the same bits for spans, box sums and
-// fills of every length and alignment, with depths, slopes and colours from a fixed seed.
+// fills of every length and alignment, with depths, slopes and colours from a fixed seed; the
+// depth tiles against every depth they stand for.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 #include "BoxSum.h"
+#include "DepthTiles.h"
 #include "MemoryFill.h"
 #include "SpanFill.h"
 
@@ -73,6 +77,35 @@ TEST(FastPaths, StreamedFillsEqualPlainOnes) {
             for (int i = 0; i < 103; ++i)
                 ASSERT_EQ(floats[i], i >= offset && i < offset + 97 ? source[i - offset] : -1.0f) << i;
         }
+}
+
+// Buffers whose last tiles are partial both ways, boxes reaching past the buffer, and depths
+// just above, at and below the farthest one of the box.
+TEST(FastPaths, DepthTilesAnswerAsEveryDepthUnderTheBox) {
+    std::mt19937 random(20261219);
+    for (const auto& [width, rows] : {std::pair{21, 13}, std::pair{8, 8}, std::pair{3, 17}}) {
+        SCOPED_TRACE(width * 100 + rows);
+        std::vector<double> depth = RandomDepths(random, width * rows);
+        DepthTiles tiles;
+        tiles.Take(depth.data(), width, rows);
+        for (int trial = 0; trial < 300; ++trial) {
+            const int j0 = static_cast<int>(random() % (width + 4)) - 2, y0 = static_cast<int>(random() % (rows + 4)) - 2;
+            const int j1 = j0 + static_cast<int>(random() % 9), y1 = y0 + static_cast<int>(random() % 9);
+            double farthest = -1;
+            for (int y = std::max(y0, 0); y <= std::min(y1, rows - 1); ++y)
+                for (int j = std::max(j0, 0); j <= std::min(j1, width - 1); ++j)
+                    farthest = std::max(farthest, depth[y * width + j]);
+            if (farthest < 0) continue;  // the box misses the buffer
+            // The tiles may stand for more depths than the box holds, never for fewer.
+            EXPECT_FALSE(tiles.AllNearerThan(farthest, j0, j1, y0, y1)) << "trial " << trial;
+            if (tiles.AllNearerThan(std::nextafter(farthest, 1e300), j0, j1, y0, y1)) continue;
+            const bool wholeTiles = j0 % 8 == 0 && y0 % 8 == 0 && (j1 + 1) % 8 == 0 && (y1 + 1) % 8 == 0 &&
+                                    j0 >= 0 && y0 >= 0 && j1 < width && y1 < rows;
+            EXPECT_FALSE(wholeTiles) << "a box of whole tiles answers as its depths, trial " << trial;
+        }
+        EXPECT_TRUE(tiles.AllNearerThan(1e300, 0, width - 1, 0, rows - 1));
+        tiles.Free();
+    }
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The light model: its arithmetic at the edges, analytic pixels of a floor under each kind of
 // light, one frame for lighting under the three views, transparency over transparency with
-// shadows, fog, and host values that are not numbers.
+// shadows, fog, host values that are not numbers, and polygons hidden whole behind the depths.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
+#include "JobStats.h"
 #include "LightModel.h"
 #include "RenderJob.h"
 #include "ShadedScenes.h"
@@ -629,6 +630,47 @@ TEST(NotANumber, HostValuesGiveBlackNeverNaN) {
     Rendered r = RenderInProcess(s);
     ASSERT_EQ(r.result, 0);
     for (size_t i = 0; i < r.rgb.size(); ++i) EXPECT_NEAR(r.rgb[i], 0.5 * oneLight.rgb[i], 1.0) << i;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Polygons hidden whole: skipped after the depth pass, and only those.
+
+TEST(HiddenPolygons, OnlyThoseBehindTheStoredDepthsAreSkipped) {
+    // A floor lit by ambient light alone and a green square over columns 3..8, rows 2..5, a
+    // hair below the floor, at its height or a hair above, listed before or after it. Of two
+    // surfaces at one depth the later one shows.
+    struct Case {
+        const char* name;
+        double z;
+        bool squareFirst, shows, skipped;
+    } cases[] = {
+        {"below, after the floor", -1e-4, false, false, true},
+        {"below, before the floor", -1e-4, true, false, true},
+        {"at the floor's height, after it", 0, false, true, false},
+        {"at the floor's height, before it", 0, true, false, false},
+        {"above, after the floor", 1e-4, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Scene s = FloorScene(12, 8);
+        s.ambient = {1, 1, 1};
+        host::SceneMaterial green;
+        green.colour = green.ambient = {0.2, 0.9, 0.3};
+        s.materials.push_back(green);
+        host::SceneBody square;
+        square.vertices = {{-3, -2, c.z}, {3, -2, c.z}, {3, 2, c.z}, {-3, 2, c.z}};
+        square.faces = {{0, 1, 2, 3}};
+        square.closed = false;
+        square.material = 2;
+        s.bodies.insert(c.squareFirst ? s.bodies.begin() : s.bodies.end(), square);
+        SetStatsWanted(true);
+        Rendered r = RenderInProcess(s);
+        SetStatsWanted(false);
+        ASSERT_EQ(r.result, 0);
+        EXPECT_EQ(LastJobStats().polygonsHidden, c.skipped ? 1 : 0);
+        EXPECT_EQ(r.At(5, 3, 1), c.shows ? 229 : 153);  // 255 x 0.9 or 0.6, truncated
+        EXPECT_EQ(r.At(1, 3, 1), 153);
+    }
 }
 
 }  // namespace

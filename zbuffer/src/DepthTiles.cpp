@@ -1,0 +1,50 @@
+#include "DepthTiles.h"
+#include <algorithm>
+#include <emmintrin.h>
+
+namespace {
+
+// Takes into `tile` the larger of itself and each depth of one sub-row's tile (kColumns
+// depths, fewer at the row's end). Depths are finite: the buffer holds the far depth or a
+// finite sample depth.
+void WidenTile(const double* depth, int count, double& tile) {
+    if (count == DepthTiles::kColumns) {
+        __m128d m = _mm_max_pd(_mm_loadu_pd(depth), _mm_loadu_pd(depth + 2));
+        m = _mm_max_pd(m, _mm_max_pd(_mm_loadu_pd(depth + 4), _mm_loadu_pd(depth + 6)));
+        m = _mm_max_sd(m, _mm_unpackhi_pd(m, m));
+        tile = std::max(tile, _mm_cvtsd_f64(m));
+        return;
+    }
+    for (int k = 0; k < count; ++k) tile = std::max(tile, depth[k]);
+}
+
+}  // namespace
+
+void DepthTiles::Take(const double* depth, int subWidth, int subRows) {
+    rows = 0;
+    const int across = (subWidth + kColumns - 1) / kColumns, down = (subRows + kRows - 1) / kRows;
+    if (subWidth < 1 || subRows < 1 || !farthest.Reserve(static_cast<int64_t>(across) * down, 1024)) return;
+    columns = across;
+    for (int ty = 0; ty < down; ++ty) {
+        double* tiles = farthest.data + static_cast<int64_t>(ty) * across;
+        std::fill(tiles, tiles + across, -1.0 / 0.0);
+        for (int y = ty * kRows; y < std::min(subRows, (ty + 1) * kRows); ++y) {
+            const double* row = depth + static_cast<int64_t>(y) * subWidth;
+            for (int tx = 0; tx < across; ++tx)
+                WidenTile(row + tx * kColumns, std::min(kColumns, subWidth - tx * kColumns), tiles[tx]);
+        }
+    }
+    rows = down;
+}
+
+bool DepthTiles::AllNearerThan(double z, int j0, int j1, int y0, int y1) const {
+    if (rows == 0) return false;
+    const int tx0 = std::max(j0, 0) / kColumns, tx1 = std::min(j1 / kColumns, columns - 1);
+    const int ty0 = std::max(y0, 0) / kRows, ty1 = std::min(y1 / kRows, rows - 1);
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        const double* tiles = farthest.data + static_cast<int64_t>(ty) * columns;
+        for (int tx = tx0; tx <= tx1; ++tx)
+            if (!(tiles[tx] < z)) return false;
+    }
+    return true;
+}

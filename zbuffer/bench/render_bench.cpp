@@ -9,9 +9,12 @@
 // engine's frame held against it.
 //
 //   build/wine-run.sh build/bin/zbuffer_render_bench.exe [--frames N] [--cell W H L T]
-//       [--variant base|shadows|panes] [--floor] [--bands] [--lit-floor]
+//       [--variant base|shadows|panes] [--floor] [--bands] [--lit-floor] [--against MODULE]
 // Without --cell every cell of the matrix runs in this process (the peak memory then grows
 // over the run); zbuffer/bench/run-render-bench.sh runs each cell in a process of its own.
+// --against MODULE renders each cell also with another build of the module (a copy under a
+// name of its own, say Depthpaint-before.dll), frame for frame in turn with this one, and
+// prints both medians and their ratio: on a noisy machine the only fair comparison.
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
@@ -65,9 +68,9 @@ std::string ModuleBesideUs(const char* name) {
 
 struct Engine {
     host::EngineModuleSession session;
-    bool Bind(const host::EngineHost& h) {
+    bool Bind(const host::EngineHost& h, const std::string& module = ModuleBesideUs("Depthpaint.dll")) {
         std::string error;
-        if (!session.Load(ModuleBesideUs("Depthpaint.dll"), error) || !session.Bind(h.Table(), error)) {
+        if (!session.Load(module, error) || !session.Bind(h.Table(), error)) {
             std::printf("engine: %s\n", error.c_str());
             return false;
         }
@@ -76,19 +79,46 @@ struct Engine {
 };
 
 // Median of `frames` render jobs after a warm-up, in milliseconds; -1 when a job fails.
+// One render job's milliseconds; -1 when it fails.
+double Frame(host::EngineHost& h, Engine& engine) {
+    h.BeginImageJob();
+    double start = Now();
+    int16_t result = engine.session.RenderImage(1, h.ImageHandle());
+    double stop = Now();
+    return result == 0 ? 1000 * (stop - start) : -1;
+}
+
+double Median(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
 double MedianFrame(host::EngineHost& h, Engine& engine, int frames, int* bands) {
     std::vector<double> ms;
     for (int f = 0; f <= frames; ++f) {
-        h.BeginImageJob();
-        double start = Now();
-        int16_t result = engine.session.RenderImage(1, h.ImageHandle());
-        double stop = Now();
-        if (result != 0) return -1;
-        if (f > 0) ms.push_back(1000 * (stop - start));
+        const double frame = Frame(h, engine);
+        if (frame < 0) return -1;
+        if (f > 0) ms.push_back(frame);
     }
     *bands = static_cast<int>(h.RowsDoneLog().size());
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return Median(ms);
+}
+
+// This module and another build of it in turn, frame for frame, after a warm-up of each.
+void AgainstOtherModule(const Cell& c, host::EngineHost& h, Engine& engine, const std::string& module, int frames) {
+    Engine other;
+    const bool beside = module.find_first_of("\\/:") == std::string::npos;
+    if (!other.Bind(h, beside ? ModuleBesideUs(module.c_str()) : module)) return;
+    other.session.RenderStats(false);
+    std::vector<double> ours, theirs;
+    for (int f = 0; f <= frames; ++f) {
+        const double a = Frame(h, engine), b = Frame(h, other);
+        if (a < 0 || b < 0) return;
+        if (f > 0) ours.push_back(a), theirs.push_back(b);
+    }
+    const double a = Median(ours), b = Median(theirs);
+    std::printf("  in turn with %s: %.1f against %.1f ms/frame (%dx%d l=%d T=%lld), this one %.3f x that\n",
+                module.c_str(), a, b, c.width, c.height, c.l, static_cast<long long>(c.triangles), a / b);
 }
 
 bench::BenchVariant VariantNamed(const std::string& name) {
@@ -114,7 +144,7 @@ double FetchNanoseconds(const host::EngineHost& h) {
     return sink ? ns : ns;
 }
 
-bool RunCell(const Cell& c, int frames, const std::string& variant) {
+bool RunCell(const Cell& c, int frames, const std::string& variant, const std::string& against) {
     host::Scene scene = bench::MakeBenchScene(c.triangles, c.width, c.height, c.l, VariantNamed(variant));
     host::EngineHost h(scene);
     Engine engine;
@@ -143,6 +173,7 @@ bool RunCell(const Cell& c, int frames, const std::string& variant) {
         std::printf("  host fetch calls: %.1f ns each here, so about %.1f ms of the frame (inside the work above)\n", ns,
                     stats->hostFetches * ns / 1e6);
     }
+    if (!against.empty()) AgainstOtherModule(c, h, engine, against, frames);
     std::fflush(stdout);
     return true;
 }
@@ -268,26 +299,35 @@ void LitFrameFloor(int frames) {
                 1000 * frame, shaded, frame / floor, frame / lighting);
 }
 
-// The same frame in one band and in as many bands as a small memory figure forces.
+// The same frame in one band and in as many bands as a small memory figure forces, one frame
+// of each in turn (after a warm-up of each), so that a noisy stretch hits all of them alike.
 void BandingCost(int frames) {
     host::Scene scene = bench::MakeBenchScene(100000, 1920, 1080, 3);
     host::EngineHost h(scene);
     Engine engine;
     if (!engine.Bind(h)) return;
-    for (const char* memory : {static_cast<const char*>(nullptr), "40000000", "8000000"}) {
-        SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, memory);
-        int bands = 0;
-        double ms = MedianFrame(h, engine, frames, &bands);
-        std::printf("banding 1920x1080 l=3 T=100k: %3d band%s %8.1f ms/frame\n", bands, bands == 1 ? " " : "s", ms);
-    }
+    const char* const memory[] = {nullptr, "40000000", "8000000"};
+    std::vector<double> ms[3];
+    int bands[3] = {};
+    for (int f = 0; f <= frames; ++f)
+        for (int k = 0; k < 3; ++k) {
+            SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, memory[k]);
+            const double frame = Frame(h, engine);
+            if (frame < 0) return;
+            if (f > 0) ms[k].push_back(frame);
+            bands[k] = static_cast<int>(h.RowsDoneLog().size());
+        }
     SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, nullptr);
+    for (int k = 0; k < 3; ++k)
+        std::printf("banding 1920x1080 l=3 T=100k: %3d band%s %8.1f ms/frame (%+.1f %%)\n", bands[k],
+                    bands[k] == 1 ? " " : "s", Median(ms[k]), 100 * (Median(ms[k]) / Median(ms[0]) - 1));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = 3;
-    std::string variant = "base";
+    std::string variant = "base", against;
     std::vector<Cell> cells;
     bool floor = false, banding = false, litFloor = false;
     for (int i = 1; i < argc; ++i) {
@@ -301,9 +341,10 @@ int main(int argc, char** argv) {
         else if (a == "--floor") floor = true;
         else if (a == "--bands") banding = true;
         else if (a == "--lit-floor") litFloor = true;
+        else if (a == "--against" && i + 1 < argc) against = argv[++i];
         else {
             std::printf("usage: zbuffer_render_bench [--frames N] [--cell W H L T] [--variant base|shadows|panes] "
-                        "[--floor] [--bands] [--lit-floor]\n");
+                        "[--floor] [--bands] [--lit-floor] [--against MODULE]\n");
             return 2;
         }
     }
@@ -313,7 +354,7 @@ int main(int argc, char** argv) {
             for (int64_t t : {10000, 100000, 1000000}) cells.push_back({size.width, size.height, size.l, t});
     }
     for (const Cell& c : cells)
-        if (!RunCell(c, frames, variant)) return 1;
+        if (!RunCell(c, frames, variant, against)) return 1;
     if (floor) BandwidthFloor(frames), EngineClearAndResolve(frames);
     if (banding) BandingCost(frames);
     if (litFloor) LitFrameFloor(frames);

@@ -10,6 +10,7 @@
 #include <limits>
 #include "EngineJobRecords.h"
 #include "EngineSceneRecords.h"
+#include "KeptNormals.h"
 #include "LightModel.h"
 #include "WorkArray.h"
 
@@ -79,7 +80,7 @@ struct PassState {
     const ElementTransform* transform = nullptr;  // &transformRecord, or null
     ElementBounds bounds{};
     int32_t edgeCount = 0;       // edges of the element = entries of the edge cache in use
-    int32_t vertexCount = 0;     // vertices of the element = entries of vertexNormals in use
+    int32_t vertexCount = 0;     // vertices of the element = entries of elementNormals
 
     bool cullBackFaces = false, smoothElement = false, smoothPolygon = false, reversed = false;
     bool transparentPolygon = false, alphaTexture = false, engineTexture = false;
@@ -99,11 +100,14 @@ struct PassState {
 
     WorkArray<EdgeCacheEntry> edgeCache;
     WorkArray<PolygonEdge> edges;
-    WorkArray<Point3D> vertexNormals;
+    const Point3D* elementNormals = nullptr;  // the smooth element's: kept, or in vertexNormals
+    KeptNormals keptNormals;
+    WorkArray<Point3D> vertexNormals;         // an element's when none can be kept
 
     void FreeWorkArrays() {
         edgeCache.Free();
         edges.Free();
+        keptNormals.Free();
         vertexNormals.Free();
     }
 };

@@ -61,7 +61,7 @@ struct Vertex {
 Point3D VertexNormal(const RenderJob& job, int32_t vertex) {
     const PassState& s = job.pass;
     if (vertex < 1 || vertex > s.vertexCount) return Point3D{0, 0, 0};
-    return s.vertexNormals[vertex - 1];
+    return s.elementNormals[vertex - 1];
 }
 
 bool ProjectedVertex(const RenderJob& job, int32_t vertex, Vertex& out) {

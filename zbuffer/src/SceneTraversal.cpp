@@ -112,16 +112,13 @@ const int32_t* EdgeReference(const RenderJob& job, int64_t j) {
     return SumFits(index) ? FetchRecord<kFetchEdgeRef, int32_t>(job, static_cast<int32_t>(index)) : nullptr;
 }
 
-// Vertex normals of a smooth element: the sum of the normals of its smooth polygons at each of
-// their corners (the begin vertex of each edge in the polygon's direction), then unit length,
-// in the frame of the shading (EyeFrame.h).
-bool BuildVertexNormals(RenderJob& job) {
+// Vertex normals of a smooth element into `normals` (vertexCount entries): the sum of the
+// normals of its smooth polygons at each of their corners (the begin vertex of each edge in the
+// polygon's direction), then unit length, in the frame of the shading (EyeFrame.h).
+void BuildVertexNormals(RenderJob& job, Point3D* normals) {
     PassState& s = job.pass;
     const ElementRecord& e = s.elementRecord;
-    int64_t count = static_cast<int64_t>(e.lastVertex) - e.firstVertex + 1;
-    if (count < 1 || !s.vertexNormals.Reserve(count, 100)) return false;
-    s.vertexCount = static_cast<int32_t>(count);
-    std::memset(s.vertexNormals.data, 0, sizeof(Point3D) * s.vertexCount);
+    std::memset(normals, 0, sizeof(Point3D) * s.vertexCount);
     for (int64_t p = e.firstPolygon; p <= e.lastPolygon; ++p) {
         const PolygonRecord* polygon = FetchRecord<kFetchPolygon, PolygonRecord>(job, static_cast<int32_t>(p));
         if (!polygon || !(polygon->flags & kPolygonSmooth)) continue;
@@ -134,15 +131,34 @@ bool BuildVertexNormals(RenderJob& job) {
             if (!edge) continue;
             int32_t vertex = *r > 0 ? edge->beginVertex : edge->endVertex;
             if (vertex < 1 || vertex > s.vertexCount) continue;  // not a vertex of this element
-            Point3D& sum = s.vertexNormals[vertex - 1];
+            Point3D& sum = normals[vertex - 1];
             sum.x += n.x, sum.y += n.y, sum.z += n.z;
         }
     }
     // Turned into the frame of the shading here, once per vertex, rather than at every edge end.
     for (int32_t v = 0; v < s.vertexCount; ++v) {
-        s.vertexNormals[v] = Normalised(s.vertexNormals[v]);
-        ToEyeFrame(job, s.vertexNormals[v]);
+        normals[v] = Normalised(normals[v]);
+        ToEyeFrame(job, normals[v]);
     }
+}
+
+// The smooth element's vertex normals: kept from an earlier stripe or band, else built now and
+// kept while the store has room; false when there is no room for them at all.
+bool ElementNormals(RenderJob& job) {
+    PassState& s = job.pass;
+    const ElementRecord& e = s.elementRecord;
+    const int64_t count = static_cast<int64_t>(e.lastVertex) - e.firstVertex + 1;
+    if (count < 1 || count > INT32_MAX) return false;
+    s.vertexCount = static_cast<int32_t>(count);
+    s.elementNormals = s.keptNormals.Find(s.element, count);
+    if (s.elementNormals) return true;
+    Point3D* normals = s.keptNormals.Make(s.element, count);
+    if (!normals) {
+        if (!s.vertexNormals.Reserve(count, 100)) return false;
+        normals = s.vertexNormals.data;
+    }
+    BuildVertexNormals(job, normals);
+    s.elementNormals = normals;
     return true;
 }
 
@@ -261,7 +277,7 @@ void RenderElement(RenderJob& job, int32_t e) {
     s.cullBackFaces = drawsSurfaces && (element.flags & kElementClosed) &&
                       !SeeThroughMaterial(job, MaterialOf(job, element.material));
     s.smoothElement = job.passKind == PassKind::kColour && job.smoothOn && (element.flags & kElementSmooth);
-    if (s.smoothElement && !BuildVertexNormals(job)) s.smoothElement = false;
+    if (s.smoothElement && !ElementNormals(job)) s.smoothElement = false;
     if (!s.smoothElement) s.vertexCount = 0;
     start = job.stats.Work(kWorkPolygonSetUp, start);
     const double inner = job.stats.figures.workSeconds[kWorkEdgeSetUp] + job.stats.figures.workSeconds[kWorkSpanFill] +

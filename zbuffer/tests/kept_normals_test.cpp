@@ -1,0 +1,33 @@
+// The store of vertex normals kept across a job's stripes and bands: each element finds its own
+// normals again, an element not kept finds none, and a store at its limit keeps what it holds
+// and takes nothing more.
+#include <gtest/gtest.h>
+#include "KeptNormals.h"
+
+namespace {
+
+TEST(KeptNormals, EachElementFindsItsOwnAndAFullStoreTakesNoMore) {
+    KeptNormals kept;
+    Point3D* three = kept.Make(3, 2);
+    ASSERT_NE(three, nullptr);
+    three[0] = {1, 0, 0}, three[1] = {0, 1, 0};
+    Point3D* one = kept.Make(1, 5000);  // far beyond the first block: the store grows
+    ASSERT_NE(one, nullptr);
+    one[4999] = {0, 0, 1};
+    EXPECT_EQ(kept.Find(2, 1), nullptr) << "never kept";
+    EXPECT_EQ(kept.Find(7000, 1), nullptr) << "beyond every element kept";
+    ASSERT_NE(kept.Find(3, 2), nullptr);
+    EXPECT_EQ(kept.Find(3, 2)[1].y, 1);
+    EXPECT_EQ(kept.Find(1, 5000)[4999].z, 1);
+
+    const int64_t room = kKeptNormalsBytes / static_cast<int64_t>(sizeof(Point3D)) - kept.used;
+    EXPECT_EQ(kept.Make(9, room + 1), nullptr) << "past the limit";
+    EXPECT_EQ(kept.Find(9, 1), nullptr);
+    EXPECT_EQ(kept.Find(3, 2)[0].x, 1) << "what it held stays";
+    EXPECT_EQ(kept.Make(-1, 1), nullptr);
+    EXPECT_EQ(kept.Make(4, 0), nullptr);
+    kept.Free();
+    EXPECT_EQ(kept.Find(3, 2), nullptr);
+}
+
+}  // namespace

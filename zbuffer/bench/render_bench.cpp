@@ -111,10 +111,11 @@ void AgainstOtherModule(const Cell& c, host::EngineHost& h, Engine& engine, cons
     if (!other.Bind(h, beside ? ModuleBesideUs(module.c_str()) : module)) return;
     other.session.RenderStats(false);
     std::vector<double> ours, theirs;
-    for (int f = 0; f <= frames; ++f) {
-        const double a = Frame(h, engine), b = Frame(h, other);
-        if (a < 0 || b < 0) return;
-        if (f > 0) ours.push_back(a), theirs.push_back(b);
+    for (int f = 0; f <= frames; ++f) {  // which one goes first changes every round
+        const bool oursFirst = f % 2 == 0;
+        const double first = Frame(h, oursFirst ? engine : other), second = Frame(h, oursFirst ? other : engine);
+        if (first < 0 || second < 0) return;
+        if (f > 0) ours.push_back(oursFirst ? first : second), theirs.push_back(oursFirst ? second : first);
     }
     const double a = Median(ours), b = Median(theirs);
     std::printf("  in turn with %s: %.1f against %.1f ms/frame (%dx%d l=%d T=%lld), this one %.3f x that\n",

@@ -2,21 +2,31 @@
 #include <algorithm>
 
 const Point3D* KeptNormals::Find(int32_t e, int64_t count) const {
-    if (e < 0 || e >= elements || at[e] == 0) return nullptr;
-    const int64_t first = at[e] - 1;
-    return first + count <= used ? normals.data + first : nullptr;
+    if (e < 0 || e >= elements || of[e].count != count) return nullptr;
+    return of[e].normals;
 }
 
 Point3D* KeptNormals::Make(int32_t e, int64_t count) {
     if (e < 0 || e == INT32_MAX || count < 1) return nullptr;
-    if ((used + count) * static_cast<int64_t>(sizeof(Point3D)) > kKeptNormalsBytes) return nullptr;
+    const int64_t size = count * static_cast<int64_t>(sizeof(Point3D));
+    if (bytes + size > kKeptNormalsBytes) return nullptr;
     if (e >= elements) {
-        if (!at.Reserve(static_cast<int64_t>(e) + 1, 1024)) return nullptr;
-        std::fill(at.data + elements, at.data + at.capacity, 0);
-        elements = at.capacity;
+        if (!of.Reserve(static_cast<int64_t>(e) + 1, 1024)) return nullptr;
+        std::fill(of.data + elements, of.data + of.capacity, Kept{nullptr, 0});
+        elements = of.capacity;
     }
-    if (!normals.Reserve(used + count, 4096)) return nullptr;
-    at[e] = used + 1;
-    used += count;
-    return normals.data + at[e] - 1;
+    Kept& kept = of[e];
+    bmManager::Free(&kept.normals);
+    kept.count = 0;
+    kept.normals = static_cast<Point3D*>(bmManager::AllocBlock(static_cast<uint32_t>(size), 0, 0));
+    if (!kept.normals) return nullptr;
+    kept.count = count;
+    bytes += size;
+    return kept.normals;
+}
+
+void KeptNormals::Free() {
+    for (int32_t e = 0; e < elements; ++e) bmManager::Free(&of[e].normals);
+    of.Free();
+    elements = 0, bytes = 0;
 }

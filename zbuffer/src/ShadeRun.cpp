@@ -5,9 +5,11 @@
 // a smooth polygon without engine texture, host shader, transparency or the unlit flag; no
 // per-light shadow masks (the sun's shadow counter is read per sample); highlights off or of a
 // whole shininess up to kMostWholeShininess; every usable light source omnidirectional without
-// a radius. Within that it does ShadePixel's arithmetic for each lane operation for operation,
-// in the same order: SSE2's packed doubles round exactly as its scalar ones, so every colour
-// comes out bit for bit as ShadeSample makes it (a test holds the two against each other).
+// a radius, at most kPairLights of them. What every pair of a run shares is broadcast into both
+// lanes once per run (PairConstants). Within that it does ShadePixel's arithmetic for each lane
+// operation for operation, in the same order: SSE2's packed doubles round exactly as its scalar
+// ones, so every colour comes out bit for bit as ShadeSample makes it (a test holds the two
+// against each other).
 // Where ShadePixel branches, both lanes compute and a mask keeps what the branch would have.
 // A pair whose normal or view direction can't be made unit goes to ShadeSample.
 #include <emmintrin.h>
@@ -69,9 +71,45 @@ struct Colour2 {
     Lanes c[3];
 };
 
+constexpr int kPairLights = 8;  // the most point lights the pair path takes
+
+// A point light in both lanes.
+struct PairLight {
+    Vector2 position;
+    Lanes colour[3], minDistance, maxDistance, attenuation;
+    bool attenuates;
+};
+
+// What every pair of a run shares, in both lanes: broadcast once per run, not at every pair.
+struct PairConstants {
+    // The row's interpolation ends: from + step * t.
+    bool perspective;
+    Lanes wLeft, wRight;
+    Vector2 normalFrom, normalStep, pointFrom, pointStep;
+    // The view and the surface.
+    Lanes turn, eyeDistance;  // turn: -1 for a polygon that faces away
+    Lanes colour[3], specularColour[3], ambient[3], diffuse, specular;
+    bool highlights;
+    int shininess;
+    // The lights.
+    Lanes camera[3], sun[3];
+    bool sunOn;
+    Vector2 sunL;  // towards the sun
+    int lights;
+    PairLight light[kPairLights];
+};
+
+void Splat3(const double c[3], Lanes out[3]) {
+    for (int k = 0; k < 3; ++k) out[k] = Both(c[k]);
+}
+Vector2 StepOf(const Point3D& from, const Point3D& to) { return {Both(to.x - from.x), Both(to.y - from.y), Both(to.z - from.z)}; }
+
 bool OmniWithoutRadius(const LightSource& light) {
     return !light.usable || (light.type != kLightLine && light.type != kLightSpot && !(light.radius > 0));
 }
+
+// The lights ShadePixel adds per sample: without a mask, only without per-light shadows.
+bool PointLightsShade(const RenderJob& job) { return !job.perLightShadows; }
 
 bool PairPathApplies(RenderJob& job, const MaterialRecord& m) {
     const PassState& pass = job.pass;
@@ -82,89 +120,123 @@ bool PairPathApplies(RenderJob& job, const MaterialRecord& m) {
     if (highlights &&
         !(m.shininess >= 1 && m.shininess <= kMostWholeShininess && m.shininess == std::floor(m.shininess)))
         return false;
-    for (int k = 1; k <= job.lightCount; ++k)
+    int usable = 0;
+    for (int k = 1; k <= job.lightCount; ++k) {
         if (!OmniWithoutRadius(job.lights[k])) return false;
-    return true;
+        usable += job.lights[k].usable;
+    }
+    return !PointLightsShade(job) || usable <= kPairLights;
+}
+
+PairConstants ConstantsOf(const RenderJob& job, const RunRow& r) {
+    PairConstants k;
+    k.perspective = r.perspective && r.wLeft > 0 && r.wRight > 0;
+    k.wLeft = Both(r.wLeft), k.wRight = Both(r.wRight);
+    k.normalFrom = Splat(r.normalLeft), k.normalStep = StepOf(r.normalLeft, r.normalRight);
+    k.pointFrom = Splat(r.pointLeft), k.pointStep = StepOf(r.pointLeft, r.pointRight);
+    k.turn = Both(job.pass.reversed ? -1 : 1);
+    k.eyeDistance = Both(job.view.eyeDistance);
+    const ShadeCache& cache = job.pass.shadeCache;
+    const Surface& s = cache.surface;
+    Splat3(s.colour, k.colour);
+    Splat3(s.specularColour, k.specularColour);
+    Splat3(cache.ambient, k.ambient);
+    k.diffuse = Both(s.diffuse), k.specular = Both(s.specular);
+    k.highlights = s.highlights;
+    k.shininess = static_cast<int>(s.shininess);
+    Splat3(job.cameraLightColour, k.camera);
+    Splat3(job.sunColour, k.sun);
+    k.sunOn = job.sunOn;
+    k.sunL = Splat(Scaled(job.sunDirection, -1));
+    k.lights = 0;
+    for (int n = 1; PointLightsShade(job) && n <= job.lightCount; ++n) {
+        const LightSource& l = job.lights[n];
+        if (!l.usable) continue;
+        PairLight& p = k.light[k.lights++];
+        p.position = Splat(l.position);
+        Splat3(l.colour, p.colour);
+        p.minDistance = Both(l.minDistance), p.maxDistance = Both(l.maxDistance), p.attenuation = Both(l.attenuation);
+        p.attenuates = l.attenuation != 0;
+    }
+    return k;
 }
 
 // Diffuse for lanes: acc += the term of a light of `colour` arriving along L, in the lanes of
 // `where` that it lights (d > 0), which it answers; acc keeps its value in the others.
-PAIR_INLINE Lanes Diffuse2(const Surface& s, const Vector2& N, const Lanes colour[3], const Vector2& L, Lanes where,
-                           Colour2& acc) {
+PAIR_INLINE Lanes Diffuse2(const PairConstants& k, const Vector2& N, const Lanes colour[3], const Vector2& L,
+                           Lanes where, Colour2& acc) {
     const Lanes d = Negated(Dot2(N, L));
     const Lanes lit = And(where, Greater(d, Both(0)));
-    for (int c = 0; c < 3; ++c) acc.c[c] = AddWhere(lit, acc.c[c], Both(s.colour[c]) * colour[c] * d * Both(s.diffuse));
+    acc.c[0] = AddWhere(lit, acc.c[0], k.colour[0] * colour[0] * d * k.diffuse);
+    acc.c[1] = AddWhere(lit, acc.c[1], k.colour[1] * colour[1] * d * k.diffuse);
+    acc.c[2] = AddWhere(lit, acc.c[2], k.colour[2] * colour[2] * d * k.diffuse);
     return lit;
 }
 
 // Specular for lanes, in the lanes of `where`: the highlight of the reflection of L seen along V.
-PAIR_INLINE void Specular2(const Surface& s, const Vector2& L, const Vector2& N, const Vector2& V,
+PAIR_INLINE void Specular2(const PairConstants& k, const Vector2& L, const Vector2& N, const Vector2& V,
                            const Lanes colour[3], Lanes where, Colour2& acc) {
-    if (!s.highlights || NoneSet(where)) return;
+    if (!k.highlights || NoneSet(where)) return;
     const Lanes r = Negated(Dot2(Reflect2(L, N), V));
     const Lanes shows = And(where, Greater(r, Both(0.00001)));
     if (NoneSet(shows)) return;
-    const Lanes f = WholePower2(r, static_cast<int>(s.shininess)) * Both(s.specular);
-    for (int c = 0; c < 3; ++c) acc.c[c] = AddWhere(shows, acc.c[c], Both(s.specularColour[c]) * colour[c] * f);
+    const Lanes f = WholePower2(r, k.shininess) * k.specular;
+    acc.c[0] = AddWhere(shows, acc.c[0], k.specularColour[0] * colour[0] * f);
+    acc.c[1] = AddWhere(shows, acc.c[1], k.specularColour[1] * colour[1] * f);
+    acc.c[2] = AddWhere(shows, acc.c[2], k.specularColour[2] * colour[2] * f);
 }
 
 Lanes AllLanes() { return _mm_castsi128_pd(_mm_set1_epi32(-1)); }
 Lanes MaskOf(bool first, bool second) { return _mm_castsi128_pd(_mm_set_epi32(-second, -second, -first, -first)); }
 Colour2 Zero3() { return Colour2{{Both(0), Both(0), Both(0)}}; }
-void Splat3(const double c[3], Lanes out[3]) {
-    for (int k = 0; k < 3; ++k) out[k] = Both(c[k]);
-}
 
-// Light k (omnidirectional, no radius) at the pair's points: LightTerm for lanes.
-PAIR_INLINE void PointLight(const LightSource& light, const Surface& s, const Vector2& P, const Vector2& N,
+// A point light (omnidirectional, no radius) at the pair's points: LightTerm for lanes.
+PAIR_INLINE void PointLight(const PairLight& light, const PairConstants& k, const Vector2& P, const Vector2& N,
                             const Vector2& V, Colour2& acc) {
-    const Vector2 v = Minus2(P, Splat(light.position));
+    const Vector2 v = Minus2(P, light.position);
     const Lanes dist = _mm_sqrt_pd(Dot2(v, v));
-    const Lanes arrives = AndNot(AndNot(NotLess(dist, Both(kNoLightDistance)), Less(dist, Both(light.minDistance))),
-                                 Greater(dist, Both(light.maxDistance)));
+    const Lanes arrives = AndNot(AndNot(NotLess(dist, Both(kNoLightDistance)), Less(dist, light.minDistance)),
+                                 Greater(dist, light.maxDistance));
     if (NoneSet(arrives)) return;
     const Vector2 L = Scaled2(v, Both(1) / dist);
     Lanes intensity = Both(1);
-    if (light.attenuation != 0)
-        intensity = intensity * (Both(1) / ((dist - Both(light.minDistance)) * Both(light.attenuation) + Both(1)));
-    const Lanes colour[3] = {Both(light.colour[0]) * intensity, Both(light.colour[1]) * intensity,
-                             Both(light.colour[2]) * intensity};
+    if (light.attenuates) intensity = intensity * (Both(1) / ((dist - light.minDistance) * light.attenuation + Both(1)));
+    const Lanes colour[3] = {light.colour[0] * intensity, light.colour[1] * intensity, light.colour[2] * intensity};
     Colour2 term = Zero3();
-    const Lanes lit = Diffuse2(s, N, colour, L, AllLanes(), term);
-    Specular2(s, L, N, V, colour, lit, term);
+    const Lanes lit = Diffuse2(k, N, colour, L, AllLanes(), term);
+    Specular2(k, L, N, V, colour, lit, term);
     const Lanes keep = And(And(arrives, Finite(term.c[0])), And(Finite(term.c[1]), Finite(term.c[2])));
     for (int c = 0; c < 3; ++c) acc.c[c] = AddWhere(keep, acc.c[c], term.c[c]);
 }
 
 // SampleOnRow for lanes: the pair's normals and surface points.
-PAIR_INLINE void PairOnRow(const RunRow& r, const RunSample& a, const RunSample& b, Vector2& n, Vector2& P) {
+PAIR_INLINE void PairOnRow(const PairConstants& k, const RunSample& a, const RunSample& b, Vector2& n, Vector2& P) {
     const Lanes s = Pair(a.fraction, b.fraction);
     Lanes t = s;
-    if (r.perspective && r.wLeft > 0 && r.wRight > 0) {
-        const Lanes wA = Both(r.wLeft), denominator = (Both(1) - s) * Both(r.wRight) + s * wA;
-        t = Select(Greater(denominator, Both(kLeastFractionDenominator)), s * wA / denominator, s);
+    if (k.perspective) {
+        const Lanes denominator = (Both(1) - s) * k.wRight + s * k.wLeft;
+        t = Select(Greater(denominator, Both(kLeastFractionDenominator)), s * k.wLeft / denominator, s);
     }
-    auto lerp = [t](const Point3D& from, const Point3D& to) {
-        return Vector2{Both(from.x) + Both(to.x - from.x) * t, Both(from.y) + Both(to.y - from.y) * t,
-                       Both(from.z) + Both(to.z - from.z) * t};
+    auto lerp = [t](const Vector2& from, const Vector2& step) {
+        return Vector2{from.x + step.x * t, from.y + step.y * t, from.z + step.z * t};
     };
-    n = lerp(r.normalLeft, r.normalRight);
-    P = lerp(r.pointLeft, r.pointRight);
+    n = lerp(k.normalFrom, k.normalStep);
+    P = lerp(k.pointFrom, k.pointStep);
 }
 
 // ShadeSample's normal for lanes: the interpolated one at unit length, turned for a polygon
 // that faces away; false when a lane's is too short (ShadeSample then takes the flat one).
-PAIR_INLINE bool UnitNormals(const RenderJob& job, const Vector2& n, Vector2& N) {
+PAIR_INLINE bool UnitNormals(const PairConstants& k, const Vector2& n, Vector2& N) {
     const Lanes length = _mm_sqrt_pd(Dot2(n, n));
     if (AnyClear(Greater(length, Both(1e-12)))) return false;
-    N = Scaled2(n, Both(job.pass.reversed ? -1 : 1) / length);
+    N = Scaled2(n, k.turn / length);
     return true;
 }
 
 // The view direction from the eye to each point, and the distances; false when a lane's
 // distance is not above 0.
-PAIR_INLINE bool ViewOfPair(const RenderJob& job, const Vector2& P, Vector2& V, Lanes& distance) {
-    const Vector2 fromEye{P.x, P.y, P.z + Both(job.view.eyeDistance)};
+PAIR_INLINE bool ViewOfPair(const PairConstants& k, const Vector2& P, Vector2& V, Lanes& distance) {
+    const Vector2 fromEye{P.x, P.y, P.z + k.eyeDistance};
     distance = _mm_sqrt_pd(Dot2(fromEye, fromEye));
     if (AnyClear(Greater(distance, Both(0)))) return false;
     V = Scaled2(fromEye, Both(1) / distance);
@@ -190,31 +262,23 @@ void StoreLane(RenderJob& job, const Colour2& colour, Lanes distance, int lane, 
 
 // The colours of samples a and b, each as ShadePixel gives it (of a alone when b is a); false
 // when the pair can't be done.
-bool ShadePair(RenderJob& job, const RunRow& row, const RunSample& a, const RunSample& b) {
+bool ShadePair(RenderJob& job, const PairConstants& k, const RunSample& a, const RunSample& b) {
     Vector2 n, N, P, V;
     Lanes distance;
-    PairOnRow(row, a, b, n, P);
-    if (!UnitNormals(job, n, N) || !ViewOfPair(job, P, V, distance)) return false;
-    const ShadeCache& cache = job.pass.shadeCache;
-    const Surface& s = cache.surface;
+    PairOnRow(k, a, b, n, P);
+    if (!UnitNormals(k, n, N) || !ViewOfPair(k, P, V, distance)) return false;
     Colour2 colour;
-    Lanes light[3];
-    Splat3(job.cameraLightColour, light);
     Colour2 camera = Zero3();
-    Diffuse2(s, N, light, V, AllLanes(), camera);
-    for (int c = 0; c < 3; ++c) colour.c[c] = Both(cache.ambient[c]) + camera.c[c];
-    if (job.sunOn) {
+    Diffuse2(k, N, k.camera, V, AllLanes(), camera);
+    for (int c = 0; c < 3; ++c) colour.c[c] = k.ambient[c] + camera.c[c];
+    if (k.sunOn) {
         const Lanes unshadowed = MaskOf(!InSunShadow(job, a.subPixel), !InSunShadow(job, b.subPixel));
-        const Vector2 L = Splat(Scaled(job.sunDirection, -1));
-        Splat3(job.sunColour, light);
         Colour2 sun = Zero3();
-        const Lanes lit = Diffuse2(s, N, light, L, unshadowed, sun);
+        const Lanes lit = Diffuse2(k, N, k.sun, k.sunL, unshadowed, sun);
         for (int c = 0; c < 3; ++c) colour.c[c] = AddWhere(unshadowed, colour.c[c], sun.c[c]);
-        Specular2(s, L, N, V, light, lit, colour);
+        Specular2(k, k.sunL, N, V, k.sun, lit, colour);
     }
-    if (!job.perLightShadows)  // without a mask the lights shade only without per-light shadows
-        for (int k = 1; k <= job.lightCount; ++k)
-            if (job.lights[k].usable) PointLight(job.lights[k], s, P, N, V, colour);
+    for (int l = 0; l < k.lights; ++l) PointLight(k.light[l], k, P, N, V, colour);
     StoreLane(job, colour, distance, 0, a.subPixel);
     if (&b != &a) StoreLane(job, colour, distance, 1, b.subPixel);
     return true;
@@ -231,9 +295,10 @@ void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int c
         cache.pairPath = smooth && PairPathApplies(job, m) ? ShadeCache::PairPath::kYes : ShadeCache::PairPath::kNo;
     if (cache.pairPath == ShadeCache::PairPath::kYes) {
         PreparePolygonSurface(job, m);
+        const PairConstants k = ConstantsOf(job, row);
         for (; i + 1 < count; i += 2)
-            if (!ShadePair(job, row, samples[i], samples[i + 1])) one(samples[i]), one(samples[i + 1]);
-        if (i < count && ShadePair(job, row, samples[i], samples[i])) ++i;
+            if (!ShadePair(job, k, samples[i], samples[i + 1])) one(samples[i]), one(samples[i + 1]);
+        if (i < count && ShadePair(job, k, samples[i], samples[i])) ++i;
     }
     for (; i < count; ++i) one(samples[i]);
 }

@@ -24,6 +24,19 @@
 
 namespace {
 
+// The job's two point lights, repeated as lights 1..n (moved a little each, so that none shades
+// exactly like another).
+void RepeatPointLights(RenderJob& j, int n) {
+    auto* lights = static_cast<LightSource*>(bmManager::AllocBlock((n + 1) * sizeof(LightSource), 0, 0));
+    lights[0] = j.lights[0];
+    for (int k = 1; k <= n; ++k) {
+        lights[k] = j.lights[1 + (k - 1) % 2];
+        lights[k].position.x += 0.1 * k;
+    }
+    FreeLightSources(j);
+    j.lights = lights, j.lightCount = n;
+}
+
 struct PairCase {
     const char* name;
     std::function<void(RenderJob&)> change;
@@ -130,6 +143,8 @@ TEST_F(PairShading, RunsEqualTheSampleBySamplePathBitForBit) {
         {"per-light shadows without a mask", [](RenderJob& j) { j.perLightShadows = true; }, true},
         {"a light that is not finite", [inf](RenderJob& j) { j.lights[2].colour[1] = inf; }, true},
         {"an unusable light", [](RenderJob& j) { j.lights[1].usable = false; }, true},
+        {"eight point lights", [](RenderJob& j) { RepeatPointLights(j, 8); }, true},
+        {"nine point lights", [](RenderJob& j) { RepeatPointLights(j, 9); }, false},
         {"a light with a radius", [](RenderJob& j) { j.lights[1].radius = 0.5; }, false},
         {"a spot", [](RenderJob& j) { j.lights[2].type = kLightSpot, j.lights[2].cosOuter = 0.2; }, false},
         {"shininess 7.5", [](RenderJob& j) { j.materials[1].shininess = 7.5; }, false},
@@ -138,12 +153,13 @@ TEST_F(PairShading, RunsEqualTheSampleBySamplePathBitForBit) {
     };
     const bool fogOn = job.fogOn, sunOn = job.sunOn, specularOn = job.specularOn, perLightShadows = job.perLightShadows;
     const double fogDensity = job.fogDensity;
+    const int lightCount = job.lightCount;
     double cameraLight[3];
     std::copy(job.cameraLightColour, job.cameraLightColour + 3, cameraLight);
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.name);
         job.fogOn = fogOn, job.fogDensity = fogDensity, job.sunOn = sunOn, job.specularOn = specularOn;
-        job.perLightShadows = perLightShadows;
+        job.perLightShadows = perLightShadows, job.lightCount = lightCount;
         std::copy(cameraLight, cameraLight + 3, job.cameraLightColour);
         job.pass.reversed = false, job.pass.smoothPolygon = true;
         FreeLightSources(job);

@@ -318,10 +318,15 @@ void BandingCost(int frames) {
             if (f > 0) ms[k].push_back(frame);
             bands[k] = static_cast<int>(h.RowsDoneLog().size());
         }
-    SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, nullptr);
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
         std::printf("banding 1920x1080 l=3 T=100k: %3d band%s %8.1f ms/frame (%+.1f %%)\n", bands[k],
                     bands[k] == 1 ? " " : "s", Median(ms[k]), 100 * (Median(ms[k]) / Median(ms[0]) - 1));
+        SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, memory[k]);
+        engine.session.RenderStats(true);
+        Frame(h, engine);
+        if (const EngineRenderStats* stats = engine.session.RenderStats(false)) host::PrintRenderStats(*stats);
+    }
+    SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, nullptr);
 }
 
 }  // namespace

@@ -219,9 +219,8 @@ void RenderPolygon(RenderJob& job, int32_t p) {
     double start = 0;
     int64_t id = static_cast<int64_t>(p) + s.bounds.polygonOffset;
     if (!SumFits(id)) return;
-    const PolygonRecord* polygon = FetchRecord<kFetchPolygon, PolygonRecord>(job, p);
-    if (!polygon) return;
-    s.polygonRecord = *polygon;
+    // The bounds first: most polygons of an element that reaches the band are turned away by
+    // them (a back face, or a box beside the band), and need no record fetched.
     const PolygonBounds* bounds = FetchRecord<kFetchPolygonBounds, PolygonBounds>(job, static_cast<int32_t>(id));
     if (!bounds) return;
     const PolygonBounds box = *bounds;
@@ -230,6 +229,9 @@ void RenderPolygon(RenderJob& job, int32_t p) {
     s.reversed = (box.flags & kPolygonFacesAway) != 0;
     if (s.cullBackFaces && s.reversed) return;
     if (!BoxReachesBand(job, box.x0, box.y0, box.x1, box.y1)) return;
+    const PolygonRecord* polygon = FetchRecord<kFetchPolygon, PolygonRecord>(job, p);
+    if (!polygon) return;
+    s.polygonRecord = *polygon;
     const int64_t first = s.polygonRecord.firstEdgeRef, last = s.polygonRecord.lastEdgeRef;
     if (last < first || !s.edges.Reserve(last - first + 1, 100)) return;
     s.polygonEdges = 0;

@@ -104,7 +104,8 @@ double MedianFrame(host::EngineHost& h, Engine& engine, int frames, int* bands) 
     return Median(ms);
 }
 
-// This module and another build of it in turn, frame for frame, after a warm-up of each.
+// This module and another build of it in turn, frame for frame, after a warm-up of each: the
+// medians and the best frames (noise only ever adds time).
 void AgainstOtherModule(const Cell& c, host::EngineHost& h, Engine& engine, const std::string& module, int frames) {
     Engine other;
     const bool beside = module.find_first_of("\\/:") == std::string::npos;
@@ -118,8 +119,12 @@ void AgainstOtherModule(const Cell& c, host::EngineHost& h, Engine& engine, cons
         if (f > 0) ours.push_back(oursFirst ? first : second), theirs.push_back(oursFirst ? second : first);
     }
     const double a = Median(ours), b = Median(theirs);
-    std::printf("  in turn with %s: %.1f against %.1f ms/frame (%dx%d l=%d T=%lld), this one %.3f x that\n",
-                module.c_str(), a, b, c.width, c.height, c.l, static_cast<long long>(c.triangles), a / b);
+    const double bestA = *std::min_element(ours.begin(), ours.end());
+    const double bestB = *std::min_element(theirs.begin(), theirs.end());
+    std::printf("  in turn with %s (%dx%d l=%d T=%lld): median %.1f against %.1f ms/frame, this one %.3f x that; "
+                "best %.1f against %.1f, %.3f x\n",
+                module.c_str(), c.width, c.height, c.l, static_cast<long long>(c.triangles), a, b, a / b, bestA, bestB,
+                bestA / bestB);
 }
 
 bench::BenchVariant VariantNamed(const std::string& name) {

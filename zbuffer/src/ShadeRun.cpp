@@ -102,7 +102,9 @@ struct PairConstants {
 void Splat3(const double c[3], Lanes out[3]) {
     for (int k = 0; k < 3; ++k) out[k] = Both(c[k]);
 }
-Vector2 StepOf(const Point3D& from, const Point3D& to) { return {Both(to.x - from.x), Both(to.y - from.y), Both(to.z - from.z)}; }
+Vector2 StepOf(const Point3D& from, const Point3D& to) {
+    return {Both(to.x - from.x), Both(to.y - from.y), Both(to.z - from.z)};
+}
 
 bool OmniWithoutRadius(const LightSource& light) {
     return !light.usable || (light.type != kLightLine && light.type != kLightSpot && !(light.radius > 0));
@@ -200,7 +202,8 @@ PAIR_INLINE void PointLight(const PairLight& light, const PairConstants& k, cons
     if (NoneSet(arrives)) return;
     const Vector2 L = Scaled2(v, Both(1) / dist);
     Lanes intensity = Both(1);
-    if (light.attenuates) intensity = intensity * (Both(1) / ((dist - light.minDistance) * light.attenuation + Both(1)));
+    if (light.attenuates)
+        intensity = intensity * (Both(1) / ((dist - light.minDistance) * light.attenuation + Both(1)));
     const Lanes colour[3] = {light.colour[0] * intensity, light.colour[1] * intensity, light.colour[2] * intensity};
     Colour2 term = Zero3();
     const Lanes lit = Diffuse2(k, N, colour, L, AllLanes(), term);

@@ -89,7 +89,8 @@ TEST(FastPaths, DepthTilesAnswerAsEveryDepthUnderTheBox) {
         DepthTiles tiles;
         tiles.Take(depth.data(), width, rows);
         for (int trial = 0; trial < 300; ++trial) {
-            const int j0 = static_cast<int>(random() % (width + 4)) - 2, y0 = static_cast<int>(random() % (rows + 4)) - 2;
+            const int j0 = static_cast<int>(random() % (width + 4)) - 2;
+            const int y0 = static_cast<int>(random() % (rows + 4)) - 2;
             const int j1 = j0 + static_cast<int>(random() % 9), y1 = y0 + static_cast<int>(random() % 9);
             double farthest = -1;
             for (int y = std::max(y0, 0); y <= std::min(y1, rows - 1); ++y)

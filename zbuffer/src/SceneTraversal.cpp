@@ -142,8 +142,15 @@ void BuildVertexNormals(RenderJob& job, Point3D* normals) {
     }
 }
 
+// Whether the job draws the model more than once (in several bands or stripes), so that an
+// element's vertex normals are worth keeping.
+bool DrawsTheModelAgain(const RenderJob& job) {
+    return job.nBands > 1 || (job.stripeRows > 0 && job.stripeRows < job.bandRows);
+}
+
 // The smooth element's vertex normals: kept from an earlier stripe or band, else built now and
-// kept while the store has room; false when there is no room for them at all.
+// kept while the store has room (when the job will want them again); false when there is no
+// room for them at all.
 bool ElementNormals(RenderJob& job) {
     PassState& s = job.pass;
     const ElementRecord& e = s.elementRecord;
@@ -152,7 +159,7 @@ bool ElementNormals(RenderJob& job) {
     s.vertexCount = static_cast<int32_t>(count);
     s.elementNormals = s.keptNormals.Find(s.element, count);
     if (s.elementNormals) return true;
-    Point3D* normals = s.keptNormals.Make(s.element, count);
+    Point3D* normals = DrawsTheModelAgain(job) ? s.keptNormals.Make(s.element, count) : nullptr;
     if (!normals) {
         if (!s.vertexNormals.Reserve(count, 100)) return false;
         normals = s.vertexNormals.data;

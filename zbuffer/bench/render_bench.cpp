@@ -14,7 +14,8 @@
 // over the run); zbuffer/bench/run-render-bench.sh runs each cell in a process of its own.
 // --against MODULE renders each cell also with another build of the module (a copy under a
 // name of its own, say Depthpaint-before.dll), frame for frame in turn with this one, and
-// prints both medians and their ratio: on a noisy machine the only fair comparison.
+// prints both medians and both best frames with their ratios: on a noisy machine the only fair
+// comparison.
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
@@ -78,7 +79,6 @@ struct Engine {
     }
 };
 
-// Median of `frames` render jobs after a warm-up, in milliseconds; -1 when a job fails.
 // One render job's milliseconds; -1 when it fails.
 double Frame(host::EngineHost& h, Engine& engine) {
     h.BeginImageJob();
@@ -93,6 +93,7 @@ double Median(std::vector<double> ms) {
     return ms[ms.size() / 2];
 }
 
+// Median of `frames` render jobs after a warm-up, in milliseconds; -1 when a job fails.
 double MedianFrame(host::EngineHost& h, Engine& engine, int frames, int* bands) {
     std::vector<double> ms;
     for (int f = 0; f <= frames; ++f) {

@@ -1,5 +1,6 @@
 #include "DepthTiles.h"
 #include <algorithm>
+#include <cmath>
 #include <emmintrin.h>
 
 namespace {
@@ -27,7 +28,7 @@ void DepthTiles::Take(const double* depth, int subWidth, int subRows) {
     columns = across;
     for (int ty = 0; ty < down; ++ty) {
         double* tiles = farthest.data + static_cast<int64_t>(ty) * across;
-        std::fill(tiles, tiles + across, -1.0 / 0.0);
+        std::fill(tiles, tiles + across, -HUGE_VAL);
         for (int y = ty * kRows; y < std::min(subRows, (ty + 1) * kRows); ++y) {
             const double* row = depth + static_cast<int64_t>(y) * subWidth;
             for (int tx = 0; tx < across; ++tx)

@@ -127,20 +127,11 @@ void ResolveBand(RenderJob& job) {
     const float* const colours = b.colour;
     const bool fragments = b.fragmentHead != nullptr;
     double maxChannel = job.maxChannel;
-    constexpr int kChunk = 256;  // pixels summed at a time without fragments
-    double sums[3 * kChunk];
     for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
         uint8_t* pixel = ImageRow(*job.request.image, y);
         const uint32_t rowBase = static_cast<uint32_t>(y - job.bandFirstRow) * l * subWidth;
         if (!fragments) {
-            for (int x0 = 0; x0 < width; x0 += kChunk) {
-                const int count = std::min(kChunk, width - x0);
-                BoxSumRow(colours + 3 * (rowBase + static_cast<uint32_t>(x0) * l), l, subWidth, weight, count, sums);
-                for (int k = 0; k < count; ++k, pixel += 4) {
-                    ApplyOverflowRule(rules, sums + 3 * k, &maxChannel);
-                    WritePixel(pixel, sums + 3 * k, mode);
-                }
-            }
+            ResolveRow(colours + 3 * rowBase, l, subWidth, width, rules, pixel, &maxChannel);
             continue;
         }
         for (int x = 0; x < width; ++x, pixel += 4) {

@@ -249,7 +249,7 @@ PAIR_INLINE bool ViewOfPair(const PairConstants& k, const Vector2& P, Vector2& V
 bool InSunShadow(const RenderJob& job, uint32_t v) { return job.buffers.counter && job.buffers.counter[v] > 0; }
 
 // Fog and the conversion to the colour buffer's floats, lane `lane` of the pair.
-void StoreLane(RenderJob& job, const Colour2& colour, Lanes distance, int lane, uint32_t v) {
+void StoreFoggedLane(RenderJob& job, const Colour2& colour, Lanes distance, int lane, uint32_t v) {
     double c[3], d[2];
     _mm_storeu_pd(d, distance);
     for (int k = 0; k < 3; ++k) {
@@ -260,48 +260,116 @@ void StoreLane(RenderJob& job, const Colour2& colour, Lanes distance, int lane, 
     ApplyFog(job, d[lane], c);
     float* target = job.buffers.colour + 3 * static_cast<size_t>(v);
     for (int k = 0; k < 3; ++k) target[k] = StoredChannel(c[k]);
-    job.stats.Count(job.stats.figures.samplesShaded);
 }
 
-// The colours of samples a and b, each as ShadePixel gives it (of a alone when b is a); false
-// when the pair can't be done.
-bool ShadePair(RenderJob& job, const PairConstants& k, const RunSample& a, const RunSample& b) {
-    Vector2 n, N, P, V;
-    Lanes distance;
-    PairOnRow(k, a, b, n, P);
-    if (!UnitNormals(k, n, N) || !ViewOfPair(k, P, V, distance)) return false;
-    Colour2 colour;
-    Colour2 camera = Zero3();
-    Diffuse2(k, N, k.camera, V, AllLanes(), camera);
-    for (int c = 0; c < 3; ++c) colour.c[c] = k.ambient[c] + camera.c[c];
-    if (k.sunOn) {
-        const Lanes unshadowed = MaskOf(!InSunShadow(job, a.subPixel), !InSunShadow(job, b.subPixel));
-        Colour2 sun = Zero3();
-        const Lanes lit = Diffuse2(k, N, k.sun, k.sunL, unshadowed, sun);
-        for (int c = 0; c < 3; ++c) colour.c[c] = AddWhere(unshadowed, colour.c[c], sun.c[c]);
-        Specular2(k, k.sunL, N, V, k.sun, lit, colour);
+// StoredChannel for both lanes of a channel: the floats in the low half, 0 for what is not finite.
+__m128 StoredChannels(Lanes c) { return _mm_cvtpd_ps(And(Finite(c), c)); }
+
+// The pair's colours into the colour buffer: lane 0 at sub-pixel a, lane 1 at b unless b is a.
+void StorePair(RenderJob& job, const Colour2& colour, Lanes distance, uint32_t a, uint32_t b) {
+    if (job.fogOn) {
+        StoreFoggedLane(job, colour, distance, 0, a);
+        if (b != a) StoreFoggedLane(job, colour, distance, 1, b);
+        return;
     }
-    for (int l = 0; l < k.lights; ++l) PointLight(k.light[l], k, P, N, V, colour);
-    StoreLane(job, colour, distance, 0, a.subPixel);
-    if (&b != &a) StoreLane(job, colour, distance, 1, b.subPixel);
-    return true;
+    const __m128 red = StoredChannels(colour.c[0]), green = StoredChannels(colour.c[1]),
+                 blue = StoredChannels(colour.c[2]);
+    const __m128 redGreen = _mm_unpacklo_ps(red, green);  // r0 g0 r1 g1
+    float* first = job.buffers.colour + 3 * static_cast<size_t>(a);
+    _mm_storel_pi(reinterpret_cast<__m64*>(first), redGreen);
+    _mm_store_ss(first + 2, blue);
+    if (b == a) return;
+    float* second = job.buffers.colour + 3 * static_cast<size_t>(b);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(second), redGreen);
+    _mm_store_ss(second + 2, _mm_shuffle_ps(blue, blue, 1));
+}
+
+// A run's pairs between the phases of shading them: sample 2i and 2i + 1 in pair i (the last
+// sample of an odd run in both lanes of its pair).
+constexpr int kRunPairs = (kRunLength + 1) / 2;
+struct RunPairs {
+    int count;                            // the pairs that could be done, first to last
+    const RunSample* first[kRunPairs];    // lane 0
+    const RunSample* second[kRunPairs];   // lane 1, the same sample as lane 0 for a lone one
+    Vector2 N[kRunPairs], P[kRunPairs], V[kRunPairs];
+    Lanes distance[kRunPairs];
+    Colour2 colour[kRunPairs];
+};
+
+// Each phase goes over the whole run before the next begins: the pairs of a phase don't wait on
+// one another, so the processor overlaps their square roots and divisions, where a pair worked
+// from start to end would wait on each of its own in turn. Every lane still sees ShadePixel's
+// operations in ShadePixel's order.
+
+// The pairs' normals, points and views; a pair whose normal or view can't be made unit goes to
+// ShadeSample, and the run keeps only the others.
+template <typename OneByOne>
+void GeometryOfPairs(const PairConstants& k, const RunSample* samples, int count, RunPairs& pairs, OneByOne one) {
+    pairs.count = 0;
+    for (int i = 0; i < count; i += 2) {
+        const RunSample& a = samples[i];
+        const RunSample& b = i + 1 < count ? samples[i + 1] : a;
+        const int p = pairs.count;
+        Vector2 n;
+        PairOnRow(k, a, b, n, pairs.P[p]);
+        if (!UnitNormals(k, n, pairs.N[p]) || !ViewOfPair(k, pairs.P[p], pairs.V[p], pairs.distance[p])) {
+            one(a);
+            if (&b != &a) one(b);
+            continue;
+        }
+        pairs.first[p] = &a, pairs.second[p] = &b;
+        ++pairs.count;
+    }
+}
+
+// Ambient, the camera light and the sun.
+void AmbientCameraAndSun(const RenderJob& job, const PairConstants& k, RunPairs& pairs) {
+    for (int p = 0; p < pairs.count; ++p) {
+        Colour2 camera = Zero3();
+        Diffuse2(k, pairs.N[p], k.camera, pairs.V[p], AllLanes(), camera);
+        Colour2& colour = pairs.colour[p];
+        for (int c = 0; c < 3; ++c) colour.c[c] = k.ambient[c] + camera.c[c];
+    }
+    if (!k.sunOn) return;
+    for (int p = 0; p < pairs.count; ++p) {
+        const Lanes unshadowed =
+            MaskOf(!InSunShadow(job, pairs.first[p]->subPixel), !InSunShadow(job, pairs.second[p]->subPixel));
+        Colour2 sun = Zero3();
+        Colour2& colour = pairs.colour[p];
+        const Lanes lit = Diffuse2(k, pairs.N[p], k.sun, k.sunL, unshadowed, sun);
+        for (int c = 0; c < 3; ++c) colour.c[c] = AddWhere(unshadowed, colour.c[c], sun.c[c]);
+        Specular2(k, k.sunL, pairs.N[p], pairs.V[p], k.sun, lit, colour);
+    }
+}
+
+void ShadePairs(RenderJob& job, const PairConstants& k, RunPairs& pairs) {
+    AmbientCameraAndSun(job, k, pairs);
+    for (int l = 0; l < k.lights; ++l)
+        for (int p = 0; p < pairs.count; ++p)
+            PointLight(k.light[l], k, pairs.P[p], pairs.N[p], pairs.V[p], pairs.colour[p]);
+    int shaded = 0;
+    for (int p = 0; p < pairs.count; ++p) {
+        StorePair(job, pairs.colour[p], pairs.distance[p], pairs.first[p]->subPixel, pairs.second[p]->subPixel);
+        shaded += pairs.first[p] == pairs.second[p] ? 1 : 2;
+    }
+    job.stats.Count(job.stats.figures.samplesShaded, shaded);
 }
 
 }  // namespace
 
 void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth) {
     auto one = [&](const RunSample& r) { ShadeSampleOnRow(job, row, r, smooth); };
-    int i = 0;
     const MaterialRecord& m = job.pass.materialRecord ? *job.pass.materialRecord : job.materials[0];
     ShadeCache& cache = job.pass.shadeCache;
     if (cache.pairPath == ShadeCache::PairPath::kUnknown)
         cache.pairPath = smooth && PairPathApplies(job, m) ? ShadeCache::PairPath::kYes : ShadeCache::PairPath::kNo;
-    if (cache.pairPath == ShadeCache::PairPath::kYes) {
-        PreparePolygonSurface(job, m);
-        const PairConstants k = ConstantsOf(job, row);
-        for (; i + 1 < count; i += 2)
-            if (!ShadePair(job, k, samples[i], samples[i + 1])) one(samples[i]), one(samples[i + 1]);
-        if (i < count && ShadePair(job, k, samples[i], samples[i])) ++i;
+    if (cache.pairPath != ShadeCache::PairPath::kYes) {
+        for (int i = 0; i < count; ++i) one(samples[i]);
+        return;
     }
-    for (; i < count; ++i) one(samples[i]);
+    PreparePolygonSurface(job, m);
+    const PairConstants k = ConstantsOf(job, row);
+    RunPairs pairs;
+    GeometryOfPairs(k, samples, count, pairs, one);
+    ShadePairs(job, k, pairs);
 }

@@ -1,6 +1,6 @@
-// The engine's fast loops against their plain paths: the same bits for spans, box sums and
-// fills of every length and alignment, with depths, slopes and colours from a fixed seed; the
-// depth tiles against every depth they stand for.
+// The engine's fast loops against their plain paths: the same bits for spans, box sums,
+// resolved rows under every pixel rule and fills of every length and alignment, with depths,
+// slopes and colours from a fixed seed; the depth tiles against every depth they stand for.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "BoxSum.h"
 #include "DepthTiles.h"
 #include "MemoryFill.h"
+#include "PixelRules.h"
 #include "SpanFill.h"
 
 namespace {
@@ -61,6 +62,36 @@ TEST(FastPaths, BoxSumEqualsItsPlainPath) {
             ASSERT_EQ(std::memcmp(row + 3 * x, plain, sizeof plain), 0) << "pixel " << x;
         }
     }
+}
+
+// The resolve of a row against the box sum, ApplyOverflowRule and WritePixel one pixel at a
+// time, over every rule: channels below, at and above 1.0, negative, infinite and NaN.
+TEST(FastPaths, ResolveRowEqualsThePixelByPixelRule) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> channel(-0.2f, 1.3f);
+    const float odd[] = {1.0f, 0.0f, -0.0f, HUGE_VALF, -HUGE_VALF, NAN};
+    const PixelRules rules[] = {{0, 1.0, {}}, {1, 1.0, {0.2, 0.4, 0.6}}, {2, 1.0, {}}, {3, 1.0, {}}, {0, 0.8, {}},
+                                {2, 255.0 / 300, {}}};
+    for (int l = 1; l <= 5; ++l)
+        for (const PixelRules& rule : rules) {
+            SCOPED_TRACE(testing::Message() << "l " << l << ", mode " << rule.overflowMode << ", brightness "
+                                            << rule.brightness);
+            const int width = 9, subWidth = width * l;
+            std::vector<float> colours(3 * subWidth * l);
+            for (float& c : colours) c = random() % 8 == 0 ? odd[random() % 6] : channel(random);
+            for (int k = 0; k < 3 * l * l; ++k) colours[3 * (k / (3 * l) * subWidth) + k % (3 * l)] = 1.0f;  // pixel 0 white
+            std::vector<uint8_t> pixels(4 * width, 0xAB), plainPixels(4 * width, 0xAB);
+            double most = 0.5, plainMost = 0.5;
+            ResolveRow(colours.data(), l, subWidth, width, rule, pixels.data(), &most);
+            for (int x = 0; x < width; ++x) {
+                double sum[3];
+                BoxSumPlain(colours.data() + 3 * x * l, l, subWidth, 1.0 / (l * l), sum);
+                ApplyOverflowRule(rule, sum, &plainMost);
+                WritePixel(plainPixels.data() + 4 * x, sum, rule.overflowMode);
+            }
+            ASSERT_EQ(pixels, plainPixels);
+            ASSERT_EQ(most, plainMost);
+        }
 }
 
 TEST(FastPaths, StreamedFillsEqualPlainOnes) {

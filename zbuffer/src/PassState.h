@@ -66,11 +66,12 @@ struct ShadeCache {
     double sunHighlight[3];
     bool sunLights;
     double row = kNoRow, rowCoordinate = 0;  // the last sub-row shaded and its projected coordinate
-    enum class PairPath : uint8_t { kUnknown, kYes, kNo };
-    PairPath pairPath = PairPath::kUnknown;  // whether ShadeRun may shade the polygon in pairs
+    // Whether ShadeRun may shade the polygon four samples at a time, and with which instructions.
+    enum class PackedPath : uint8_t { kUnknown, kNo, kSse2, kAvx };
+    PackedPath packedPath = PackedPath::kUnknown;
 
     static constexpr double kNoRow = std::numeric_limits<double>::quiet_NaN();  // equals no row
-    void Reset() { surfaceReady = ready = false, row = kNoRow, pairPath = PairPath::kUnknown; }  // every polygon
+    void Reset() { surfaceReady = ready = false, row = kNoRow, packedPath = PackedPath::kUnknown; }  // every polygon
 };
 
 struct PassState {

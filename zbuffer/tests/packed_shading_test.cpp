@@ -1,7 +1,8 @@
 // The colour pass's runs (ShadeRun) against ShadeSample, bit for bit: runs of random samples
 // between a row's random ends, of a smooth polygon under the benchmark scene's sun, point lights
 // and highlights, shaded through ShadeRun and then one by one (interpolated by SampleOnRow), in
-// every case the pair path takes on and in those it must leave to ShadeSample.
+// every case the packed path takes on (on each instruction set) and in those it must leave to
+// ShadeSample.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -37,13 +38,13 @@ void RepeatPointLights(RenderJob& j, int n) {
     j.lights = lights, j.lightCount = n;
 }
 
-struct PairCase {
+struct PackedCase {
     const char* name;
     std::function<void(RenderJob&)> change;
-    bool pairs;  // whether ShadeRun may take the pair path
+    bool packed;  // whether ShadeRun may take the packed path
 };
 
-class PairShading : public ::testing::Test {
+class PackedShading : public ::testing::Test {
 protected:
     host::Scene scene = bench::MakeBenchScene(10000, 64, 48, 1);
     std::unique_ptr<host::EngineHost> host_;
@@ -93,9 +94,9 @@ protected:
         return r;
     }
     // A run of distinct sub-pixels anywhere between the ends, the ends themselves included.
-    std::vector<RunSample> RandomRun() {
+    std::vector<RunSample> RandomRun(int length) {
         std::uniform_real_distribution<double> fraction(0, 1);
-        std::vector<RunSample> run(kRunLength);
+        std::vector<RunSample> run(length);
         uint32_t v = random() % 97;
         for (RunSample& r : run) {
             r.subPixel = v, v += 1 + random() % 5;
@@ -107,21 +108,15 @@ protected:
         return run;
     }
 
-    std::vector<float> ColoursOf(const std::vector<RunSample>& run) const {
-        std::vector<float> out;
-        for (const RunSample& r : run)
-            out.insert(out.end(), job.buffers.colour + 3 * r.subPixel, job.buffers.colour + 3 * r.subPixel + 3);
-        return out;
-    }
-    void SpoilColours(const std::vector<RunSample>& run) {
-        for (const RunSample& r : run)
-            for (int c = 0; c < 3; ++c) job.buffers.colour[3 * r.subPixel + c] = -123.0f;
-    }
+    // The whole colour buffer, so that a colour stored where no sample of the run lies shows too.
+    std::vector<float> Colours() const { return {job.buffers.colour, job.buffers.colour + 3 * job.buffers.count}; }
+    void SpoilColours() { std::fill(job.buffers.colour, job.buffers.colour + 3 * job.buffers.count, -123.0f); }
 };
 
-TEST_F(PairShading, RunsEqualTheSampleBySamplePathBitForBit) {
+TEST_F(PackedShading, RunsEqualTheSampleBySamplePathBitForBit) {
+    using Path = ShadeCache::PackedPath;
     const double inf = std::numeric_limits<double>::infinity();
-    const PairCase cases[] = {
+    const PackedCase cases[] = {
         {"the benchmark's lights", [](RenderJob&) {}, true},
         {"fog", [](RenderJob& j) { j.fogOn = true, j.fogDensity = 0.4; }, true},
         {"attenuation and distance limits",
@@ -156,7 +151,7 @@ TEST_F(PairShading, RunsEqualTheSampleBySamplePathBitForBit) {
     const int lightCount = job.lightCount;
     double cameraLight[3];
     std::copy(job.cameraLightColour, job.cameraLightColour + 3, cameraLight);
-    for (const PairCase& c : cases) {
+    for (const PackedCase& c : cases) {
         SCOPED_TRACE(c.name);
         job.fogOn = fogOn, job.fogDensity = fogDensity, job.sunOn = sunOn, job.specularOn = specularOn;
         job.perLightShadows = perLightShadows, job.lightCount = lightCount;
@@ -169,25 +164,35 @@ TEST_F(PairShading, RunsEqualTheSampleBySamplePathBitForBit) {
         c.change(job);
         for (int round = 0; round < 40; ++round) {
             const RunRow ends = RandomEnds();
-            std::vector<RunSample> run = RandomRun();
-            // The sun's shadow counters: the sample in shadow or not, pair by pair in every mix.
+            // Full runs, and runs of every length that leaves a short group.
+            std::vector<RunSample> run = RandomRun(round % 2 ? kRunLength : 1 + round / 2 % kRunLength);
+            // The sun's shadow counters: the sample in shadow or not, lane by lane in every mix.
             counters.assign(static_cast<size_t>(job.subWidth) * job.subHeight, 0);
             for (RunSample& r : run) counters[r.subPixel] = round % 2 ? static_cast<int32_t>(random() % 3) - 1 : 0;
             job.buffers.counter = counters.data();
             const bool smooth = job.pass.smoothPolygon;
-            job.pass.shadeCache.Reset();
-            ShadeRun(job, ends, run.data(), kRunLength, smooth);
-            ASSERT_EQ(job.pass.shadeCache.pairPath == ShadeCache::PairPath::kYes, c.pairs);
-            const std::vector<float> paired = ColoursOf(run);
-            SpoilColours(run);
+            // As ShadeRun chooses for this processor, then on SSE2 whatever the processor has.
+            std::vector<std::vector<float>> packed;
+            for (const Path path : {Path::kUnknown, Path::kSse2}) {
+                if (path == Path::kSse2 && !c.packed) continue;
+                job.pass.shadeCache.Reset();
+                job.pass.shadeCache.packedPath = path;
+                SpoilColours();
+                ShadeRun(job, ends, run.data(), static_cast<int>(run.size()), smooth);
+                ASSERT_EQ(job.pass.shadeCache.packedPath != Path::kNo, c.packed);
+                packed.push_back(Colours());
+            }
+            SpoilColours();
             job.pass.shadeCache.Reset();
             for (const RunSample& r : run) {
                 Point3D normal, point;
                 SampleOnRow(ends, r, smooth, normal, point);
                 ShadeSample(job, r.subPixel, r.column, ends.row, r.depth, smooth ? &normal : nullptr, &point);
             }
-            const std::vector<float> single = ColoursOf(run);
-            ASSERT_EQ(std::memcmp(paired.data(), single.data(), paired.size() * sizeof(float)), 0) << "round " << round;
+            const std::vector<float> single = Colours();
+            for (size_t k = 0; k < packed.size(); ++k)
+                ASSERT_EQ(std::memcmp(packed[k].data(), single.data(), single.size() * sizeof(float)), 0)
+                    << "round " << round << (k ? ", SSE2" : "");
         }
     }
 }

@@ -247,8 +247,15 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
     // Image mode: the ends' interpolation values are placed at the row's first visible sample.
     bool endsPlaced = job.request.stripMode || !(normals || points);
     RunRow ends;
-    RunSample run[kRunLength];  // image mode: the row's visible samples, shaded a run at a time
+    RunSample run[kRunLength + 1];  // image mode: the row's visible samples, shaded a run at a time
     int runLength = 0;
+    auto placeEnds = [&] {
+        if (endsPlaced) return;
+        PlaceEndOnRow(job, job.pass.edgeCache[left.edge], y, normals, left);
+        PlaceEndOnRow(job, job.pass.edgeCache[right.edge], y, normals, right);
+        ends = RunRow{y, EyeSpaceJob(job), left.w, right.w, left.normal, right.normal, left.point, right.point};
+        endsPlaced = true;
+    };
     int winding = 0;
     for (int i = 0; i + 1 < n; ++i) {
         winding += (active[i].flags & kWindingPlus) ? 1 : -1;
@@ -264,6 +271,19 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
             ShadowSpan(depthRow, job.buffers.counter + rowBase, j0, j1, left.z, left.x, dzdx, winding);
             continue;
         }
+        if (points) {
+            // Every sample of the span is written to the run's next place, which only a visible
+            // one keeps: no branch on the depth test.
+            for (int j = j0; j <= j1; ++j) {
+                const double z = left.z + (j - left.x) * dzdx;
+                run[runLength] = RunSample{rowBase + j, j, z, Clamp((j - left.x) * inverseWidth, 0, 1)};
+                runLength += !(z > depthRow[j]);
+                if (runLength < kRunLength) continue;
+                placeEnds();
+                ShadeRun(job, ends, run, runLength, normals), runLength = 0;
+            }
+            continue;
+        }
         for (int j = j0; j <= j1; ++j) {
             double z = left.z + (j - left.x) * dzdx;
             if (!colour) {
@@ -273,28 +293,21 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
             // The colour pass's own rule, without PlotSubPixel's dispatch: hidden samples do
             // nothing, visible ones are shaded.
             if (z > depthRow[j]) continue;
-            if (!endsPlaced) {
-                PlaceEndOnRow(job, job.pass.edgeCache[left.edge], y, normals, left);
-                PlaceEndOnRow(job, job.pass.edgeCache[right.edge], y, normals, right);
-                ends = RunRow{y, EyeSpaceJob(job), left.w, right.w, left.normal, right.normal, left.point, right.point};
-                endsPlaced = true;
-            }
-            if (!normals && !points) {
+            placeEnds();
+            if (!normals) {
                 ShadeSample(job, rowBase + j, j, y, z, nullptr, nullptr);
                 continue;
             }
+            // The shading unprojects the sample.
             const double s = Clamp((j - left.x) * inverseWidth, 0, 1);
-            if (!points) {  // the shading unprojects the sample
-                const double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
-                const Point3D n = Lerp(left.normal, right.normal, t);
-                ShadeSample(job, rowBase + j, j, y, z, &n, nullptr);
-                continue;
-            }
-            run[runLength++] = RunSample{rowBase + j, j, z, s};
-            if (runLength == kRunLength) ShadeRun(job, ends, run, runLength, normals), runLength = 0;
+            const double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
+            const Point3D n = Lerp(left.normal, right.normal, t);
+            ShadeSample(job, rowBase + j, j, y, z, &n, nullptr);
         }
     }
-    if (runLength > 0) ShadeRun(job, ends, run, runLength, normals);
+    if (runLength == 0) return;
+    placeEnds();
+    ShadeRun(job, ends, run, runLength, normals);
 }
 
 // Image mode, once the depth pass is done: whether the depth test would turn away every sample

@@ -310,6 +310,36 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
     ShadeRun(job, ends, run, runLength, normals);
 }
 
+// The depth pass keeps only depths (no fragment store, no visibility query) in image mode: the
+// case DepthRowOfTwo takes.
+bool DepthsOnly(const RenderJob& job) {
+    return job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility && !job.request.stripMode;
+}
+
+// A row of the depth pass with two active edges (every row of a triangle but the one through
+// its middle vertex), without the general row's set-up: PlaceOnRow, SortByColumn and ScanRow for
+// that case, operation for operation. With one edge left of them, the winding is +1 or -1, so
+// the one span is inside under either fill rule.
+void DepthRowOfTwo(RenderJob& job, PolygonEdge* edges, int y) {
+    for (int i = 0; i < 2; ++i) {
+        const EdgeCacheEntry& c = job.pass.edgeCache[edges[i].edge];
+        const double down = y - c.topY;
+        edges[i].flags &= ~kPointKnown;
+        edges[i].x = c.topX + c.dxdy * down;
+        edges[i].z = c.topZ + c.dzdy * down;
+        if (!std::isfinite(edges[i].x) || !std::isfinite(edges[i].z)) return;
+    }
+    if (edges[1].x < edges[0].x) std::swap(edges[0], edges[1]);
+    const PolygonEdge& left = edges[0];
+    const PolygonEdge& right = edges[1];
+    const double width = right.x - left.x;
+    const double dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
+    const int j0 = std::max(FloorOf(Clamp(left.x, -1, job.subWidth)) + 1, 0);
+    const int j1 = FloorOf(Clamp(right.x, -1, job.subWidth - 1));
+    double* const depthRow = job.buffers.depth + static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth;
+    DepthSpan(depthRow, j0, j1, left.z, left.x, dzdx);
+}
+
 // Image mode, once the depth pass is done: whether the depth test would turn away every sample
 // of the polygon, because none of the tiles under its box stores a depth as far as the
 // polygon's nearest. A sample's depth is interpolated between its row's outermost edges, each
@@ -379,6 +409,7 @@ void ScanPolygon(RenderJob& job) {
         return;
     }
     SortByFirstRow(edges, n);
+    const bool depthsOnly = DepthsOnly(job);
     int active = 0, pending = 0;
     for (int y = s.minRow; y <= s.maxRow; ++y) {
         int kept = 0;
@@ -388,6 +419,10 @@ void ScanPolygon(RenderJob& job) {
         while (pending < n && edges[pending].firstRow <= y) edges[active++] = edges[pending++];
         if (active == 0 && pending == n) break;
         if (active < 2) continue;
+        if (active == 2 && depthsOnly) {
+            DepthRowOfTwo(job, edges, y);
+            continue;
+        }
         bool placed = true;
         for (int i = 0; i < active && placed; ++i)
             placed = PlaceOnRow(job, s.edgeCache[edges[i].edge], y, normals, points, edges[i]);

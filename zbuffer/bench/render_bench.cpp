@@ -213,26 +213,12 @@ struct PlainFrame {
     }
 };
 
-void BandwidthFloor(int frames) {
-    PlainFrame plain;
-    double bestClear = 1e30, bestResolve = 1e30;
-    for (int f = 0; f <= frames; ++f) {
-        double t0 = Now();
-        plain.Clear();
-        double t1 = Now();
-        plain.Resolve();
-        double t2 = Now();
-        if (f > 0) bestClear = std::min(bestClear, t1 - t0), bestResolve = std::min(bestResolve, t2 - t1);
-    }
-    std::printf("floor 1920x1080 l=3, 20 bytes per sub-pixel: plain clear %.1f ms, plain resolve %.1f ms (best of %d; image %u)\n",
-                1000 * bestClear, 1000 * bestResolve, frames, plain.image[12345] & 0xFF);
-}
-
 // The engine's own band clear (with the background fill) and resolve over the benchmark
 // scene's 1920 x 1080, l = 3 job, with the buffers allocated once and touched before the
-// clock starts: the figures to hold against the floor. (In a render job the clear also pays
-// for the first touch of freshly allocated pages; the job's split shows that.)
-void EngineClearAndResolve(int frames) {
+// clock starts, against the plain loops over the same bytes. The two alternate round by round,
+// so that both see the same machine; best of `frames` each. (In a render job the clear also
+// pays for the first touch of freshly allocated pages; the job's split shows that.)
+void ClearAndResolveAgainstFloor(int frames) {
     host::Scene scene = bench::MakeBenchScene(10000, 1920, 1080, 3);
     host::EngineHost h(scene);
     h.BeginImageJob();
@@ -243,21 +229,32 @@ void EngineClearAndResolve(int frames) {
         std::printf("engine clear and resolve: the job could not be set up\n");
         return;
     }
-    double bestClear = 1e30, bestResolve = 1e30;
+    PlainFrame plain;
+    double plainClear = 1e30, plainResolve = 1e30, engineClear = 1e30, engineResolve = 1e30;
     for (int f = 0; f <= frames; ++f) {
+        const double t0 = Now();
+        plain.Clear();
+        const double t1 = Now();
+        plain.Resolve();
+        const double t2 = Now();
         double clear = 0, resolve = 0;
         for (int r = job.firstRow; r <= job.lastRow; r += job.bandRows) {
-            double t0 = Now();
+            const double e0 = Now();
             BeginBand(job, r, BandLastRow(job, r));
-            double t1 = Now();
+            const double e1 = Now();
             ResolveBand(job);
-            double t2 = Now();
-            clear += t1 - t0, resolve += t2 - t1;
+            clear += e1 - e0, resolve += Now() - e1;
         }
-        if (f > 0) bestClear = std::min(bestClear, clear), bestResolve = std::min(bestResolve, resolve);
+        if (f == 0) continue;  // the warm-up round
+        plainClear = std::min(plainClear, t1 - t0), plainResolve = std::min(plainResolve, t2 - t1);
+        engineClear = std::min(engineClear, clear), engineResolve = std::min(engineResolve, resolve);
     }
-    std::printf("engine 1920x1080 l=3, %d band%s, buffers in place: clear %.1f ms, resolve %.1f ms (best of %d)\n",
-                job.nBands, job.nBands == 1 ? "" : "s", 1000 * bestClear, 1000 * bestResolve, frames);
+    std::printf("floor 1920x1080 l=3, 20 bytes per sub-pixel: plain clear %.1f ms, plain resolve %.1f ms (image %u)\n",
+                1000 * plainClear, 1000 * plainResolve, plain.image[12345] & 0xFF);
+    std::printf("engine 1920x1080 l=3, %d band%s, buffers in place: clear %.1f ms, resolve %.1f ms = %.2f x the floor "
+                "(best of %d, alternating)\n",
+                job.nBands, job.nBands == 1 ? "" : "s", 1000 * engineClear, 1000 * engineResolve,
+                (engineClear + engineResolve) / (plainClear + plainResolve), frames);
     job.buffers.Free();
     bmManager::Free(&job.materials);
 }
@@ -367,7 +364,7 @@ int main(int argc, char** argv) {
     }
     for (const Cell& c : cells)
         if (!RunCell(c, frames, variant, against)) return 1;
-    if (floor) BandwidthFloor(frames), EngineClearAndResolve(frames);
+    if (floor) ClearAndResolveAgainstFloor(frames);
     if (banding) BandingCost(frames);
     if (litFloor) LitFrameFloor(frames);
     return 0;

@@ -1,7 +1,6 @@
 #include "BandBuffers.h"
 #include <algorithm>
 #include <cstring>
-#include "MemoryFill.h"
 #include "bmManager.h"
 
 namespace {
@@ -47,11 +46,10 @@ void BandBuffers::Free() {
     fragments.FreeAll();
     tiles.Free();
     count = 0;
-    touched = false;
 }
 
 void BandBuffers::Clear(int maskBytes) {
-    FillDoubles(depth, count, kFarDepth, touched && static_cast<size_t>(count) * sizeof(double) >= kStreamingBytes);
+    std::fill(depth, depth + count, kFarDepth);
     if (counter) std::fill(counter, counter + count, 0);
     if (mask) std::memset(mask, 0, static_cast<size_t>(count) * maskBytes);
     if (fragmentHead) std::fill(fragmentHead, fragmentHead + count, -1);

@@ -28,10 +28,6 @@ struct BandBuffers {
     int32_t* owner = nullptr;        // element shown at the sample, 0 none (visibility query)
     FragmentStore fragments;
     DepthTiles tiles;                // taken after the depth pass, forgotten by Clear
-    // Set by the first Clear: from then on the pages are the process's, and a large buffer is
-    // cleared with streaming stores. Fresh pages come zeroed into the cache on their first
-    // touch, where plain stores are cheaper than streaming ones.
-    bool touched = false;
 
     // All buffers of the layout for `subPixels` sub-pixels; false with nothing held on failure.
     bool Allocate(const BandLayout& layout, uint32_t subPixels);

@@ -1,7 +1,7 @@
 #include "BandDriver.h"
 #include <algorithm>
+#include <cstring>
 #include "BoxSum.h"
-#include "MemoryFill.h"
 #include "ElementPass.h"
 #include "HostImagePixels.h"
 #include "PixelRules.h"
@@ -22,14 +22,14 @@ struct ChannelTable {
 const ChannelTable kChannel;
 
 // Every image pixel's colour goes to all l x l of its sub-pixels: the first sub-row of each
-// image row is written, the others are copies of it (streamed when the band is far larger than
-// the caches, so that the buffer is only written, never read back).
+// image row is written, the others are copies of it. Plain stores: a stripe's buffers stay in
+// the caches for its passes (BandSizing.h), and plain stores measured as fast as streaming ones
+// even over a whole band far larger than the caches.
 void FillColoursFromImage(RenderJob& job) {
     HostImageHeader* header = *job.request.image;
     float* out = job.buffers.colour;
     const int l = job.l, width = job.width;
     const size_t subRowFloats = 3 * static_cast<size_t>(job.subWidth);
-    const bool streaming = job.buffers.touched && static_cast<size_t>(job.buffers.count) * 3 * sizeof(float) >= kStreamingBytes;
     for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
         const uint8_t* pixel = ImageRow(header, y);
         float* rowStart = out;
@@ -37,7 +37,7 @@ void FillColoursFromImage(RenderJob& job) {
             const float r = kChannel.value[pixel[1]], g = kChannel.value[pixel[2]], b = kChannel.value[pixel[3]];
             for (int k = 0; k < l; ++k, out += 3) out[0] = r, out[1] = g, out[2] = b;
         }
-        for (int s = 1; s < l; ++s, out += subRowFloats) CopyFloats(out, rowStart, subRowFloats, streaming);
+        for (int s = 1; s < l; ++s, out += subRowFloats) std::memcpy(out, rowStart, subRowFloats * sizeof(float));
     }
 }
 
@@ -114,7 +114,6 @@ void BeginBand(RenderJob& job, int firstRow, int lastRow) {
     job.buffers.count = BandSubPixels(job);
     job.buffers.Clear(job.maskBytes);
     FillColoursFromImage(job);
-    job.buffers.touched = true;
 }
 
 // Locals throughout: the pixel writes are byte stores, which may alias anything in memory.

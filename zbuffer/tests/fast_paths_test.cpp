@@ -1,5 +1,5 @@
 // The engine's fast loops against their plain paths: the same bits for spans, box sums,
-// resolved rows under every pixel rule and fills of every length and alignment, with depths,
+// and resolved rows under every pixel rule, of every length and alignment, with depths,
 // slopes and colours from a fixed seed; the depth tiles against every depth they stand for.
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <vector>
 #include "BoxSum.h"
 #include "DepthTiles.h"
-#include "MemoryFill.h"
 #include "PixelRules.h"
 #include "SpanFill.h"
 
@@ -91,22 +90,6 @@ TEST(FastPaths, ResolveRowEqualsThePixelByPixelRule) {
             }
             ASSERT_EQ(pixels, plainPixels);
             ASSERT_EQ(most, plainMost);
-        }
-}
-
-TEST(FastPaths, StreamedFillsEqualPlainOnes) {
-    // Every start alignment and a length that leaves a tail, streamed and not.
-    for (int offset = 0; offset < 4; ++offset)
-        for (bool streaming : {false, true}) {
-            SCOPED_TRACE(offset * 2 + streaming);
-            std::vector<double> doubles(103, -1);
-            FillDoubles(doubles.data() + offset, 97, 10000000.0, streaming);
-            for (int i = 0; i < 103; ++i) ASSERT_EQ(doubles[i], i >= offset && i < offset + 97 ? 10000000.0 : -1) << i;
-            std::vector<float> source(97), floats(103, -1);
-            for (int i = 0; i < 97; ++i) source[i] = i * 0.25f;
-            CopyFloats(floats.data() + offset, source.data(), 97, streaming);
-            for (int i = 0; i < 103; ++i)
-                ASSERT_EQ(floats[i], i >= offset && i < offset + 97 ? source[i - offset] : -1.0f) << i;
         }
 }
 

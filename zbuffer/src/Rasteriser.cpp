@@ -227,6 +227,12 @@ void SortByColumn(PolygonEdge* edges, int n) {
     SortEdges(edges, n, [](const PolygonEdge& a, const PolygonEdge& b) { return a.x < b.x; });
 }
 
+// Only depths to keep: the depth pass without a fragment store and without a visibility query
+// (which tallies the hidden samples too).
+bool DepthsOnly(const RenderJob& job) {
+    return job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility;
+}
+
 // The samples of sub-row y between the sorted active edges where the winding is not zero.
 void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
     PolygonEdge& left = active[0];
@@ -237,8 +243,7 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
     const uint32_t rowBase = static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth;
     double* const depthRow = job.buffers.depth + rowBase;
     const bool colour = job.passKind == PassKind::kColour;
-    // Only depths to keep: no fragment store, and no visibility query tallying hidden samples.
-    const bool depthOnly = job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility;
+    const bool depthOnly = DepthsOnly(job);
     // Only counters to add to: no fragment lists to walk.
     const bool countersOnly = job.passKind == PassKind::kShadow && job.buffers.counter && !job.buffers.fragmentHead;
     // Colour pass in image mode: the surface point comes from the edges' points like the normal.
@@ -247,7 +252,7 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
     // Image mode: the ends' interpolation values are placed at the row's first visible sample.
     bool endsPlaced = job.request.stripMode || !(normals || points);
     RunRow ends;
-    RunSample run[kRunLength + 1];  // image mode: the row's visible samples, shaded a run at a time
+    RunSample run[kRunLength];  // image mode: the row's visible samples, shaded a run at a time
     int runLength = 0;
     auto placeEnds = [&] {
         if (endsPlaced) return;
@@ -308,12 +313,6 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
     if (runLength == 0) return;
     placeEnds();
     ShadeRun(job, ends, run, runLength, normals);
-}
-
-// The depth pass keeps only depths (no fragment store, no visibility query) in image mode: the
-// case DepthRowOfTwo takes.
-bool DepthsOnly(const RenderJob& job) {
-    return job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility && !job.request.stripMode;
 }
 
 // A row of the depth pass with two active edges (every row of a triangle but the one through
@@ -409,7 +408,7 @@ void ScanPolygon(RenderJob& job) {
         return;
     }
     SortByFirstRow(edges, n);
-    const bool depthsOnly = DepthsOnly(job);
+    const bool depthsOnly = DepthsOnly(job) && !job.request.stripMode;  // the case DepthRowOfTwo takes
     int active = 0, pending = 0;
     for (int y = s.minRow; y <= s.maxRow; ++y) {
         int kept = 0;

@@ -1,4 +1,4 @@
-// What ShadePixel (ShadePixel.cpp) and the pair path of ShadeRun (ShadeRun.cpp) share.
+// What ShadePixel (ShadePixel.cpp) and the packed path of ShadeRun (ShadeRun.cpp, ShadeGroups.inc) share.
 #pragma once
 #include <cmath>
 #include "RenderJobRecord.h"

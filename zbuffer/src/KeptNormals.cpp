@@ -16,6 +16,7 @@ Point3D* KeptNormals::Make(int32_t e, int64_t count) {
         elements = of.capacity;
     }
     Kept& kept = of[e];
+    if (kept.normals) bytes -= kept.count * static_cast<int64_t>(sizeof(Point3D));
     bmManager::Free(&kept.normals);
     kept.count = 0;
     kept.normals = static_cast<Point3D*>(bmManager::AllocBlock(static_cast<uint32_t>(size), 0, 0));

@@ -1,9 +1,9 @@
 // The vertex normals of a job's smooth elements, built in an element's first colour pass and
-// used again by every later stripe and band (a job worked in one piece keeps none): within a job the model and the view stay as they
-// are, so each build would give the same normals bit for bit. Each element's normals take a
-// block of their own (a small block, which the allocator serves again in the next job without
-// fresh pages); the store keeps at most kKeptNormalsBytes, and the elements beyond that are
-// built again wherever they are drawn.
+// used again by every later stripe and band (a job worked in one piece keeps none): within a
+// job the model and the view stay as they are, so each build would give the same normals bit
+// for bit. Each element's normals take a block of their own (a small block, which the
+// allocator serves again in the next job without fresh pages); the store keeps at most
+// kKeptNormalsBytes, and the elements beyond that are built again wherever they are drawn.
 #pragma once
 #include <cstdint>
 #include "EngineJobRecords.h"

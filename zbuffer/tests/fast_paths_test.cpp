@@ -1,6 +1,6 @@
-// The engine's fast loops against their plain paths: the same bits for spans, box sums,
-// and resolved rows under every pixel rule, of every length and alignment, with depths,
-// slopes and colours from a fixed seed; the depth tiles against every depth they stand for.
+// The engine's fast loops against their plain paths: the same bits for spans, box sums and
+// resolved rows (under every pixel rule) of every length and alignment, with depths, slopes
+// and colours from a fixed seed; the depth tiles against every depth they stand for.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>

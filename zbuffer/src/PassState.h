@@ -10,7 +10,7 @@
 #include <limits>
 #include "EngineJobRecords.h"
 #include "EngineSceneRecords.h"
-#include "KeptNormals.h"
+#include "KeptBlocks.h"
 #include "LightModel.h"
 #include "WorkArray.h"
 
@@ -30,6 +30,32 @@ enum : uint16_t {
     kEdgeDownwards = 1u << 2,    // the edge's begin vertex is its upper end
     kEdgeNormals = 1u << 3,      // normalTop and normalBottom are meaningful
     kEdgePoints = 1u << 4,       // image mode: top3D and delta3D are the unprojected ends
+};
+
+// An element vertex as the edges are set up from it: projected, and unprojected where the pass
+// needs the surface point, each at most once per element and pass (or per job when kept).
+struct VertexEnd {
+    uint8_t flags;               // kEndProjected | kEndPlaced | kEndUnprojected | kEndPoint
+    double X, Y, Z;              // column, sub-row and depth (kEndPlaced)
+    Point3D point;               // the unprojection's point (kEndPoint)
+};
+enum : uint8_t {
+    kEndProjected = 1u << 0,     // the host was asked for the projection
+    kEndPlaced = 1u << 1,        // and gave a finite X, Y, Z
+    kEndUnprojected = 1u << 2,   // the host was asked for the unprojection
+    kEndPoint = 1u << 3,         // and gave a finite point
+};
+
+// A polygon's projected box as the band tests take it: its sub-rows along the band (an empty
+// range when it is not finite or, in image mode, holds no sample column), and whether it faces
+// away. Built from the host's bounds once per element and pass, or once per job when kept.
+struct PolygonReach {
+    double rowLo, rowHi;
+    uint32_t flags;              // kReachFacesAway | kReachNone
+};
+enum : uint32_t {
+    kReachFacesAway = 1u << 0,
+    kReachNone = 1u << 1,        // no bounds, or a number outside int32: never drawn
 };
 
 // One edge of the polygon being scanned, with its position on the current sub-row.
@@ -82,6 +108,7 @@ struct PassState {
     ElementBounds bounds{};
     int32_t edgeCount = 0;       // edges of the element = entries of the edge cache in use
     int32_t vertexCount = 0;     // vertices of the element = entries of elementNormals
+    int32_t endCount = 0;        // vertices of the element = entries of vertexEnds
 
     bool cullBackFaces = false, smoothElement = false, smoothPolygon = false, reversed = false;
     bool transparentPolygon = false, alphaTexture = false, engineTexture = false;
@@ -101,14 +128,23 @@ struct PassState {
 
     WorkArray<EdgeCacheEntry> edgeCache;
     WorkArray<PolygonEdge> edges;
-    const Point3D* elementNormals = nullptr;  // the smooth element's: kept, or in vertexNormals
-    KeptNormals keptNormals;
-    WorkArray<Point3D> vertexNormals;         // an element's when none can be kept
+    // Per element: kept for the job (KeptBlocks.h) when it draws the model again, else in the
+    // scratch array beside.
+    const Point3D* elementNormals = nullptr;  // the smooth element's vertex normals
+    KeptBlocks<Point3D> keptNormals;
+    WorkArray<Point3D> vertexNormals;
+    VertexEnd* vertexEnds = nullptr;          // endCount entries
+    KeptBlocks<VertexEnd> keptEnds;
+    WorkArray<VertexEnd> endScratch;
+    const PolygonReach* polygonReach = nullptr;  // the element's polygons, first to last
+    KeptBlocks<PolygonReach> keptReach;
+    WorkArray<PolygonReach> reachScratch;
 
     void FreeWorkArrays() {
         edgeCache.Free();
         edges.Free();
-        keptNormals.Free();
-        vertexNormals.Free();
+        keptNormals.Free(), vertexNormals.Free();
+        keptEnds.Free(), endScratch.Free();
+        keptReach.Free(), reachScratch.Free();
     }
 };

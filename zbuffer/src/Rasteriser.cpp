@@ -51,11 +51,6 @@ constexpr double kFlat = 1e-10;  // below this a difference is taken as zero
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 bool Finite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
 
-struct Vertex {
-    double X, Y, Z;
-    Point3D normal;
-};
-
 // The vertex normal of element vertex `vertex`, in the frame of the shading (zero when it is
 // not one of the element's).
 Point3D VertexNormal(const RenderJob& job, int32_t vertex) {
@@ -64,13 +59,14 @@ Point3D VertexNormal(const RenderJob& job, int32_t vertex) {
     return s.elementNormals[vertex - 1];
 }
 
-bool ProjectedVertex(const RenderJob& job, int32_t vertex, Vertex& out) {
+void Project(const RenderJob& job, int32_t vertex, VertexEnd& out) {
     const PassState& s = job.pass;
+    out.flags |= kEndProjected;
     int64_t number = static_cast<int64_t>(vertex) + s.bounds.vertexOffset;
     const Point3D* p =
         SumFits(number) ? FetchRecord<kFetchProjectedVertex, Point3D>(job, static_cast<int32_t>(number), s.transform)
                         : nullptr;
-    if (!p) return false;
+    if (!p) return;
     const Projection& m = job.projection;
     if (job.request.stripMode) {
         out.X = m.colOffset + m.colScale * p->y;
@@ -80,8 +76,16 @@ bool ProjectedVertex(const RenderJob& job, int32_t vertex, Vertex& out) {
         out.Y = m.rowOffset + m.rowScale * p->y;
     }
     out.Z = -p->z;
-    out.normal = s.smoothElement ? VertexNormal(job, vertex) : Point3D{0, 0, 0};
-    return Finite(out.X, out.Y, out.Z);
+    if (Finite(out.X, out.Y, out.Z)) out.flags |= kEndPlaced;
+}
+
+// Element vertex `vertex`, projected through the host the first time the element's edges meet
+// it; one that is not the element's goes into `spare`, projected for this call alone.
+VertexEnd& EndOfVertex(RenderJob& job, int32_t vertex, VertexEnd& spare) {
+    PassState& s = job.pass;
+    VertexEnd& end = vertex >= 1 && vertex <= s.endCount ? s.vertexEnds[vertex - 1] : (spare.flags = 0, spare);
+    if (!(end.flags & kEndProjected)) Project(job, vertex, end);
+    return end;
 }
 
 // The point a sample stands for, in the frame of the view's unprojection (eye coordinates in
@@ -104,6 +108,15 @@ bool Unproject(const RenderJob& job, double X, double Y, double Z, Point3D& out)
     return unproject && unproject(&job.view, &out.x, &out.y, &out.z) == 0 && Finite(out.x, out.y, out.z);
 }
 
+// The placed end's unprojected point, asked of the host the first time; false when it can't say.
+bool PointOfEnd(const RenderJob& job, VertexEnd& end) {
+    if (!(end.flags & kEndUnprojected)) {
+        end.flags |= kEndUnprojected;
+        if (Unproject(job, end.X, end.Y, end.Z, end.point)) end.flags |= kEndPoint;
+    }
+    return (end.flags & kEndPoint) != 0;
+}
+
 // Distance of an eye-frame point along the view axis: from the eye plane in perspective, from
 // the strip's axis in strip mode.
 double ViewAxisDistance(const RenderJob& job, const Point3D& p) {
@@ -120,11 +133,14 @@ void SetUpCacheEntry(RenderJob& job, EdgeCacheEntry& c, int32_t e) {
     const EdgeRecord* record = SumFits(number) ? FetchRecord<kFetchEdge, EdgeRecord>(job, static_cast<int32_t>(number)) : nullptr;
     if (!record) return;
     const EdgeRecord edge = *record;
-    Vertex begin, end;
-    if (!ProjectedVertex(job, edge.beginVertex, begin) || !ProjectedVertex(job, edge.endVertex, end)) return;
+    VertexEnd spareBegin, spareEnd;
+    VertexEnd& begin = EndOfVertex(job, edge.beginVertex, spareBegin);
+    if (!(begin.flags & kEndPlaced)) return;
+    VertexEnd& end = EndOfVertex(job, edge.endVertex, spareEnd);
+    if (!(end.flags & kEndPlaced)) return;
     const bool downwards = begin.Y <= end.Y;
-    const Vertex& top = downwards ? begin : end;
-    const Vertex& bottom = downwards ? end : begin;
+    VertexEnd& top = downwards ? begin : end;
+    VertexEnd& bottom = downwards ? end : begin;
     const double first = job.bandSubFirstRow, last = job.bandSubLastRow;
     c.firstRow = std::max(FloorOf(Clamp(top.Y, first - 1, last + 1)) + 1, job.bandSubFirstRow);
     c.lastRow = std::min(FloorOf(Clamp(bottom.Y, first - 1, last + 1)), job.bandSubLastRow);
@@ -136,12 +152,12 @@ void SetUpCacheEntry(RenderJob& job, EdgeCacheEntry& c, int32_t e) {
     c.dzdy = c.dy >= kFlat ? (bottom.Z - top.Z) / c.dy : 0;
     const bool smooth = s.smoothElement;
     if (job.request.stripMode || job.passKind == PassKind::kColour) {
-        Point3D a, b;
-        if (!Unproject(job, top.X, top.Y, top.Z, a) || !Unproject(job, bottom.X, bottom.Y, bottom.Z, b)) {
-            if (job.request.stripMode) return;  // a strip edge is placed through its 3D line
-            a = b = Point3D{0, 0, 0};
-        } else if (!job.request.stripMode) {
-            c.flags |= kEdgePoints;
+        Point3D a{0, 0, 0}, b{0, 0, 0};
+        if (PointOfEnd(job, top) && PointOfEnd(job, bottom)) {
+            a = top.point, b = bottom.point;
+            if (!job.request.stripMode) c.flags |= kEdgePoints;
+        } else if (job.request.stripMode) {
+            return;  // a strip edge is placed through its 3D line
         }
         c.top3D = a;
         c.delta3D = Point3D{b.x - a.x, b.y - a.y, b.z - a.z};
@@ -149,8 +165,8 @@ void SetUpCacheEntry(RenderJob& job, EdgeCacheEntry& c, int32_t e) {
         c.wBottom = ViewAxisDistance(job, b);
     }
     if (smooth) {
-        c.normalTop = top.normal;
-        c.normalBottom = bottom.normal;
+        c.normalTop = VertexNormal(job, downwards ? edge.beginVertex : edge.endVertex);
+        c.normalBottom = VertexNormal(job, downwards ? edge.endVertex : edge.beginVertex);
         c.flags |= kEdgeNormals;
     }
     c.flags |= kEdgeUsable;
@@ -365,13 +381,21 @@ bool HiddenWhole(const RenderJob& job) {
 
 }  // namespace
 
-bool BeginElementEdges(RenderJob& job, int64_t edges) {
+bool BeginElementEdges(RenderJob& job, int64_t edges, bool keepVertices) {
     PassState& s = job.pass;
-    s.edgeCount = 0;
+    s.edgeCount = 0, s.endCount = 0;
     if (edges < 0) edges = 0;
     if (!s.edgeCache.Reserve(edges, 100)) return false;
     s.edgeCount = static_cast<int32_t>(edges);
     for (int32_t e = 0; e < s.edgeCount; ++e) s.edgeCache[e].flags = 0;
+    const ElementRecord& element = s.elementRecord;
+    const int64_t vertices = static_cast<int64_t>(element.lastVertex) - element.firstVertex + 1;
+    if (vertices < 1 || vertices > INT32_MAX) return true;  // every edge end is then a spare
+    bool built = false;
+    s.vertexEnds = ElementRecords(s.keptEnds, s.endScratch, s.element, vertices, keepVertices, built);
+    if (!s.vertexEnds) return false;
+    s.endCount = static_cast<int32_t>(vertices);
+    if (built) std::memset(s.vertexEnds, 0, sizeof(VertexEnd) * s.endCount);
     return true;
 }
 

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include "RenderJobRecord.h"
 
-// Empties the edge cache for a new element of `edges` edges; false when it can't hold them.
-bool BeginElementEdges(RenderJob& job, int64_t edges);
+// Empties the edge cache for a new element of `edges` edges, and finds the element's projected
+// vertices kept for the job, or starts them afresh (kept from now on when `keepVertices` and
+// the store has room); false when there is no room for them.
+bool BeginElementEdges(RenderJob& job, int64_t edges, bool keepVertices);
 // Adds edge reference r (signed, sign = direction) of the current polygon to its edge list,
 // setting the edge up in the cache first when this element has not met it yet in this pass.
 void SetUpEdge(RenderJob& job, int32_t r);

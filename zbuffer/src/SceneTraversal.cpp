@@ -6,6 +6,7 @@
 // Numbers from the host are checked before they index anything: material numbers outside
 // 0..materialCount take record 0, an element or polygon whose last number is below its first
 // has nothing to draw, and sums of host numbers that leave int32 are skipped.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,28 +23,36 @@ constexpr double kBoxSlack = 0.01;
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// True when the projected box can hold a sample of the band: it overlaps the band's columns
-// and sub-rows, and a sample row (and in image mode a sample column) lies inside it. Strip
-// mode maps projected x onto sub-rows and leaves columns to the span clipping.
-bool BoxReachesBand(const RenderJob& job, float x0, float y0, float x1, float y1) {
-    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;
+constexpr PolygonReach kNoRows{HUGE_VAL, -HUGE_VAL, 0};
+
+// The projected box's sub-rows along the band, or none when it can hold no sample: when it is
+// not finite, or in image mode lies beside the columns or holds no sample column. Strip mode
+// maps projected x onto sub-rows and leaves columns to the span clipping. Nothing here depends
+// on the band, so a polygon's reach serves every band of the job.
+PolygonReach ReachOfBox(const RenderJob& job, float x0, float y0, float x1, float y1) {
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return kNoRows;
     const Projection& p = job.projection;
-    const double first = job.bandSubFirstRow, last = job.bandSubLastRow;
     double rowA, rowB;  // sub-rows of the box's two sides along the rows
     if (job.request.stripMode) {
         rowA = p.rowOffset + p.rowScale * x0, rowB = p.rowOffset + p.rowScale * x1;
     } else {
         double c0 = p.colOffset + p.colScale * x0, c1 = p.colOffset + p.colScale * x1;
-        double cLo = std::fmin(c0, c1), cHi = std::fmax(c0, c1);
-        if (cLo > job.subWidth - 1 + kBoxSlack || cHi < -kBoxSlack) return false;
+        double cLo = std::min(c0, c1), cHi = std::max(c0, c1);
+        if (cLo > job.subWidth - 1 + kBoxSlack || cHi < -kBoxSlack) return kNoRows;
         cLo = Clamp(cLo - kBoxSlack, -1, job.subWidth), cHi = Clamp(cHi + kBoxSlack, -1, job.subWidth);
-        if (FloorOf(cLo) >= FloorOf(cHi)) return false;  // no sample column inside
+        if (FloorOf(cLo) >= FloorOf(cHi)) return kNoRows;  // no sample column inside
         rowA = p.rowOffset + p.rowScale * y0, rowB = p.rowOffset + p.rowScale * y1;
     }
-    double rLo = std::fmin(rowA, rowB), rHi = std::fmax(rowA, rowB);
-    if (rLo > last + kBoxSlack || rHi < first - kBoxSlack) return false;
-    rLo = Clamp(rLo - kBoxSlack, first - 1, last + 1), rHi = Clamp(rHi + kBoxSlack, first - 1, last + 1);
-    return FloorOf(rLo) < FloorOf(rHi);  // a sample row inside
+    return PolygonReach{std::min(rowA, rowB), std::max(rowA, rowB), 0};
+}
+
+// True when a sample row of the band lies inside the reach's sub-rows.
+bool ReachesBand(const RenderJob& job, const PolygonReach& reach) {
+    const double first = job.bandSubFirstRow, last = job.bandSubLastRow;
+    if (reach.rowLo > last + kBoxSlack || reach.rowHi < first - kBoxSlack) return false;
+    const double lo = Clamp(reach.rowLo - kBoxSlack, first - 1, last + 1);
+    const double hi = Clamp(reach.rowHi + kBoxSlack, first - 1, last + 1);
+    return FloorOf(lo) < FloorOf(hi);
 }
 
 const MaterialRecord& MaterialOf(const RenderJob& job, int number) {
@@ -143,13 +152,13 @@ void BuildVertexNormals(RenderJob& job, Point3D* normals) {
 }
 
 // Whether the job draws the model more than once (in several bands or stripes), so that an
-// element's vertex normals are worth keeping.
+// element's records (KeptBlocks.h) are worth keeping.
 bool DrawsTheModelAgain(const RenderJob& job) {
     return job.nBands > 1 || (job.stripeRows > 0 && job.stripeRows < job.bandRows);
 }
 
-// The smooth element's vertex normals: kept from an earlier stripe or band, else built now and
-// kept while the store has room (when the job will want them again); false when there is no
+// The smooth element's vertex normals: kept from an earlier stripe or band, else built now (and
+// kept while the store has room, when the job will want them again); false when there is no
 // room for them at all.
 bool ElementNormals(RenderJob& job) {
     PassState& s = job.pass;
@@ -157,16 +166,38 @@ bool ElementNormals(RenderJob& job) {
     const int64_t count = static_cast<int64_t>(e.lastVertex) - e.firstVertex + 1;
     if (count < 1 || count > INT32_MAX) return false;
     s.vertexCount = static_cast<int32_t>(count);
-    s.elementNormals = s.keptNormals.Find(s.element, count);
-    if (s.elementNormals) return true;
-    Point3D* normals = DrawsTheModelAgain(job) ? s.keptNormals.Make(s.element, count) : nullptr;
-    if (!normals) {
-        if (!s.vertexNormals.Reserve(count, 100)) return false;
-        normals = s.vertexNormals.data;
-    }
-    BuildVertexNormals(job, normals);
+    bool built = false;
+    Point3D* normals = ElementRecords(s.keptNormals, s.vertexNormals, s.element, count, DrawsTheModelAgain(job), built);
+    if (!normals) return false;
+    if (built) BuildVertexNormals(job, normals);
     s.elementNormals = normals;
     return true;
+}
+
+PolygonReach ReachOfPolygon(const RenderJob& job, int64_t p) {
+    const int64_t id = p + job.pass.bounds.polygonOffset;
+    const PolygonBounds* box =
+        SumFits(id) ? FetchRecord<kFetchPolygonBounds, PolygonBounds>(job, static_cast<int32_t>(id)) : nullptr;
+    if (!box) return PolygonReach{HUGE_VAL, -HUGE_VAL, kReachNone};
+    PolygonReach reach = ReachOfBox(job, box->x0, box->y0, box->x1, box->y1);
+    if (box->flags & kPolygonFacesAway) reach.flags |= kReachFacesAway;
+    return reach;
+}
+
+// The reaches of the element's polygons: kept from an earlier pass, stripe or band, else from
+// the host's bounds now. Most polygons of an element that reaches the band are turned away by
+// them (a back face, or a box beside the band) without a fetch of their record. Null when
+// there is no room for them.
+const PolygonReach* ElementReach(RenderJob& job) {
+    PassState& s = job.pass;
+    const ElementRecord& e = s.elementRecord;
+    const int64_t count = static_cast<int64_t>(e.lastPolygon) - e.firstPolygon + 1;
+    if (count < 1 || count > INT32_MAX) return nullptr;
+    bool built = false;
+    PolygonReach* reach = ElementRecords(s.keptReach, s.reachScratch, s.element, count, DrawsTheModelAgain(job), built);
+    if (reach && built)
+        for (int64_t i = 0; i < count; ++i) reach[i] = ReachOfPolygon(job, e.firstPolygon + i);
+    return reach;
 }
 
 // Origin and axes of the engine texture: from the element's three mapping vertices when it maps
@@ -221,21 +252,13 @@ void ChooseMaterial(RenderJob& job) {
     if (!s.transparentPolygon && SeeThroughTexture(job, s.materialRecord->texture)) s.alphaTexture = true;
 }
 
-void RenderPolygon(RenderJob& job, int32_t p) {
+// Polygon p, whose reach reaches the band.
+void RenderPolygon(RenderJob& job, int32_t p, const PolygonReach& reach) {
     PassState& s = job.pass;
     double start = 0;
-    int64_t id = static_cast<int64_t>(p) + s.bounds.polygonOffset;
-    if (!SumFits(id)) return;
-    // The bounds first: most polygons of an element that reaches the band are turned away by
-    // them (a back face, or a box beside the band), and need no record fetched.
-    const PolygonBounds* bounds = FetchRecord<kFetchPolygonBounds, PolygonBounds>(job, static_cast<int32_t>(id));
-    if (!bounds) return;
-    const PolygonBounds box = *bounds;
     s.polygon = p;
-    s.polygonId = static_cast<int32_t>(id);
-    s.reversed = (box.flags & kPolygonFacesAway) != 0;
-    if (s.cullBackFaces && s.reversed) return;
-    if (!BoxReachesBand(job, box.x0, box.y0, box.x1, box.y1)) return;
+    s.polygonId = static_cast<int32_t>(p + s.bounds.polygonOffset);  // fits: else kReachNone
+    s.reversed = (reach.flags & kReachFacesAway) != 0;
     const PolygonRecord* polygon = FetchRecord<kFetchPolygon, PolygonRecord>(job, p);
     if (!polygon) return;
     s.polygonRecord = *polygon;
@@ -278,9 +301,10 @@ void RenderElement(RenderJob& job, int32_t e) {
     const ElementBounds* bounds = FetchRecord<kFetchElementBounds, ElementBounds>(job, e);
     if (!bounds) return;
     s.bounds = *bounds;
-    if (!BoxReachesBand(job, s.bounds.x0, s.bounds.y0, s.bounds.x1, s.bounds.y1)) return;
+    if (!ReachesBand(job, ReachOfBox(job, s.bounds.x0, s.bounds.y0, s.bounds.x1, s.bounds.y1))) return;
     if (element.lastPolygon < element.firstPolygon) return;
-    if (!BeginElementEdges(job, static_cast<int64_t>(element.lastEdge) - element.firstEdge + 1)) return;
+    const int64_t edges = static_cast<int64_t>(element.lastEdge) - element.firstEdge + 1;
+    if (!BeginElementEdges(job, edges, DrawsTheModelAgain(job))) return;
 
     const bool drawsSurfaces = job.passKind != PassKind::kShadow;
     s.cullBackFaces = drawsSurfaces && (element.flags & kElementClosed) &&
@@ -288,10 +312,16 @@ void RenderElement(RenderJob& job, int32_t e) {
     s.smoothElement = job.passKind == PassKind::kColour && job.smoothOn && (element.flags & kElementSmooth);
     if (s.smoothElement && !ElementNormals(job)) s.smoothElement = false;
     if (!s.smoothElement) s.vertexCount = 0;
+    const PolygonReach* reach = ElementReach(job);
+    if (!reach) return;
     start = job.stats.Work(kWorkPolygonSetUp, start);
     const double inner = job.stats.figures.workSeconds[kWorkEdgeSetUp] + job.stats.figures.workSeconds[kWorkSpanFill] +
                          job.stats.figures.workSeconds[kWorkShading];
-    for (int64_t p = element.firstPolygon; p <= element.lastPolygon; ++p) RenderPolygon(job, static_cast<int32_t>(p));
+    for (int64_t p = element.firstPolygon; p <= element.lastPolygon; ++p) {
+        const PolygonReach& r = reach[p - element.firstPolygon];
+        if ((r.flags & kReachNone) || (s.cullBackFaces && (r.flags & kReachFacesAway)) || !ReachesBand(job, r)) continue;
+        RenderPolygon(job, static_cast<int32_t>(p), r);
+    }
     if (!job.stats.on) return;
     // The polygons' own set-up and culling: what the loop took beyond edges, spans and shading.
     const double after = job.stats.figures.workSeconds[kWorkEdgeSetUp] + job.stats.figures.workSeconds[kWorkSpanFill] +

@@ -435,11 +435,17 @@ void ScanPolygon(RenderJob& job) {
     const bool depthsOnly = DepthsOnly(job) && !job.request.stripMode;  // the case DepthRowOfTwo takes
     int active = 0, pending = 0;
     for (int y = s.minRow; y <= s.maxRow; ++y) {
+        // An edge moves only when one before it has left or a free place lies between: most
+        // rows keep the list as it is, and an entry is too large to copy for nothing.
         int kept = 0;
-        for (int i = 0; i < active; ++i)
-            if (edges[i].lastRow >= y) edges[kept++] = edges[i];
+        for (int i = 0; i < active; ++i) {
+            if (edges[i].lastRow < y) continue;
+            if (kept != i) edges[kept] = edges[i];
+            ++kept;
+        }
         active = kept;
-        while (pending < n && edges[pending].firstRow <= y) edges[active++] = edges[pending++];
+        for (; pending < n && edges[pending].firstRow <= y; ++pending, ++active)
+            if (active != pending) edges[active] = edges[pending];
         if (active == 0 && pending == n) break;
         if (active < 2) continue;
         if (active == 2 && depthsOnly) {

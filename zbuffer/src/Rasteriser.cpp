@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <xmmintrin.h>
 #include "EyeFrame.h"
 #include "HostFetch.h"
 #include "Interpolation.h"
@@ -47,6 +48,7 @@
 namespace {
 
 constexpr double kFlat = 1e-10;  // below this a difference is taken as zero
+constexpr int kRowsAhead = 2;     // rows between a depth span and the one prefetched for
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 bool Finite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
@@ -331,6 +333,19 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
     ShadeRun(job, ends, run, runLength, normals);
 }
 
+// The polygon's span kRowsAhead sub-rows below y lies about between the columns of its
+// outermost edges on y: the depth lines at its ends are asked for now, so that they have come
+// from the outer caches when the row is scanned (a span rarely spans more than two lines).
+// Always inline: as a call of its own, the compiler takes it for one without effects and drops
+// it, prefetches and all.
+inline __attribute__((always_inline)) void PrefetchRowAhead(const RenderJob& job, int y, double left, double right) {
+    if (y + kRowsAhead > job.bandSubLastRow) return;
+    const int j0 = FloorOf(Clamp(left, 0, job.subWidth - 1)), j1 = FloorOf(Clamp(right, 0, job.subWidth - 1));
+    const double* ahead = job.buffers.depth + static_cast<uint32_t>(y + kRowsAhead - job.bandSubFirstRow) * job.subWidth;
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + j0), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + j1), _MM_HINT_T0);
+}
+
 // A row of the depth pass with two active edges (every row of a triangle but the one through
 // its middle vertex), without the general row's set-up: PlaceOnRow, SortByColumn and ScanRow for
 // that case, operation for operation. With one edge left of them, the winding is +1 or -1, so
@@ -353,6 +368,7 @@ void DepthRowOfTwo(RenderJob& job, PolygonEdge* edges, int y) {
     const int j1 = FloorOf(Clamp(right.x, -1, job.subWidth - 1));
     double* const depthRow = job.buffers.depth + static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth;
     DepthSpan(depthRow, j0, j1, left.z, left.x, dzdx);
+    PrefetchRowAhead(job, y, left.x, right.x);
 }
 
 // Image mode, once the depth pass is done: whether the depth test would turn away every sample
@@ -457,6 +473,7 @@ void ScanPolygon(RenderJob& job) {
             placed = PlaceOnRow(job, s.edgeCache[edges[i].edge], y, normals, points, edges[i]);
         if (!placed) continue;
         SortByColumn(edges, active);
+        if (!job.request.stripMode) PrefetchRowAhead(job, y, edges[0].x, edges[active - 1].x);
         if (!shading) {
             ScanRow(job, edges, active, y, normals);
             continue;

@@ -49,6 +49,8 @@ namespace {
 
 constexpr double kFlat = 1e-10;  // below this a difference is taken as zero
 constexpr int kRowsAhead = 2;     // rows between a depth span and the one prefetched for
+constexpr double kRoundingMargin = 1e-9;  // of the depth tests against the tiles, relative to
+                                          // the largest depth
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 bool Finite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
@@ -376,9 +378,13 @@ void DepthRowOfTwo(RenderJob& job, PolygonEdge* edges, int y) {
 // polygon's nearest. A sample's depth is interpolated between its row's outermost edges, each
 // between its ends, so it is at least the least depth of the ends, less what the rounding of
 // the interpolation loses: a few units in the last place, far below the margin taken here.
+bool TilesApply(const RenderJob& job) {
+    return !job.request.stripMode && job.passKind != PassKind::kDepth && !job.visibility;
+}
+
 bool HiddenWhole(const RenderJob& job) {
     const PassState& s = job.pass;
-    if (job.request.stripMode || job.passKind == PassKind::kDepth || job.visibility) return false;
+    if (!TilesApply(job)) return false;
     double nearest = INFINITY, largest = 0, left = INFINITY, right = -INFINITY;
     for (int i = 0; i < s.polygonEdges; ++i) {
         const EdgeCacheEntry& c = s.edgeCache[s.edges[i].edge];
@@ -389,10 +395,19 @@ bool HiddenWhole(const RenderJob& job) {
         left = std::min({left, c.topX, xEnd});
         right = std::max({right, c.topX, xEnd});
     }
-    constexpr double kRoundingMargin = 1e-9;  // relative to the largest depth
     const int j0 = FloorOf(Clamp(left, -1, job.subWidth)), j1 = FloorOf(Clamp(right, -1, job.subWidth)) + 1;
     return job.buffers.tiles.AllNearerThan(nearest - kRoundingMargin * largest, j0, j1,
                                            s.minRow - job.bandSubFirstRow, s.maxRow - job.bandSubFirstRow);
+}
+
+// HiddenWhole for sub-row y alone, between the row's sorted active edges: every sample of the
+// row is interpolated between the outermost edges' depths, so none lies nearer than the nearer
+// of the two, less the same margin.
+bool RowHidden(const RenderJob& job, const PolygonEdge& left, const PolygonEdge& right, int y) {
+    const double nearest = std::min(left.z, right.z), largest = std::max(std::fabs(left.z), std::fabs(right.z));
+    const int j0 = FloorOf(Clamp(left.x, -1, job.subWidth)), j1 = FloorOf(Clamp(right.x, -1, job.subWidth)) + 1;
+    const int row = y - job.bandSubFirstRow;
+    return job.buffers.tiles.AllNearerThan(nearest - kRoundingMargin * largest, j0, j1, row, row);
 }
 
 }  // namespace
@@ -449,6 +464,7 @@ void ScanPolygon(RenderJob& job) {
     }
     SortByFirstRow(edges, n);
     const bool depthsOnly = DepthsOnly(job) && !job.request.stripMode;  // the case DepthRowOfTwo takes
+    const bool rowTiles = TilesApply(job);
     int active = 0, pending = 0;
     for (int y = s.minRow; y <= s.maxRow; ++y) {
         // An edge moves only when one before it has left or a free place lies between: most
@@ -474,6 +490,7 @@ void ScanPolygon(RenderJob& job) {
         if (!placed) continue;
         SortByColumn(edges, active);
         if (!job.request.stripMode) PrefetchRowAhead(job, y, edges[0].x, edges[active - 1].x);
+        if (rowTiles && RowHidden(job, edges[0], edges[active - 1], y)) continue;
         if (!shading) {
             ScanRow(job, edges, active, y, normals);
             continue;

@@ -136,7 +136,6 @@ struct PassState {
     VertexEnd* vertexEnds = nullptr;          // endCount entries
     KeptBlocks<VertexEnd> keptEnds;
     WorkArray<VertexEnd> endScratch;
-    const PolygonReach* polygonReach = nullptr;  // the element's polygons, first to last
     KeptBlocks<PolygonReach> keptReach;
     WorkArray<PolygonReach> reachScratch;
 

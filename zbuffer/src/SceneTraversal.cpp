@@ -178,7 +178,7 @@ PolygonReach ReachOfPolygon(const RenderJob& job, int64_t p) {
     const int64_t id = p + job.pass.bounds.polygonOffset;
     const PolygonBounds* box =
         SumFits(id) ? FetchRecord<kFetchPolygonBounds, PolygonBounds>(job, static_cast<int32_t>(id)) : nullptr;
-    if (!box) return PolygonReach{HUGE_VAL, -HUGE_VAL, kReachNone};
+    if (!box) return PolygonReach{kNoRows.rowLo, kNoRows.rowHi, kReachNone};
     PolygonReach reach = ReachOfBox(job, box->x0, box->y0, box->x1, box->y1);
     if (box->flags & kPolygonFacesAway) reach.flags |= kReachFacesAway;
     return reach;

@@ -34,6 +34,7 @@ struct EngineRenderStats {
     int64_t samplesShaded;
     int32_t stripesPerBand;               // a large band is worked in stripes (1: whole)
     int64_t polygonsHidden;               // of `polygons`, skipped whole behind the stored depths
+    int64_t elementsHidden;               // elements the passes after the depth pass skipped whole
 };
 
 typedef const EngineRenderStats* (*DepthpaintRenderStatsFn)(int32_t collect);

@@ -86,6 +86,7 @@ void RunPasses(RenderJob& job) {
     bool masks = job.buffers.mask != nullptr;
     // Counted here, after the set-up: the host may add shadow bodies while it prepares them.
     job.elementCount = std::max(0, HostFunction<kCountRenderElements>(*job.host)());
+    BeginBandPasses(job);
     RunPass(job, PassKind::kDepth, 0);
     if (!job.aborted) job.buffers.tiles.Take(job.buffers.depth, job.subWidth, BandSubPixels(job) / job.subWidth);
     if (job.shadowPass && !job.aborted) RunPass(job, PassKind::kShadow, 0);

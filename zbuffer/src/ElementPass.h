@@ -7,4 +7,6 @@
 
 struct RenderJob;
 
+// Before the passes of each band (or stripe): forgets what the last band's passes noted.
+void BeginBandPasses(RenderJob& job);
 void RenderElement(RenderJob& job, int32_t element);

@@ -58,6 +58,15 @@ enum : uint32_t {
     kReachNone = 1u << 1,        // no bounds, or a number outside int32: never drawn
 };
 
+// Image mode: what the depth pass saw of an element in the band, for the passes after it to
+// test against the depth tiles: the least depth its samples can have (the least of its edges'
+// ends, less the rounding margin) and the columns and sub-rows they lie in (band-relative).
+// NaN: the pass drew the element only in part, or not at all.
+struct ElementExtent {
+    double nearest;
+    int32_t j0, j1, y0, y1;
+};
+
 // One edge of the polygon being scanned, with its position on the current sub-row.
 struct PolygonEdge {
     uint16_t flags;              // kWindingPlus: the polygon's loop runs downwards here
@@ -138,6 +147,10 @@ struct PassState {
     WorkArray<VertexEnd> endScratch;
     KeptBlocks<PolygonReach> keptReach;
     WorkArray<PolygonReach> reachScratch;
+    // Per element of the band, from its depth pass (entries 0..extentCount-1 for elements 1..).
+    WorkArray<ElementExtent> extents;
+    int32_t extentCount = 0;
+    bool extentBroken = false;  // the current element's polygons were not all set up
 
     void FreeWorkArrays() {
         edgeCache.Free();
@@ -145,5 +158,6 @@ struct PassState {
         keptNormals.Free(), vertexNormals.Free();
         keptEnds.Free(), endScratch.Free();
         keptReach.Free(), reachScratch.Free();
+        extents.Free(), extentCount = 0;
     }
 };

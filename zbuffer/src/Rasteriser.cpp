@@ -51,6 +51,7 @@ constexpr double kFlat = 1e-10;  // below this a difference is taken as zero
 constexpr int kRowsAhead = 2;     // rows between a depth span and the one prefetched for
 constexpr double kRoundingMargin = 1e-9;  // of the depth tests against the tiles, relative to
                                           // the largest depth
+constexpr int64_t kMaxExtents = 1 << 20;  // elements whose extents a band keeps (24 MiB)
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 bool Finite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
@@ -382,22 +383,40 @@ bool TilesApply(const RenderJob& job) {
     return !job.request.stripMode && job.passKind != PassKind::kDepth && !job.visibility;
 }
 
-bool HiddenWhole(const RenderJob& job) {
-    const PassState& s = job.pass;
-    if (!TilesApply(job)) return false;
+// The least depth and the columns and sub-rows of a set of edges' ends, as the tiles take them.
+struct EndsExtent {
     double nearest = INFINITY, largest = 0, left = INFINITY, right = -INFINITY;
-    for (int i = 0; i < s.polygonEdges; ++i) {
-        const EdgeCacheEntry& c = s.edgeCache[s.edges[i].edge];
+    int32_t firstRow = INT32_MAX, lastRow = -1;
+
+    // False when an end is not finite: nothing can then be said.
+    bool Add(const EdgeCacheEntry& c) {
         const double zEnd = c.topZ + c.dzdy * c.dy, xEnd = c.topX + c.dxdy * c.dy;
         if (!Finite(c.topZ, zEnd, xEnd) || !std::isfinite(c.topX)) return false;
         nearest = std::min({nearest, c.topZ, zEnd});
         largest = std::max({largest, std::fabs(c.topZ), std::fabs(zEnd)});
         left = std::min({left, c.topX, xEnd});
         right = std::max({right, c.topX, xEnd});
+        firstRow = std::min(firstRow, c.firstRow), lastRow = std::max(lastRow, c.lastRow);
+        return true;
     }
-    const int j0 = FloorOf(Clamp(left, -1, job.subWidth)), j1 = FloorOf(Clamp(right, -1, job.subWidth)) + 1;
-    return job.buffers.tiles.AllNearerThan(nearest - kRoundingMargin * largest, j0, j1,
-                                           s.minRow - job.bandSubFirstRow, s.maxRow - job.bandSubFirstRow);
+    ElementExtent Taken(const RenderJob& job) const {
+        return ElementExtent{nearest - kRoundingMargin * largest, FloorOf(Clamp(left, -1, job.subWidth)),
+                             FloorOf(Clamp(right, -1, job.subWidth)) + 1, firstRow - job.bandSubFirstRow,
+                             lastRow - job.bandSubFirstRow};
+    }
+};
+
+bool BehindTheTiles(const RenderJob& job, const ElementExtent& x) {
+    return job.buffers.tiles.AllNearerThan(x.nearest, x.j0, x.j1, x.y0, x.y1);
+}
+
+bool HiddenWhole(const RenderJob& job) {
+    const PassState& s = job.pass;
+    if (!TilesApply(job)) return false;
+    EndsExtent ends;
+    for (int i = 0; i < s.polygonEdges; ++i)
+        if (!ends.Add(s.edgeCache[s.edges[i].edge])) return false;
+    return BehindTheTiles(job, ends.Taken(job));
 }
 
 // HiddenWhole for sub-row y alone, between the row's sorted active edges: every sample of the
@@ -411,6 +430,31 @@ bool RowHidden(const RenderJob& job, const PolygonEdge& left, const PolygonEdge&
 }
 
 }  // namespace
+
+void BeginElementExtents(RenderJob& job) {
+    PassState& s = job.pass;
+    const int64_t wanted = std::min<int64_t>(job.elementCount, kMaxExtents);
+    s.extentCount = 0;
+    if (job.request.stripMode || job.visibility || !s.extents.Reserve(wanted, 1024)) return;
+    s.extentCount = static_cast<int32_t>(wanted);
+    std::fill(s.extents.data, s.extents.data + wanted, ElementExtent{NAN, 0, -1, 0, -1});
+}
+
+void NoteElementExtent(RenderJob& job) {
+    PassState& s = job.pass;
+    if (s.element < 1 || s.element > s.extentCount) return;
+    EndsExtent ends;
+    bool known = !s.extentBroken;
+    for (int32_t e = 0; e < s.edgeCount && known; ++e)
+        if (s.edgeCache[e].flags & kEdgeUsable) known = ends.Add(s.edgeCache[e]);
+    if (known) s.extents[s.element - 1] = ends.Taken(job);
+}
+
+bool ElementHidden(const RenderJob& job) {
+    const PassState& s = job.pass;
+    return TilesApply(job) && s.element >= 1 && s.element <= s.extentCount &&
+           BehindTheTiles(job, s.extents[s.element - 1]);
+}
 
 bool BeginElementEdges(RenderJob& job, int64_t edges, bool keepVertices) {
     PassState& s = job.pass;

@@ -4,6 +4,14 @@
 #include <cstdint>
 #include "RenderJobRecord.h"
 
+// Element extents (image mode): the depth pass notes each element's, which the later passes
+// test against the depth tiles to skip an element hidden whole before any of its polygons.
+// Begin forgets the band's extents; Note takes the current element's from its edge cache, once
+// the depth pass has drawn it; Hidden answers whether the depth test would turn away every
+// sample of the current element.
+void BeginElementExtents(RenderJob& job);
+void NoteElementExtent(RenderJob& job);
+bool ElementHidden(const RenderJob& job);
 // Empties the edge cache for a new element of `edges` edges, and finds the element's projected
 // vertices kept for the job, or starts them afresh (kept from now on when `keepVertices` and
 // the store has room); false when there is no room for them.

@@ -263,7 +263,11 @@ void RenderPolygon(RenderJob& job, int32_t p, const PolygonReach& reach) {
     if (!polygon) return;
     s.polygonRecord = *polygon;
     const int64_t first = s.polygonRecord.firstEdgeRef, last = s.polygonRecord.lastEdgeRef;
-    if (last < first || !s.edges.Reserve(last - first + 1, 100)) return;
+    if (last < first) return;
+    if (!s.edges.Reserve(last - first + 1, 100)) {
+        s.extentBroken = true;
+        return;
+    }
     s.polygonEdges = 0;
     s.minRow = job.subHeight, s.maxRow = -1;
     s.smoothPolygon = s.smoothElement && (s.polygonRecord.flags & kPolygonSmooth);
@@ -285,6 +289,8 @@ void RenderPolygon(RenderJob& job, int32_t p, const PolygonReach& reach) {
 
 }  // namespace
 
+void BeginBandPasses(RenderJob& job) { BeginElementExtents(job); }
+
 void RenderElement(RenderJob& job, int32_t e) {
     PassState& s = job.pass;
     double start = job.stats.Start();
@@ -292,6 +298,7 @@ void RenderElement(RenderJob& job, int32_t e) {
     if (!record || !DrawnInThisPass(job, *record)) return;
     s.element = e;
     s.elementRecord = *record;
+    s.extentBroken = false;
     const ElementRecord& element = s.elementRecord;
     s.transform = nullptr;
     if (element.hasTransform > 0) {
@@ -303,6 +310,10 @@ void RenderElement(RenderJob& job, int32_t e) {
     s.bounds = *bounds;
     if (!ReachesBand(job, ReachOfBox(job, s.bounds.x0, s.bounds.y0, s.bounds.x1, s.bounds.y1))) return;
     if (element.lastPolygon < element.firstPolygon) return;
+    if (ElementHidden(job)) {
+        job.stats.Count(job.stats.figures.elementsHidden);
+        return;
+    }
     const int64_t edges = static_cast<int64_t>(element.lastEdge) - element.firstEdge + 1;
     if (!BeginElementEdges(job, edges, DrawsTheModelAgain(job))) return;
 
@@ -322,6 +333,7 @@ void RenderElement(RenderJob& job, int32_t e) {
         if ((r.flags & kReachNone) || (s.cullBackFaces && (r.flags & kReachFacesAway)) || !ReachesBand(job, r)) continue;
         RenderPolygon(job, static_cast<int32_t>(p), r);
     }
+    if (job.passKind == PassKind::kDepth) NoteElementExtent(job);
     if (!job.stats.on) return;
     // The polygons' own set-up and culling: what the loop took beyond edges, spans and shading.
     const double after = job.stats.figures.workSeconds[kWorkEdgeSetUp] + job.stats.figures.workSeconds[kWorkSpanFill] +

@@ -4,6 +4,8 @@
 std::vector<PassCall> g_passCalls;
 std::function<void(RenderJob&, int32_t)> g_elementProbe;
 
+void BeginBandPasses(RenderJob&) {}
+
 void RenderElement(RenderJob& job, int32_t element) {
     g_passCalls.push_back({job.passKind, job.passLight, element});
     if (g_elementProbe) g_elementProbe(job, element);

@@ -633,22 +633,26 @@ TEST(NotANumber, HostValuesGiveBlackNeverNaN) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Polygons hidden whole: skipped after the depth pass, and only those.
+// Polygons and elements hidden whole: skipped after the depth pass, and only those.
 
 TEST(HiddenPolygons, OnlyThoseBehindTheStoredDepthsAreSkipped) {
-    // A floor lit by ambient light alone and a green square over columns 3..8, rows 2..5, a
-    // hair below the floor, at its height or a hair above, listed before or after it. Of two
-    // surfaces at one depth the later one shows.
+    // A floor lit by ambient light alone and a green square over columns 3..8, rows 2..5, made
+    // of a left and a right half (columns 3..5 and 6..8) a hair below the floor, at its height
+    // or a hair above, listed before or after it. Of two surfaces at one depth the later one
+    // shows. An element hidden whole is skipped before its polygons are looked at.
     struct Case {
         const char* name;
-        double z;
-        bool squareFirst, shows, skipped;
+        double left, right;
+        bool squareFirst, leftShows, rightShows;
+        int hiddenPolygons, hiddenElements;
     } cases[] = {
-        {"below, after the floor", -1e-4, false, false, true},
-        {"below, before the floor", -1e-4, true, false, true},
-        {"at the floor's height, after it", 0, false, true, false},
-        {"at the floor's height, before it", 0, true, false, false},
-        {"above, after the floor", 1e-4, false, true, false},
+        {"below, after the floor", -1e-4, -1e-4, false, false, false, 0, 1},
+        {"below, before the floor", -1e-4, -1e-4, true, false, false, 0, 1},
+        {"at the floor's height, after it", 0, 0, false, true, true, 0, 0},
+        {"at the floor's height, before it", 0, 0, true, false, false, 0, 0},
+        {"above, after the floor", 1e-4, 1e-4, false, true, true, 0, 0},
+        {"left half below, right half above", -1e-4, 1e-4, false, false, true, 1, 0},
+        {"left half above, right half below, before", 1e-4, -1e-4, true, true, false, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -658,8 +662,9 @@ TEST(HiddenPolygons, OnlyThoseBehindTheStoredDepthsAreSkipped) {
         green.colour = green.ambient = {0.2, 0.9, 0.3};
         s.materials.push_back(green);
         host::SceneBody square;
-        square.vertices = {{-3, -2, c.z}, {3, -2, c.z}, {3, 2, c.z}, {-3, 2, c.z}};
-        square.faces = {{0, 1, 2, 3}};
+        square.vertices = {{-3, -2, c.left}, {0, -2, c.left}, {0, 2, c.left}, {-3, 2, c.left},
+                           {0, -2, c.right}, {3, -2, c.right}, {3, 2, c.right}, {0, 2, c.right}};
+        square.faces = {{0, 1, 2, 3}, {4, 5, 6, 7}};
         square.closed = false;
         square.material = 2;
         s.bodies.insert(c.squareFirst ? s.bodies.begin() : s.bodies.end(), square);
@@ -667,8 +672,10 @@ TEST(HiddenPolygons, OnlyThoseBehindTheStoredDepthsAreSkipped) {
         Rendered r = RenderInProcess(s);
         SetStatsWanted(false);
         ASSERT_EQ(r.result, 0);
-        EXPECT_EQ(LastJobStats().polygonsHidden, c.skipped ? 1 : 0);
-        EXPECT_EQ(r.At(5, 3, 1), c.shows ? 229 : 153);  // 255 x 0.9 or 0.6, truncated
+        EXPECT_EQ(LastJobStats().polygonsHidden, c.hiddenPolygons);
+        EXPECT_EQ(LastJobStats().elementsHidden, c.hiddenElements);
+        EXPECT_EQ(r.At(4, 3, 1), c.leftShows ? 229 : 153);  // 255 x 0.9 or 0.6, truncated
+        EXPECT_EQ(r.At(7, 3, 1), c.rightShows ? 229 : 153);
         EXPECT_EQ(r.At(1, 3, 1), 153);
     }
 }

@@ -133,10 +133,11 @@ void PrintRenderStats(const EngineRenderStats& s) {
     std::printf("\n  work (ms):");
     for (int i = 0; i < kStatWorkCount; ++i) std::printf(" %s %.1f%s", work[i], 1000 * s.workSeconds[i], i + 1 < kStatWorkCount ? "," : "");
     std::printf("\n  counts: %d band%s of %d stripe%s, %lld host fetches, %lld polygons scanned (%lld of them "
-                "hidden whole), %lld edges set up, %lld samples shaded\n",
+                "hidden whole), %lld elements hidden whole, %lld edges set up, %lld samples shaded\n",
                 s.bands, s.bands == 1 ? "" : "s", s.stripesPerBand, s.stripesPerBand == 1 ? "" : "s",
                 static_cast<long long>(s.hostFetches), static_cast<long long>(s.polygons),
-                static_cast<long long>(s.polygonsHidden), static_cast<long long>(s.edgesSetUp),
+                static_cast<long long>(s.polygonsHidden), static_cast<long long>(s.elementsHidden),
+                static_cast<long long>(s.edgesSetUp),
                 static_cast<long long>(s.samplesShaded));
 }
 

@@ -114,6 +114,7 @@ void BeginBand(RenderJob& job, int firstRow, int lastRow) {
     job.bandBottomY = job.projection.ProjectedY(job.bandSubLastRow);
     job.buffers.count = BandSubPixels(job);
     job.buffers.Clear(job.maskBytes);
+    job.buffers.tiles.Begin(job.subWidth, job.bandSubLastRow - job.bandSubFirstRow + 1, kFarDepth);
     FillColoursFromImage(job);
 }
 

@@ -21,21 +21,40 @@ void WidenTile(const double* depth, int count, double& tile) {
 
 }  // namespace
 
-void DepthTiles::Take(const double* depth, int subWidth, int subRows) {
-    rows = 0;
+void DepthTiles::Begin(int subWidth, int subRows, double cleared) {
+    rows = 0, allTouched = false;
     const int across = (subWidth + kColumns - 1) / kColumns, down = (subRows + kRows - 1) / kRows;
-    if (subWidth < 1 || subRows < 1 || !farthest.Reserve(static_cast<int64_t>(across) * down, 1024)) return;
-    columns = across;
-    for (int ty = 0; ty < down; ++ty) {
-        double* tiles = farthest.data + static_cast<int64_t>(ty) * across;
-        std::fill(tiles, tiles + across, -HUGE_VAL);
+    const int64_t count = static_cast<int64_t>(across) * down;
+    if (subWidth < 1 || subRows < 1 || !farthest.Reserve(count, 1024) || !touched.Reserve(count, 1024)) return;
+    std::fill(farthest.data, farthest.data + count, cleared);
+    std::fill(touched.data, touched.data + count, 0);
+    columns = across, rows = down;
+}
+
+void DepthTiles::Touch(int j0, int j1, int y0, int y1) {
+    if (rows == 0) return;
+    const int tx0 = std::max(j0, 0) / kColumns, tx1 = std::min(j1 / kColumns, columns - 1);
+    const int ty0 = std::max(y0, 0) / kRows, ty1 = std::min(y1 / kRows, rows - 1);
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) touched[ty * columns + tx] = 1;
+}
+
+void DepthTiles::Take(const double* depth, int subWidth, int subRows) {
+    for (int ty = 0; ty < rows; ++ty) {
+        double* tiles = farthest.data + static_cast<int64_t>(ty) * columns;
+        uint8_t* marks = touched.data + static_cast<int64_t>(ty) * columns;
+        if (allTouched) std::fill(marks, marks + columns, 1);
+        for (int tx = 0; tx < columns; ++tx)
+            if (marks[tx]) tiles[tx] = -HUGE_VAL;
+        // Sub-row by sub-row, so that the buffer is read in order.
         for (int y = ty * kRows; y < std::min(subRows, (ty + 1) * kRows); ++y) {
             const double* row = depth + static_cast<int64_t>(y) * subWidth;
-            for (int tx = 0; tx < across; ++tx)
-                WidenTile(row + tx * kColumns, std::min(kColumns, subWidth - tx * kColumns), tiles[tx]);
+            for (int tx = 0; tx < columns; ++tx)
+                if (marks[tx]) WidenTile(row + tx * kColumns, std::min(kColumns, subWidth - tx * kColumns), tiles[tx]);
         }
+        std::fill(marks, marks + columns, 0);
     }
-    rows = down;
+    allTouched = false;
 }
 
 bool DepthTiles::AllNearerThan(double z, int j0, int j1, int y0, int y1) const {

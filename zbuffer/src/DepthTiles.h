@@ -2,6 +2,9 @@
 // is done. The depth test lets a sample through only where its depth is at most the stored one,
 // so a polygon nearer than no tile under its box can pass it nowhere: the passes after the
 // depth pass (shadow, colour) skip such a polygon whole instead of testing every sample.
+//
+// The depth pass says where it wrote (Touch): a tile it never touched still holds the cleared
+// depth, and Take reads only the touched ones again.
 #pragma once
 #include <cstdint>
 #include "WorkArray.h"
@@ -9,9 +12,18 @@
 struct DepthTiles {
     static constexpr int kRows = 8, kColumns = 8;  // sub-rows and columns per tile
     WorkArray<double> farthest;                    // tile (row, column) at row * columns + column
-    int columns = 0, rows = 0;                     // rows == 0: no tiles taken for these buffers
+    WorkArray<uint8_t> touched;                    // 1: written since the tile was last taken
+    int columns = 0, rows = 0;                     // rows == 0: no tiles for these buffers
+    bool allTouched = false;
 
-    // The tiles of `subRows` rows of `subWidth` depths; none when their array can't be had.
+    // The tiles of `subRows` rows of `subWidth` depths, each at `cleared` (the depth of the
+    // cleared buffer) and none touched; none when their arrays can't be had.
+    void Begin(int subWidth, int subRows, double cleared);
+    // Marks the tiles under columns j0..j1 and sub-rows y0..y1 (band-relative, inclusive,
+    // clamped to the tiles) as written.
+    void Touch(int j0, int j1, int y0, int y1);
+    void TouchAll() { allTouched = true; }
+    // Takes the farthest depth of each touched tile from the buffer; the touches are forgotten.
     void Take(const double* depth, int subWidth, int subRows);
     void Forget() { rows = 0; }
     // Whether every stored depth in sub-rows y0..y1 and columns j0..j1 (band-relative,
@@ -19,6 +31,7 @@ struct DepthTiles {
     bool AllNearerThan(double z, int j0, int j1, int y0, int y1) const;
     void Free() {
         farthest.Free();
+        touched.Free();
         rows = columns = 0;
     }
 };

@@ -442,12 +442,16 @@ void BeginElementExtents(RenderJob& job) {
 
 void NoteElementExtent(RenderJob& job) {
     PassState& s = job.pass;
-    if (s.element < 1 || s.element > s.extentCount) return;
     EndsExtent ends;
-    bool known = !s.extentBroken;
+    bool known = !s.extentBroken && s.element >= 1 && s.element <= s.extentCount;
     for (int32_t e = 0; e < s.edgeCount && known; ++e)
         if (s.edgeCache[e].flags & kEdgeUsable) known = ends.Add(s.edgeCache[e]);
-    if (known) s.extents[s.element - 1] = ends.Taken(job);
+    if (!known) {
+        job.buffers.tiles.TouchAll();  // it may have written anywhere
+        return;
+    }
+    const ElementExtent& x = s.extents[s.element - 1] = ends.Taken(job);
+    job.buffers.tiles.Touch(x.j0, x.j1, x.y0, x.y1);
 }
 
 bool ElementHidden(const RenderJob& job) {

@@ -7,8 +7,8 @@
 // Element extents (image mode): the depth pass notes each element's, which the later passes
 // test against the depth tiles to skip an element hidden whole before any of its polygons.
 // Begin forgets the band's extents; Note takes the current element's from its edge cache, once
-// the depth pass has drawn it; Hidden answers whether the depth test would turn away every
-// sample of the current element.
+// the depth pass has drawn it, and touches the depth tiles under it; Hidden answers whether the
+// depth test would turn away every sample of the current element.
 void BeginElementExtents(RenderJob& job);
 void NoteElementExtent(RenderJob& job);
 bool ElementHidden(const RenderJob& job);

@@ -101,6 +101,8 @@ TEST(FastPaths, DepthTilesAnswerAsEveryDepthUnderTheBox) {
         SCOPED_TRACE(width * 100 + rows);
         std::vector<double> depth = RandomDepths(random, width * rows);
         DepthTiles tiles;
+        tiles.Begin(width, rows, 10000000.0);
+        tiles.TouchAll();
         tiles.Take(depth.data(), width, rows);
         for (int trial = 0; trial < 300; ++trial) {
             const int j0 = static_cast<int>(random() % (width + 4)) - 2;
@@ -121,6 +123,41 @@ TEST(FastPaths, DepthTilesAnswerAsEveryDepthUnderTheBox) {
         EXPECT_TRUE(tiles.AllNearerThan(1e300, 0, width - 1, 0, rows - 1));
         tiles.Free();
     }
+}
+
+// A cleared buffer of 3 x 2 tiles, written in two steps: each Take reads again the tiles touched
+// since the last one, and the others keep what they stood for.
+TEST(FastPaths, DepthTilesTakeWhatWasTouchedAndKeepTheRest) {
+    constexpr double kCleared = 10000000.0;
+    const int width = 20, rows = 16;  // the last column of tiles is partial
+    std::vector<double> depth(width * rows, kCleared);
+    auto write = [&](int j0, int j1, int y0, int y1, double z) {
+        for (int y = y0; y <= y1; ++y)
+            for (int j = j0; j <= j1; ++j) depth[y * width + j] = z;
+    };
+    auto farthestIs = [&](const DepthTiles& t, int tx, int ty, double z) {
+        const int j0 = 8 * tx, y0 = 8 * ty;
+        return !t.AllNearerThan(z, j0, j0 + 7, y0, y0 + 7) && t.AllNearerThan(std::nextafter(z, 1e300), j0, j0 + 7, y0, y0 + 7);
+    };
+    DepthTiles tiles;
+    tiles.Begin(width, rows, kCleared);
+    write(0, 7, 0, 7, 0.5);     // all of tile (0, 0)
+    write(9, 18, 10, 12, 0.4);  // part of tiles (1, 1) and (2, 1)
+    tiles.Touch(0, 7, 0, 7);
+    tiles.Touch(9, 18, 10, 12);
+    tiles.Take(depth.data(), width, rows);
+    EXPECT_TRUE(farthestIs(tiles, 0, 0, 0.5));
+    EXPECT_TRUE(farthestIs(tiles, 1, 1, kCleared));
+    EXPECT_TRUE(farthestIs(tiles, 1, 0, kCleared));
+    write(16, 19, 8, 15, 0.3);  // all of tile (2, 1)
+    write(8, 15, 0, 7, 0.2);    // tile (1, 0), written but not touched: still as taken
+    tiles.Touch(16, 19, 8, 15);
+    tiles.Take(depth.data(), width, rows);
+    EXPECT_TRUE(farthestIs(tiles, 2, 1, 0.3));
+    EXPECT_TRUE(farthestIs(tiles, 1, 1, kCleared));
+    EXPECT_TRUE(farthestIs(tiles, 1, 0, kCleared));
+    EXPECT_TRUE(farthestIs(tiles, 0, 0, 0.5));
+    tiles.Free();
 }
 
 }  // namespace

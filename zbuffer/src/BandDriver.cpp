@@ -1,6 +1,8 @@
 #include "BandDriver.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numeric>
 #include "BoxSum.h"
 #include "ElementPass.h"
 #include "HostImagePixels.h"
@@ -50,12 +52,45 @@ inline void ThroughFragments(BandBuffers& b, uint32_t v, double colour[3]) {
     }
 }
 
+void TakeTiles(RenderJob& job) {
+    job.buffers.tiles.Take(job.buffers.depth, job.subWidth, BandSubPixels(job) / job.subWidth);
+}
+
+// The depth pass's order of the elements, near to far by the extents that the depth passes of
+// earlier bands and stripes noted (Rasteriser.h), or null for 1..N. Only where the pass keeps
+// depths alone in image mode, whose depths are the nearest of each sample's whatever the
+// order, and for a model of few enough elements that sorting them per band costs nothing.
+constexpr int kMostElementsReordered = 4096;
+constexpr int kNearPart = 3;  // the depth pass takes its tiles after the nearest third
+
+const int32_t* NearToFar(RenderJob& job) {
+    PassState& s = job.pass;
+    const int n = job.elementCount;
+    if (job.request.stripMode || job.buffers.fragmentHead || job.visibility || n < 2 || n > kMostElementsReordered ||
+        n > s.seenCount || !std::isfinite(*std::min_element(s.nearestSeen.data, s.nearestSeen.data + n)) ||
+        !s.depthOrder.Reserve(n, 1024))
+        return nullptr;
+    int32_t* order = s.depthOrder.data;
+    std::iota(order, order + n, 1);
+    const double* nearest = s.nearestSeen.data;
+    std::stable_sort(order, order + n, [nearest](int32_t a, int32_t b) { return nearest[a - 1] < nearest[b - 1]; });
+    return order;
+}
+
 void RunPass(RenderJob& job, PassKind kind, int light) {
     double start = job.stats.Start();
     job.passKind = kind;
     job.passLight = light;
+    // Near to far, the depth pass takes its tiles part of the way: the farther elements' polygons
+    // and rows behind them are then skipped (Rasteriser.cpp).
+    const int32_t* order = kind == PassKind::kDepth ? NearToFar(job) : nullptr;
+    const int64_t tilesAt = order ? job.elementCount / kNearPart : -1;
     // 64 bits: a host that counts INT32_MAX elements gets them all, and the loop ends.
-    for (int64_t e = 1; e <= job.elementCount && !job.aborted; ++e) RenderElement(job, static_cast<int32_t>(e));
+    for (int64_t k = 0; k < job.elementCount && !job.aborted; ++k) {
+        if (k == tilesAt) TakeTiles(job), job.tilesInDepthPass = true;
+        RenderElement(job, order ? order[k] : static_cast<int32_t>(k + 1));
+    }
+    job.tilesInDepthPass = false;
     job.stats.Phase(kind == PassKind::kDepth ? kStatDepthPass : kind == PassKind::kShadow ? kStatShadowPass : kStatColourPass,
                     start);
 }
@@ -88,7 +123,7 @@ void RunPasses(RenderJob& job) {
     job.elementCount = std::max(0, HostFunction<kCountRenderElements>(*job.host)());
     BeginBandPasses(job);
     RunPass(job, PassKind::kDepth, 0);
-    if (!job.aborted) job.buffers.tiles.Take(job.buffers.depth, job.subWidth, BandSubPixels(job) / job.subWidth);
+    if (!job.aborted) TakeTiles(job);
     if (job.shadowPass && !job.aborted) RunPass(job, PassKind::kShadow, 0);
     if (masks)
         RecordShadowBits(job, 0);

@@ -150,6 +150,11 @@ struct PassState {
     // Per element of the band, from its depth pass (entries 0..extentCount-1 for elements 1..).
     WorkArray<ElementExtent> extents;
     int32_t extentCount = 0;
+    // Per element of the job: the nearest of its extents in the bands and stripes so far
+    // (infinite before the first), and the depth pass's order of the elements from them.
+    WorkArray<double> nearestSeen;
+    int32_t seenCount = 0;
+    WorkArray<int32_t> depthOrder;
     bool extentBroken = false;  // the current element's polygons were not all set up
 
     void FreeWorkArrays() {
@@ -159,5 +164,7 @@ struct PassState {
         keptEnds.Free(), endScratch.Free();
         keptReach.Free(), reachScratch.Free();
         extents.Free(), extentCount = 0;
+        nearestSeen.Free(), seenCount = 0;
+        depthOrder.Free();
     }
 };

@@ -380,7 +380,7 @@ void DepthRowOfTwo(RenderJob& job, PolygonEdge* edges, int y) {
 // between its ends, so it is at least the least depth of the ends, less what the rounding of
 // the interpolation loses: a few units in the last place, far below the margin taken here.
 bool TilesApply(const RenderJob& job) {
-    return !job.request.stripMode && job.passKind != PassKind::kDepth && !job.visibility;
+    return !job.request.stripMode && (job.passKind != PassKind::kDepth || job.tilesInDepthPass) && !job.visibility;
 }
 
 // The least depth and the columns and sub-rows of a set of edges' ends, as the tiles take them.
@@ -438,6 +438,10 @@ void BeginElementExtents(RenderJob& job) {
     if (job.request.stripMode || job.visibility || !s.extents.Reserve(wanted, 1024)) return;
     s.extentCount = static_cast<int32_t>(wanted);
     std::fill(s.extents.data, s.extents.data + wanted, ElementExtent{NAN, 0, -1, 0, -1});
+    if (wanted > s.seenCount && s.nearestSeen.Reserve(wanted, 1024)) {
+        std::fill(s.nearestSeen.data + s.seenCount, s.nearestSeen.data + wanted, INFINITY);
+        s.seenCount = static_cast<int32_t>(wanted);
+    }
 }
 
 void NoteElementExtent(RenderJob& job) {
@@ -452,6 +456,7 @@ void NoteElementExtent(RenderJob& job) {
     }
     const ElementExtent& x = s.extents[s.element - 1] = ends.Taken(job);
     job.buffers.tiles.Touch(x.j0, x.j1, x.y0, x.y1);
+    if (s.element <= s.seenCount) s.nearestSeen[s.element - 1] = std::min(s.nearestSeen[s.element - 1], x.nearest);
 }
 
 bool ElementHidden(const RenderJob& job) {

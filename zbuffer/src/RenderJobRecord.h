@@ -83,6 +83,7 @@ struct RenderJob {
 
     PassKind passKind = PassKind::kDepth;
     int passLight = 0;                            // 0 the sun, 1..lightCount
+    bool tilesInDepthPass = false;                // the depth pass's tiles stand for what it drew so far
     PassState pass;                               // element and polygon being drawn
     bool aborted = false;
     int pageLimit = 1000;

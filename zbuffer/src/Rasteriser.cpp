@@ -53,7 +53,6 @@ constexpr double kRoundingMargin = 1e-9;  // of the depth tests against the tile
                                           // the largest depth
 constexpr int64_t kMaxExtents = 1 << 20;  // elements whose extents a band keeps (24 MiB)
 
-double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 bool Finite(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
 
 // The vertex normal of element vertex `vertex`, in the frame of the shading (zero when it is

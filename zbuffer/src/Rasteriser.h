@@ -1,6 +1,7 @@
 // The scanline rasteriser (Rasteriser.cpp, conventions at its top): the traversal sets up the
 // current polygon's edges through the element's edge cache, then scans it into the band.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include "RenderJobRecord.h"
 
@@ -21,6 +22,10 @@ bool BeginElementEdges(RenderJob& job, int64_t edges, bool keepVertices);
 void SetUpEdge(RenderJob& job, int32_t r);
 // Scan-converts the current polygon's edge list into the band (PlotSubPixel per sample).
 void ScanPolygon(RenderJob& job);
+
+// v within lo..hi (lo <= hi), NaN as it is: v < lo ? lo : v > hi ? hi : v, in two instructions
+// (a maximum and a minimum) instead of branches.
+inline double Clamp(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
 
 // floor for values well inside the int range (every caller clamps first), without the call.
 inline int FloorOf(double v) {

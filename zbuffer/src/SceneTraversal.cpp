@@ -21,8 +21,6 @@ namespace {
 // may be a float's width too small.
 constexpr double kBoxSlack = 0.01;
 
-double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 constexpr PolygonReach kNoRows{HUGE_VAL, -HUGE_VAL, 0};
 
 // The projected box's sub-rows along the band, or none when it can hold no sample: when it is

@@ -342,7 +342,9 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
 // it, prefetches and all.
 inline __attribute__((always_inline)) void PrefetchRowAhead(const RenderJob& job, int y, double left, double right) {
     if (y + kRowsAhead > job.bandSubLastRow) return;
-    const int j0 = FloorOf(Clamp(left, 0, job.subWidth - 1)), j1 = FloorOf(Clamp(right, 0, job.subWidth - 1));
+    // The columns are finite and clamped to 0 and up: truncation is their floor.
+    const int j0 = static_cast<int>(Clamp(left, 0, job.subWidth - 1));
+    const int j1 = static_cast<int>(Clamp(right, 0, job.subWidth - 1));
     const double* ahead = job.buffers.depth + static_cast<uint32_t>(y + kRowsAhead - job.bandSubFirstRow) * job.subWidth;
     _mm_prefetch(reinterpret_cast<const char*>(ahead + j0), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(ahead + j1), _MM_HINT_T0);

@@ -165,6 +165,28 @@ TEST_F(SceneRender, BandsGiveTheSamePixels) {
     }
 }
 
+// A band far larger than the caches is worked in stripes that reuse the first rows of its
+// buffers, and from the second stripe on its depth pass draws near to far: the pixels are those
+// of bands small enough to be worked whole, in the model's order.
+TEST_F(SceneRender, StripesGiveTheSamePixels) {
+    for (const char* name : {"courtyard", "lamps"}) {
+        Scene scene = LoadScene(name);
+        scene.settings.supersampling = 4;  // about 110 MB of band buffers
+        size_t oneBand = 0, manyBands = 0;
+        m_engine.RenderStats(true);
+        std::vector<uint8_t> striped = Render(scene, &oneBand);
+        const EngineRenderStats* stats = m_engine.RenderStats(false);
+        ASSERT_NE(stats, nullptr);
+        EXPECT_GT(stats->stripesPerBand, 1) << name;
+        SetMemory("200000000");  // bands of at most 50 MB, each worked whole
+        std::vector<uint8_t> banded = Render(scene, &manyBands);
+        SetMemory(nullptr);
+        EXPECT_EQ(1u, oneBand) << name;
+        EXPECT_GE(manyBands, 2u) << name;
+        EXPECT_TRUE(striped == banded) << name << ": " << DifferingShare(striped, banded) << " of the pixels differ";
+    }
+}
+
 // A panorama strip rendered in pieces of rows (the host turning the view to each piece), and
 // in bands, equals the strip rendered at once.
 TEST_F(SceneRender, StripPiecesGiveTheSamePixels) {

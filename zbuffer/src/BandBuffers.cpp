@@ -48,8 +48,13 @@ void BandBuffers::Free() {
     count = 0;
 }
 
-void BandBuffers::Clear(int maskBytes) {
-    std::fill(depth, depth + count, kFarDepth);
+void BandBuffers::Clear(int maskBytes, int subWidth) {
+    if (subWidth > 0 && count % subWidth == 0) {
+        tiles.ClearWritten(depth, subWidth, static_cast<int>(count / subWidth), kFarDepth);
+    } else {
+        std::fill(depth, depth + count, kFarDepth);
+        tiles.TouchAll();
+    }
     if (counter) std::fill(counter, counter + count, 0);
     if (mask) std::memset(mask, 0, static_cast<size_t>(count) * maskBytes);
     if (fragmentHead) std::fill(fragmentHead, fragmentHead + count, -1);

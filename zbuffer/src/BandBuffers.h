@@ -32,8 +32,10 @@ struct BandBuffers {
     // All buffers of the layout for `subPixels` sub-pixels; false with nothing held on failure.
     bool Allocate(const BandLayout& layout, uint32_t subPixels);
     void Free();
-    // Far depth, zero counters and masks, empty fragment lists (the colours are the caller's).
-    void Clear(int maskBytes);
+    // Far depth, zero counters and masks, empty fragment lists (the colours are the caller's),
+    // for sub-rows of `subWidth` sub-pixels: the depth only where the passes may have written
+    // it since the last clear (DepthTiles.h).
+    void Clear(int maskBytes, int subWidth);
 };
 
 // Bytes per sub-pixel of the layout (the band sizing's per-row figure divided by subWidth).

@@ -148,7 +148,7 @@ void BeginBand(RenderJob& job, int firstRow, int lastRow) {
     job.bandTopY = job.projection.ProjectedY(job.bandSubFirstRow);
     job.bandBottomY = job.projection.ProjectedY(job.bandSubLastRow);
     job.buffers.count = BandSubPixels(job);
-    job.buffers.Clear(job.maskBytes);
+    job.buffers.Clear(job.maskBytes, job.subWidth);
     job.buffers.tiles.Begin(job.subWidth, job.bandSubLastRow - job.bandSubFirstRow + 1, kFarDepth);
     FillColoursFromImage(job);
 }

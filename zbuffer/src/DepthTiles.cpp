@@ -37,6 +37,46 @@ void DepthTiles::Touch(int j0, int j1, int y0, int y1) {
     const int ty0 = std::max(y0, 0) / kRows, ty1 = std::min(y1 / kRows, rows - 1);
     for (int ty = ty0; ty <= ty1; ++ty)
         for (int tx = tx0; tx <= tx1; ++tx) touched[ty * columns + tx] = 1;
+    if (columns != writtenColumns || ty1 >= writtenRows) {
+        allWritten = true;  // the grids disagree: a full clear next time
+        return;
+    }
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) written[ty * writtenColumns + tx] = 1;
+}
+
+void DepthTiles::ClearWritten(double* depth, int subWidth, int subRows, double cleared) {
+    const int across = (subWidth + kColumns - 1) / kColumns, down = (subRows + kRows - 1) / kRows;
+    if (allWritten || across != writtenColumns || down > writtenRows) {
+        std::fill(depth, depth + static_cast<int64_t>(subWidth) * subRows, cleared);
+        const int64_t count = static_cast<int64_t>(across) * down;
+        allWritten = !written.Reserve(count, 1024);
+        if (allWritten) return;
+        std::fill(written.data, written.data + count, 0);
+        writtenColumns = across, writtenRows = down;
+        return;
+    }
+    for (int ty = 0; ty < down; ++ty) {
+        uint8_t* marks = written.data + static_cast<int64_t>(ty) * writtenColumns;
+        const int lastRow = std::min(subRows, (ty + 1) * kRows);
+        for (int tx = 0; tx < across;) {
+            if (!marks[tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;  // a run of written tiles, cleared row by row at once
+            while (end < across && marks[end]) ++end;
+            const int j0 = tx * kColumns, j1 = std::min(subWidth, end * kColumns);
+            for (int y = ty * kRows; y < lastRow; ++y) {
+                double* row = depth + static_cast<int64_t>(y) * subWidth;
+                std::fill(row + j0, row + j1, cleared);
+            }
+            // A tile row that reaches past this buffer's rows keeps its marks: rows below may
+            // be a later, taller stripe's.
+            if (lastRow == (ty + 1) * kRows) std::fill(marks + tx, marks + end, 0);
+            tx = end;
+        }
+    }
 }
 
 void DepthTiles::Take(const double* depth, int subWidth, int subRows) {

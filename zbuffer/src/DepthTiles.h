@@ -4,7 +4,8 @@
 // depth pass (shadow, colour) skip such a polygon whole instead of testing every sample.
 //
 // The depth pass says where it wrote (Touch): a tile it never touched still holds the cleared
-// depth, and Take reads only the touched ones again.
+// depth, and Take reads only the touched ones again. The buffer's next clear (the next stripe
+// or band reuses it) puts the cleared depth back only where the pass wrote since the last one.
 #pragma once
 #include <cstdint>
 #include "WorkArray.h"
@@ -15,6 +16,11 @@ struct DepthTiles {
     WorkArray<uint8_t> touched;                    // 1: written since the tile was last taken
     int columns = 0, rows = 0;                     // rows == 0: no tiles for these buffers
     bool allTouched = false;
+    // Tiles written since the buffer was last cleared, on a grid of writtenColumns by
+    // writtenRows tiles; all of the buffer before the first clear, or when a pass can't say.
+    WorkArray<uint8_t> written;
+    int writtenColumns = 0, writtenRows = 0;
+    bool allWritten = true;
 
     // The tiles of `subRows` rows of `subWidth` depths, each at `cleared` (the depth of the
     // cleared buffer) and none touched; none when their arrays can't be had.
@@ -22,7 +28,10 @@ struct DepthTiles {
     // Marks the tiles under columns j0..j1 and sub-rows y0..y1 (band-relative, inclusive,
     // clamped to the tiles) as written.
     void Touch(int j0, int j1, int y0, int y1);
-    void TouchAll() { allTouched = true; }
+    void TouchAll() { allTouched = allWritten = true; }
+    // Puts `cleared` into every depth of the subRows x subWidth buffer that may have been
+    // written since the last clear, and forgets the writes.
+    void ClearWritten(double* depth, int subWidth, int subRows, double cleared);
     // Takes the farthest depth of each touched tile from the buffer; the touches are forgotten.
     void Take(const double* depth, int subWidth, int subRows);
     void Forget() { rows = 0; }
@@ -32,6 +41,8 @@ struct DepthTiles {
     void Free() {
         farthest.Free();
         touched.Free();
-        rows = columns = 0;
+        written.Free();
+        rows = columns = writtenColumns = writtenRows = 0;
+        allWritten = true;
     }
 };

@@ -94,7 +94,7 @@ void RunQueryBand(RenderJob& job, int firstRow) {
     job.bandTopY = job.projection.ProjectedY(job.bandSubFirstRow);
     job.bandBottomY = job.projection.ProjectedY(job.bandSubLastRow);
     job.buffers.count = static_cast<uint32_t>(job.width) * (job.bandLastRow - firstRow + 1);
-    job.buffers.Clear(0);
+    job.buffers.Clear(0, job.subWidth);
     job.passKind = PassKind::kDepth;
     job.passLight = 0;
     for (int32_t e = 1; e <= job.visibility->elements; ++e) RenderElement(job, e);

@@ -160,4 +160,31 @@ TEST(FastPaths, DepthTilesTakeWhatWasTouchedAndKeepTheRest) {
     tiles.Free();
 }
 
+// A clear puts the cleared depth back everywhere the first time, then where tiles were touched
+// since: also on rows that a clear of fewer rows in between left as they were.
+TEST(FastPaths, DepthTilesClearWhatWasWritten) {
+    constexpr double kCleared = 10000000.0;
+    const int width = 20, rows = 16;
+    std::vector<double> depth(width * rows, 0.5);  // whatever the buffer held before
+    auto clearedRows = [&](int y0, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int j = 0; j < width; ++j)
+                if (depth[y * width + j] != kCleared) return false;
+        return true;
+    };
+    DepthTiles tiles;
+    tiles.ClearWritten(depth.data(), width, rows, kCleared);
+    EXPECT_TRUE(clearedRows(0, rows - 1));
+    tiles.Begin(width, rows, kCleared);
+    for (int y = 2; y <= 12; ++y)
+        for (int j = 3; j <= 10; ++j) depth[y * width + j] = 0.3;
+    tiles.Touch(3, 10, 2, 12);
+    tiles.ClearWritten(depth.data(), width, 12, kCleared);  // a shorter stripe
+    EXPECT_TRUE(clearedRows(0, 11));
+    EXPECT_EQ(depth[12 * width + 3], 0.3);
+    tiles.ClearWritten(depth.data(), width, rows, kCleared);
+    EXPECT_TRUE(clearedRows(0, rows - 1));
+    tiles.Free();
+}
+
 }  // namespace

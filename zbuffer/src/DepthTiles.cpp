@@ -19,6 +19,15 @@ void WidenTile(const double* depth, int count, double& tile) {
     for (int k = 0; k < count; ++k) tile = std::max(tile, depth[k]);
 }
 
+// Sets the marks of the tiles under columns j0..j1 and sub-rows y0..y1 on a grid of `across`
+// by `down` tiles, clamped to it.
+void MarkTiles(uint8_t* marks, int across, int down, int j0, int j1, int y0, int y1) {
+    const int tx0 = std::max(j0, 0) / DepthTiles::kColumns, tx1 = std::min(j1 / DepthTiles::kColumns, across - 1);
+    const int ty0 = std::max(y0, 0) / DepthTiles::kRows, ty1 = std::min(y1 / DepthTiles::kRows, down - 1);
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) marks[ty * across + tx] = 1;
+}
+
 }  // namespace
 
 void DepthTiles::Begin(int subWidth, int subRows, double cleared) {
@@ -32,17 +41,11 @@ void DepthTiles::Begin(int subWidth, int subRows, double cleared) {
 }
 
 void DepthTiles::Touch(int j0, int j1, int y0, int y1) {
-    if (rows == 0) return;
-    const int tx0 = std::max(j0, 0) / kColumns, tx1 = std::min(j1 / kColumns, columns - 1);
-    const int ty0 = std::max(y0, 0) / kRows, ty1 = std::min(y1 / kRows, rows - 1);
-    for (int ty = ty0; ty <= ty1; ++ty)
-        for (int tx = tx0; tx <= tx1; ++tx) touched[ty * columns + tx] = 1;
-    if (columns != writtenColumns || ty1 >= writtenRows) {
+    MarkTiles(touched.data, columns, rows, j0, j1, y0, y1);
+    if (y1 / kRows >= writtenRows || (rows > 0 && columns != writtenColumns))
         allWritten = true;  // the grids disagree: a full clear next time
-        return;
-    }
-    for (int ty = ty0; ty <= ty1; ++ty)
-        for (int tx = tx0; tx <= tx1; ++tx) written[ty * writtenColumns + tx] = 1;
+    else
+        MarkTiles(written.data, writtenColumns, writtenRows, j0, j1, y0, y1);
 }
 
 void DepthTiles::ClearWritten(double* depth, int subWidth, int subRows, double cleared) {

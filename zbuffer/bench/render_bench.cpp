@@ -239,6 +239,9 @@ void ClearAndResolveAgainstFloor(int frames) {
         const double t2 = Now();
         double clear = 0, resolve = 0;
         for (int r = job.firstRow; r <= job.lastRow; r += job.bandRows) {
+            // As after a depth pass that wrote everywhere: the clear does all of its work, as a
+            // job's first clear does, not only the tiles written since the last one.
+            job.buffers.tiles.TouchAll();
             const double e0 = Now();
             BeginBand(job, r, BandLastRow(job, r));
             const double e1 = Now();

@@ -19,13 +19,21 @@ void WidenTile(const double* depth, int count, double& tile) {
     for (int k = 0; k < count; ++k) tile = std::max(tile, depth[k]);
 }
 
-// Sets the marks of the tiles under columns j0..j1 and sub-rows y0..y1 on a grid of `across`
-// by `down` tiles, clamped to it.
+// The tiles under columns j0..j1 and sub-rows y0..y1 on a grid of `across` by `down` tiles,
+// clamped to it (inclusive; empty when a last is below its first).
+struct TileRange {
+    int tx0, tx1, ty0, ty1;
+};
+inline TileRange TilesUnder(int across, int down, int j0, int j1, int y0, int y1) {
+    return {std::max(j0, 0) / DepthTiles::kColumns, std::min(j1 / DepthTiles::kColumns, across - 1),
+            std::max(y0, 0) / DepthTiles::kRows, std::min(y1 / DepthTiles::kRows, down - 1)};
+}
+
+// Sets the marks of those tiles.
 void MarkTiles(uint8_t* marks, int across, int down, int j0, int j1, int y0, int y1) {
-    const int tx0 = std::max(j0, 0) / DepthTiles::kColumns, tx1 = std::min(j1 / DepthTiles::kColumns, across - 1);
-    const int ty0 = std::max(y0, 0) / DepthTiles::kRows, ty1 = std::min(y1 / DepthTiles::kRows, down - 1);
-    for (int ty = ty0; ty <= ty1; ++ty)
-        for (int tx = tx0; tx <= tx1; ++tx) marks[ty * across + tx] = 1;
+    const TileRange t = TilesUnder(across, down, j0, j1, y0, y1);
+    for (int ty = t.ty0; ty <= t.ty1; ++ty)
+        for (int tx = t.tx0; tx <= t.tx1; ++tx) marks[ty * across + tx] = 1;
 }
 
 }  // namespace
@@ -102,11 +110,10 @@ void DepthTiles::Take(const double* depth, int subWidth, int subRows) {
 
 bool DepthTiles::AllNearerThan(double z, int j0, int j1, int y0, int y1) const {
     if (rows == 0) return false;
-    const int tx0 = std::max(j0, 0) / kColumns, tx1 = std::min(j1 / kColumns, columns - 1);
-    const int ty0 = std::max(y0, 0) / kRows, ty1 = std::min(y1 / kRows, rows - 1);
-    for (int ty = ty0; ty <= ty1; ++ty) {
+    const TileRange t = TilesUnder(columns, rows, j0, j1, y0, y1);
+    for (int ty = t.ty0; ty <= t.ty1; ++ty) {
         const double* tiles = farthest.data + static_cast<int64_t>(ty) * columns;
-        for (int tx = tx0; tx <= tx1; ++tx)
+        for (int tx = t.tx0; tx <= t.tx1; ++tx)
             if (!(tiles[tx] < z)) return false;
     }
     return true;

@@ -14,7 +14,9 @@ done
 need_locale=0
 locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' || need_locale=1
 
-[ ${#missing[@]} -eq 0 ] && [ $need_locale -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ] && [ $need_locale -eq 0 ]; then
+  exec bash "$here/enable-i386.sh"
+fi
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -30,3 +32,4 @@ if [ $need_locale -eq 1 ]; then
   grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
   $sudo locale-gen >/dev/null
 fi
+exec bash "$here/enable-i386.sh"

@@ -1,5 +1,5 @@
 # The host stand-in's readers: projects, tours (through the scene writer), scenes and OBJ meshes.
-set(HOST ${ROOT}/platform/host)
+set(HOST ${ROOT}/host)
 
 add_library(host_project_native STATIC ${HOST}/addon/AddOnProject.cpp ${HOST}/addon/AddOnAttributesFile.cpp)
 target_include_directories(host_project_native PUBLIC ${HOST} ${ROOT}/addonkit/include)

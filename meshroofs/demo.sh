@@ -3,7 +3,7 @@
 # opening) turned into roofs by the add-on loaded into the host stand-in; alerts are recorded.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-project="$here/../platform/host/projects/mesh_roofs.json"
+project="$here/../host/projects/mesh_roofs.json"
 result="$OUT_DIR/mesh_roofs.result.json"
 cd "$BUILD_DIR/bin"
 wine modhost.exe command Canopia.dll "$(winepath -w "$project")" --out "$(winepath -w "$result")" --answer 1

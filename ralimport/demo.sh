@@ -4,7 +4,7 @@
 # dialog with its swatches, taken on a virtual display with Wine's X11 driver.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-project="$here/../platform/host/projects/ral_studio.json"
+project="$here/../host/projects/ral_studio.json"
 result="$OUT_DIR/ral_studio.result.json"
 cd "$BUILD_DIR/bin"
 

@@ -6,7 +6,7 @@
 # makes a contact sheet of all panoramas and a screenshot of each page (headless chromium).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-tours="$here/../platform/host/tours"
+tours="$here/../host/tours"
 out="$OUT_DIR/vrtour"
 for tour in "$tours"/*.json; do
   name=$(basename "$tour" .json)

@@ -1,5 +1,5 @@
 // The producer's side of the colour file: the checked plain form and the scrambling. The text
-// conversions, which ask the system, are in PalWriter_win.cpp.
+// conversions are the caller's (main.cpp converts UTF-8 to Windows-1251 with the text codec).
 #include "PalWriter.h"
 #include <cstdlib>
 #include "ColourFile.h"

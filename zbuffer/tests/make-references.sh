@@ -7,6 +7,6 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 out="$top/zbuffer/tests/references"
 mkdir -p "$out"
-for scene in "$top"/platform/host/scenes/*.json; do
+for scene in "$top"/host/scenes/*.json; do
   "$build/wine-run.sh" "$build/bin/modhost.exe" render "$scene" "$out/$(basename "$scene" .json).png"
 done

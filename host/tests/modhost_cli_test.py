@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """modhost.exe from its command line, as a user meets it: exit codes, messages and files for bad
 arguments, damaged and wrong modules, failed writes, and runs where no display can show a
-dialog (the null driver, and the X11 driver without an X server). Arguments: the emulator, modhost.exe, the host's source folder (platform/host)."""
+dialog (the null driver, and the X11 driver without an X server). Arguments: the emulator, modhost.exe, the host's source folder (host)."""
 import json
 import os
 import re

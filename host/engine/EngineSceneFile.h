@@ -1,4 +1,4 @@
-// Scene files: JSON text describing a Scene (see platform/host/scenes/README.md for the keys).
+// Scene files: JSON text describing a Scene (see host/scenes/README.md for the keys).
 #pragma once
 #include <string>
 #include "engine/EngineScene.h"

@@ -1,9 +1,6 @@
 #include "ReplacingFile.h"
 #include "SystemError.h"
 
-namespace {
-
-// True when `path` names an existing device rather than a file on a disk.
 bool IsDevice(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -13,9 +10,10 @@ bool IsDevice(const std::string& path) {
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
-}  // namespace
-
 ReplacingFile::ReplacingFile(std::string path) : m_path(std::move(path)) {}
+
+ReplacingFile::ReplacingFile(std::string path, std::string staged)
+    : m_path(std::move(path)), m_temporary(std::move(staged)), m_staged(true) {}
 
 ReplacingFile::~ReplacingFile() {
     if (!m_committed) Abandon();
@@ -34,8 +32,10 @@ void ReplacingFile::Abandon() {
 }
 
 bool ReplacingFile::Open() {
-    m_direct = IsDevice(m_path);
-    if (m_direct) {
+    m_direct = !m_staged && IsDevice(m_path);
+    if (m_staged) {
+        m_file = CreateFileA(m_temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    } else if (m_direct) {
         m_file = CreateFileA(m_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
@@ -82,7 +82,7 @@ bool ReplacingFile::Commit() {
         Abandon();
         return false;
     }
-    if (!m_direct && !MoveFileExA(m_temporary.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!m_direct && !m_staged && !MoveFileExA(m_temporary.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Fail("replace", GetLastError());
         Abandon();
         return false;

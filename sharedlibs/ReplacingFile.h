@@ -15,6 +15,10 @@
 class ReplacingFile {
 public:
     explicit ReplacingFile(std::string path);
+    // For a target that already has a temporary name of its caller's (PendingFiles renames it
+    // once a whole run is written): the bytes go straight into `staged`, which Commit leaves in
+    // place; errors still name `path`.
+    ReplacingFile(std::string path, std::string staged);
     ~ReplacingFile();  // a file that was not committed is abandoned: the temporary goes
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -34,9 +38,12 @@ private:
     void Abandon();
     std::string m_path, m_temporary;
     HANDLE m_file = INVALID_HANDLE_VALUE;
-    bool m_direct = false, m_failed = false, m_committed = false;
+    bool m_direct = false, m_staged = false, m_failed = false, m_committed = false;
     std::string m_error;
 };
+
+// True when `path` names an existing device (/dev/null, a console, a pipe), not a file on a disk.
+bool IsDevice(const std::string& path);
 
 // The whole of `bytes` into `path` through a ReplacingFile; `error` as ReplacingFile::Error.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error);

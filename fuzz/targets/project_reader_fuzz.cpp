@@ -3,7 +3,7 @@
 #include <string>
 #include "FuzzInput.h"
 #include "addon/AddOnProject.h"
-#include "module/JsonValues.h"
+#include "files/JsonValues.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 20000) return 0;

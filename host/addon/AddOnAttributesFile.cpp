@@ -11,7 +11,7 @@
 #include <set>
 #include "NyRoot.h"
 #include "addon/AddOnProject.h"
-#include "module/JsonValues.h"
+#include "files/JsonValues.h"
 #include "TextCodec.h"
 
 namespace host {

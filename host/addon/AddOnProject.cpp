@@ -17,11 +17,11 @@
 //
 // Polygons list 1-based vertex indexes of their body, 0 between contours. Element types may
 // be given by name or number; "index" may be left out (next free index of the type). Every
-// integer is range-checked as written and every real must be finite (module/JsonValues.h).
+// integer is range-checked as written and every real must be finite (files/JsonValues.h).
 // Reading and writing the file itself is AddOnProjectFile.cpp.
 #include "addon/AddOnProject.h"
 #include <cstring>
-#include "module/JsonValues.h"
+#include "files/JsonValues.h"
 #include "TextCodec.h"
 
 namespace host {

@@ -1,7 +1,7 @@
 // Project files: read whole, then parsed; written whole or not at all (ReplacingFile).
-#include <fstream>
 #include "addon/AddOnProject.h"
-#include "module/JsonValues.h"
+#include "files/JsonFile.h"
+#include "files/JsonValues.h"
 #include "ReplacingFile.h"
 
 namespace host {
@@ -9,16 +9,8 @@ namespace host {
 using nlohmann::json;
 
 bool LoadProjectFile(const std::string& path, Project& project, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    json text = json::parse(in, nullptr, false);
-    if (text.is_discarded()) {
-        error = path + " is not JSON";
-        return false;
-    }
+    json text;
+    if (!ReadJsonFile(path, "project", text, error)) return false;
     if (!ReadProject(text, project, error)) {
         error = path + ": " + error;
         return false;

@@ -2,7 +2,6 @@
 #include "addon/AddOnSession.h"
 #include <cstring>
 #include "NyRoot.h"
-#include "SystemError.h"
 
 namespace host {
 
@@ -20,7 +19,7 @@ AddOnSession::AddOnSession(Project& served) : project(served), m_token(++lastTok
 AddOnSession::~AddOnSession() {
     if (m_module) {
         Release();
-        FreeLibrary(m_module);
+        m_module.reset();
     }
     if (current == this) current = nullptr;
 }
@@ -54,19 +53,13 @@ int32_t AddOnSession::Enter(int32_t token, HostSlot slot) {
 }
 
 bool AddOnSession::Load(const std::string& path, std::string& error) {
-    char full[MAX_PATH];
-    DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH) {
-        error = "bad module path " + path;
+    m_module.reset(new ModuleSession);
+    if (!m_module->Read(path, error) || !m_module->Load(error)) {
+        m_module.reset();
         return false;
     }
-    m_module = LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!m_module) {
-        error = "cannot load " + path + " (" + SystemErrorText(GetLastError(), path) + ")";
-        return false;
-    }
-    auto getExported = reinterpret_cast<GetExportedFuncAddrsFn>(reinterpret_cast<void*>(GetProcAddress(m_module, "GetExportedFuncAddrs")));
-    auto setImported = reinterpret_cast<SetImportedFuncAddrsFn>(reinterpret_cast<void*>(GetProcAddress(m_module, "SetImportedFuncAddrs")));
+    auto getExported = m_module->Export<GetExportedFuncAddrsFn>("GetExportedFuncAddrs");
+    auto setImported = m_module->Export<SetImportedFuncAddrsFn>("SetImportedFuncAddrs");
     if (!getExported || !setImported) return Unload(path + " is not a command add-on (GetExportedFuncAddrs, SetImportedFuncAddrs)", error);
     std::memset(&m_entries, 0xCD, sizeof m_entries);  // shows what the module leaves unwritten
     getExported(&m_entries);
@@ -80,8 +73,7 @@ bool AddOnSession::Load(const std::string& path, std::string& error) {
 
 bool AddOnSession::Unload(const std::string& why, std::string& error) {
     error = why;
-    FreeLibrary(m_module);
-    m_module = nullptr;
+    m_module.reset();
     return false;
 }
 

@@ -17,9 +17,11 @@
 #pragma once
 #include <windows.h>
 #include <map>
+#include <memory>
 #include <string>
 #include "AddOnBoundary.h"
 #include "addon/AddOnProject.h"
+#include "module/ModuleSession.h"
 
 namespace host {
 
@@ -78,7 +80,7 @@ public:
     void FailSlot(HostSlot slot, int32_t result, int32_t skip = 0, int32_t times = -1);
     int32_t CallCount(HostSlot slot) const;
 
-    // Loads the module by full path and binds it: GetExportedFuncAddrs, SetImportedFuncAddrs.
+    // Loads the module (module/ModuleSession.h) and binds it: GetExportedFuncAddrs, SetImportedFuncAddrs.
     bool Load(const std::string& path, std::string& error);
     // DescribeAddOn, RegisterMenuCommand, InstallMenuHandler, as the host calls them.
     bool Start(std::string& error);
@@ -106,7 +108,7 @@ public:
 private:
     struct Failure { int32_t result, skip, times; };
     bool Unload(const std::string& why, std::string& error);
-    HMODULE m_module = nullptr;
+    std::unique_ptr<ModuleSession> m_module;
     AddOnSlotTable m_slots;
     AddOnEntryTable m_entries{};
     AddOnDescription m_description{};

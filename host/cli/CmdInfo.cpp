@@ -43,19 +43,17 @@ void PrintRecord(const ResourceRecord& r) {
 int RunInfo(int argc, char** argv) {
     if (argc != 1) return BadArguments("info", argc == 0 ? "no module named" : std::string("unexpected ") + argv[1], kUsage);
     const std::string path = ModulePath(argv[0]);
-    std::vector<ResourceRecord> records;
-    std::vector<std::string> exports;
+    ModuleSession module;
     std::string error;
-    if (!ReadModuleResources(path, records, error) || !ReadModuleExports(path, exports, error)) {
+    if (!module.Read(path, error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }
     std::printf("%s\nresources:\n", path.c_str());
-    for (const ResourceRecord& r : records) PrintRecord(r);
+    for (const ResourceRecord& r : module.Records()) PrintRecord(r);
     std::printf("exports:\n");
-    for (const std::string& name : exports) std::printf("  %s\n", name.c_str());
-    for (const std::string& name : exports)
-        if (name == "GetNyModelerInterface") PrintEngineIdentity(path);
+    for (const std::string& name : module.ExportNames()) std::printf("  %s\n", name.c_str());
+    if (module.Exports("GetNyModelerInterface")) PrintEngineIdentity(module);
     return 0;
 }
 

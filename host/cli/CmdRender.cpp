@@ -1,5 +1,6 @@
 // modhost render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--engine DLL]:
-// renders a scene through the render engine into a PNG file. --memory sets the physical memory
+// renders a scene through the render engine into a PNG or JPEG file (by OUT's extension; never
+// over one of the files the scene was read from). --memory sets the physical memory
 // the engine is told (to force banding); --rows renders rows A..B of the panorama strip
 // through the strip entry, as does a panorama camera (all rows then); rows 0-0 only ask the
 // engine to register its visibility callback. --visibility calls that callback after the
@@ -18,6 +19,9 @@
 #include "engine/EngineModuleSession.h"
 #include "engine/EngineSceneFile.h"
 #include "engine/EngineStripRender.h"
+#include "files/ImageFile.h"
+#include "files/SameFile.h"
+#include "ReplacingFile.h"
 #include "cli/CliArguments.h"
 #include "cli/ModHostCommands.h"
 
@@ -115,6 +119,10 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
     if (!TwoPlainArguments(plain, "SCENE.json and OUT.png", error)) return false;
     o.scene = plain[0];
     o.output = plain[1];
+    if (!IsImageName(o.output) && !IsDevice(o.output)) {
+        error = o.output + ": the image's name must end in .png, .jpg or .jpeg";
+        return false;
+    }
     if (o.engine.empty()) o.engine = ModulePath("Depthpaint.dll");
     return true;
 }
@@ -172,6 +180,12 @@ int RunRender(int argc, char** argv) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string& input : scene.files)
+        if (IsSameFile(o.output, input)) {
+            std::fprintf(stderr, "modhost: %s is %s, which the scene is read from: give another image name; nothing "
+                                 "written\n", o.output.c_str(), input.c_str());
+            return 2;
+        }
     if (scene.camera.kind == ViewKind::Panorama) o.strip = true;
     if (o.strip && scene.height > HostImageBuffer::kMaxWidth) {
         std::fprintf(stderr, "modhost: a panorama strip is at most %d pixels high\n", HostImageBuffer::kMaxWidth);
@@ -230,9 +244,10 @@ int RunRender(int argc, char** argv) {
                                  "give more\n", o.memory.c_str());
         return 1;
     }
-    const bool written = o.strip ? WritePng(o.output, host.Image().Height(), host.Image().Width(),
-                                            StripToPanorama(host.Image()), error)
-                                 : WritePng(o.output, host.Image().Width(), host.Image().Height(), host.Image().Rgb(), error);
+    const bool written = o.strip ? WriteImageFile(o.output, host.Image().Height(), host.Image().Width(),
+                                                  StripToPanorama(host.Image()), error)
+                                 : WriteImageFile(o.output, host.Image().Width(), host.Image().Height(),
+                                                  host.Image().Rgb(), error);
     if (!written) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;

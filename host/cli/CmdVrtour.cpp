@@ -114,10 +114,16 @@ int RunVrTour(int argc, char** argv) {
         std::fprintf(stderr, "modhost: %s has no nodes: a tour needs at least one panorama\n", tourPath.c_str());
         return 1;
     }
+    PreparedTour run;
+    if (!PrepareTour(tourPath, tour, options, run, error)) {
+        std::fprintf(stderr, "modhost: %s\nmodhost: nothing in %s was written or replaced\n", error.c_str(),
+                     folder.c_str());
+        return 1;
+    }
     ShowProgress(tour, options);
     NoteProjection(tour);
     TourOutputs written;
-    if (!WriteTourOutputs(tourPath, tour, folder, options, written, error)) {
+    if (!WriteTourOutputs(run, folder, options, written, error)) {
         std::fprintf(stderr, "modhost: %s\nmodhost: nothing in %s was written or replaced\n", error.c_str(),
                      folder.c_str());
         return 1;

@@ -68,9 +68,6 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-// Writes RGB rows as a PNG file, whole or not at all; false with `error` when it can't be written.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error);
-
 // Edits of the records the host fills, applied after it filled them (empty: none).
 struct HostRecordEdits {
     std::function<void(RenderSettings&)> settings;

@@ -2,7 +2,6 @@
 #include "engine/EngineModuleSession.h"
 #include <cstdio>
 #include <cstring>
-#include "SystemError.h"
 #include "module/ModuleImage.h"
 
 namespace host {
@@ -11,31 +10,12 @@ namespace {
 
 enum { kNameBuffer = 1024 };
 
-template <class Fn> Fn Export(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-}  // namespace
-
-EngineModuleSession::~EngineModuleSession() {
-    if (m_module) FreeLibrary(m_module);
-}
-
-bool EngineModuleSession::Load(const std::string& path, std::string& error) {
-    m_path = path;
-    m_module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!m_module) {
-        error = "cannot load " + path + " (" + SystemErrorText(GetLastError(), path) + ")";
-        return false;
-    }
-    return true;
-}
-
-bool EngineModuleSession::ReadIdentity(EngineIdentity& identity, std::string& error) const {
-    auto find = Export<GetNyModelerInterfaceFn>(m_module, "GetNyModelerInterface");
+// Through the add-on manager interface block that the module's GetNyModelerInterface returns.
+bool ReadIdentityOf(const ModuleSession& module, EngineIdentity& identity, std::string& error) {
+    auto find = module.Export<GetNyModelerInterfaceFn>("GetNyModelerInterface");
     const auto* block = find ? static_cast<const AddOnManagerBlock*>(find(kAddOnManagerInterface, kAddOnManagerVersion)) : nullptr;
     if (!block || !block->GetAddOnName || !block->GetAddOnDescription) {
-        error = m_path + ": no add-on manager interface (204, 1)";
+        error = module.Path() + ": no add-on manager interface (204, 1)";
         return false;
     }
     char buffer[kNameBuffer];
@@ -50,16 +30,25 @@ bool EngineModuleSession::ReadIdentity(EngineIdentity& identity, std::string& er
     return true;
 }
 
+}  // namespace
+
+bool EngineModuleSession::Load(const std::string& path, std::string& error) {
+    return m_module.Read(path, error) && m_module.Load(error);
+}
+
+bool EngineModuleSession::ReadIdentity(EngineIdentity& identity, std::string& error) const {
+    return ReadIdentityOf(m_module, identity, error);
+}
+
 namespace {
 
 // A render engine says so in its TCNF record (five entries, RenderImage and RenderStrip among
 // them). Anything else is never asked for its entries: a command add-on's entry table has
 // another shape, and a VR engine's render slots do nothing.
-bool IsRenderEngine(const std::string& path, std::string& error) {
-    std::vector<ResourceRecord> records;
-    if (!ReadModuleResources(path, records, error)) return false;
+bool IsRenderEngine(const ModuleSession& module, std::string& error) {
+    const std::string& path = module.Path();
     EngineConfiguration configuration;
-    if (!ReadEngineConfiguration(records, configuration)) {
+    if (!module.EngineRecord(configuration)) {
         error = path + " is no render engine (it has no TCNF 32500 engine record)";
         return false;
     }
@@ -74,17 +63,17 @@ bool IsRenderEngine(const std::string& path, std::string& error) {
 }  // namespace
 
 bool EngineModuleSession::Bind(const EngineHostTable& table, std::string& error) {
-    if (!IsRenderEngine(m_path, error)) return false;
-    auto getEntries = Export<GetExportedFuncAddrsFn>(m_module, "GetExportedFuncAddrs");
-    auto setImports = Export<SetImportedFuncAddrsFn>(m_module, "SetImportedFuncAddrs");
+    if (!IsRenderEngine(m_module, error)) return false;
+    auto getEntries = m_module.Export<GetExportedFuncAddrsFn>("GetExportedFuncAddrs");
+    auto setImports = m_module.Export<SetImportedFuncAddrsFn>("SetImportedFuncAddrs");
     if (!getEntries || !setImports) {
-        error = m_path + ": not an engine module (its exports are missing)";
+        error = m_module.Path() + ": not an engine module (its exports are missing)";
         return false;
     }
     getEntries(m_entries);
     setImports(&table);
     if (!m_entries[kEntryRenderImage] || !m_entries[kEntryRenderStrip]) {
-        error = m_path + ": no render entries";
+        error = m_module.Path() + ": no render entries";
         return false;
     }
     return true;
@@ -100,11 +89,10 @@ int16_t EngineModuleSession::RenderStrip(int32_t jobContext, HostImage* image, i
                                                                         lastRow, depthRange);
 }
 
-void PrintEngineIdentity(const std::string& path) {
-    EngineModuleSession session;
+void PrintEngineIdentity(ModuleSession& module) {
     EngineIdentity identity;
     std::string error;
-    if (!session.Load(path, error) || !session.ReadIdentity(identity, error)) {
+    if (!module.Load(error) || !ReadIdentityOf(module, identity, error)) {
         std::printf("engine: %s\n", error.c_str());
         return;
     }
@@ -119,9 +107,7 @@ void PrintEngineIdentity(const std::string& path) {
 namespace host {
 
 const EngineRenderStats* EngineModuleSession::RenderStats(bool collect) const {
-    auto stats = m_module ? reinterpret_cast<DepthpaintRenderStatsFn>(
-                                reinterpret_cast<void*>(GetProcAddress(m_module, DEPTHPAINT_RENDER_STATS_EXPORT)))
-                          : nullptr;
+    auto stats = m_module.Export<DepthpaintRenderStatsFn>(DEPTHPAINT_RENDER_STATS_EXPORT);
     return stats ? stats(collect ? 1 : 0) : nullptr;
 }
 

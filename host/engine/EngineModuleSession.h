@@ -1,6 +1,7 @@
-// A render engine module loaded the way the host loads it: the library from its own folder,
-// the three exports bound by name, the entries fetched into a host-side entry table and the
-// host table handed in; the name and description read through the add-on manager interface.
+// A render engine module loaded the way the host loads it (module/ModuleSession.h): its records
+// read without calling it, the library from its own folder, the three exports bound by name,
+// the entries fetched into a host-side entry table and the host table handed in; the name and
+// description read through the add-on manager interface.
 //
 // Classes in this file: EngineIdentity, EngineModuleSession
 #pragma once
@@ -9,6 +10,7 @@
 #include <string>
 #include "EngineBoundary.h"
 #include "EngineRenderStats.h"
+#include "module/ModuleSession.h"
 
 namespace host {
 
@@ -20,16 +22,17 @@ struct EngineIdentity {
 class EngineModuleSession {
 public:
     EngineModuleSession() = default;
-    ~EngineModuleSession();
     EngineModuleSession(const EngineModuleSession&) = delete;
     EngineModuleSession& operator=(const EngineModuleSession&) = delete;
 
+    // Reads the module's records and loads it; it stays loaded for the session.
     bool Load(const std::string& path, std::string& error);
     // Reads the name and description through GetNyModelerInterface(kAddOnManagerInterface, kAddOnManagerVersion).
     bool ReadIdentity(EngineIdentity& identity, std::string& error) const;
     // GetExportedFuncAddrs, then SetImportedFuncAddrs with `table`, once the module's TCNF
-    // record says it is a render engine.
+    // record says it is a render engine. Each job's host table is handed in again this way.
     bool Bind(const EngineHostTable& table, std::string& error);
+    const ModuleSession& Module() const { return m_module; }
 
     int16_t RenderImage(int32_t jobContext, HostImage* image) const;
     int16_t RenderStrip(int32_t jobContext, HostImage* image, int width, int height, int firstRow, int lastRow,
@@ -40,16 +43,15 @@ public:
     const EngineRenderStats* RenderStats(bool collect) const;
 
 private:
-    HMODULE m_module = nullptr;
-    std::string m_path;
+    ModuleSession m_module;
     EngineEntry m_entries[kEngineEntryTableSlots] = {};
 };
 
 // Prints where the time of a measured job went: per pass and per kind of work.
 void PrintRenderStats(const EngineRenderStats& stats);
 
-// Loads the engine module at `path` and prints its name and description as the host reads
-// them (modhost info).
-void PrintEngineIdentity(const std::string& path);
+// Prints the name and description of the engine module that `module` read, as the host reads
+// them (modhost info); the module is loaded for it.
+void PrintEngineIdentity(ModuleSession& module);
 
 }  // namespace host

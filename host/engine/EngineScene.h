@@ -100,6 +100,7 @@ struct Scene {
     std::vector<SceneMaterial> materials;
     std::vector<SceneBody> bodies;
     std::string folder;                    // of the scene file: texture and OBJ paths start here
+    std::vector<std::string> files;        // every file the scene was read from: itself, OBJ meshes, textures
 };
 
 // Shape builders (faces counter-clockwise from outside).

@@ -1,13 +1,13 @@
 // Scene files in JSON: each section of the file fills one part of the Scene. Unknown names of
 // materials and textures, bad shapes and values out of range are errors that name the place.
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <nlohmann/json.hpp>
 #include "engine/EngineSceneFile.h"
 #include <type_traits>
-#include "module/JsonValues.h"
+#include "files/JsonFile.h"
+#include "files/JsonValues.h"
+#include "files/WholeFile.h"
 
 namespace host {
 
@@ -359,33 +359,38 @@ void ReadScene(const json& root, const std::string& folder, Scene& s) {
     if (root.contains("elements"))
         for (size_t i = 0; i < root["elements"].size(); ++i) s.bodies.push_back(ReadBody(root["elements"][i], i, s, folder));
     if (s.materials.empty()) Fail("materials", "at least one material is needed");
+    for (const SceneTexture& t : s.textures)
+        if (!t.file.empty()) s.files.push_back(folder + t.file);
+    if (root.contains("elements"))
+        for (const json& e : root["elements"])
+            if (e.contains("obj")) s.files.push_back(folder + e["obj"].get<std::string>());
 }
 
 }  // namespace
 
 bool ParseScene(const std::string& text, const std::string& folder, Scene& scene, std::string& error) {
+    json root;
+    if (!ParseJson(text, "scene", root, error)) return false;
     try {
-        ReadScene(json::parse(text), folder, scene);
+        ReadScene(root, folder, scene);
         return true;
     } catch (const SceneError& e) {
         error = e.what();
     } catch (const json::exception& e) {
-        error = e.what();
+        error = JsonErrorText(e);
     }
     return false;
 }
 
 bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) return false;
     size_t slash = path.find_last_of("/\\");
     std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    if (ParseScene(text.str(), folder, scene, error)) return true;
+    if (ParseScene(text, folder, scene, error)) {
+        scene.files.insert(scene.files.begin(), path);
+        return true;
+    }
     error = path + ": " + error;
     return false;
 }

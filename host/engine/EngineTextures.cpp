@@ -1,5 +1,5 @@
 // Texture pixels (image files, or drawn by the host), texture sampling, the host's surface
-// shaders, and PNG output. stb's functions are compiled static into this file only.
+// shaders. stb's image reader is compiled static into this file only.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -7,16 +7,12 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 #include "engine/EngineHost.h"
-#include "ReplacingFile.h"
 
 namespace host {
 
@@ -113,19 +109,6 @@ int EvaluateHostShader(int kind, const TextureRecord* texture, Vec3 p, Vec3& nor
         colour.ambientReflectance[c] *= tint[c];
     }
     return 0;
-}
-
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error) {
-    // Encoded in memory, then written whole: a failed write keeps the old image.
-    std::string png;
-    auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
-    };
-    if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) {
-        error = "cannot encode the image for " + path;
-        return false;
-    }
-    return WriteWholeFile(path, png, error);
 }
 
 }  // namespace host

@@ -98,7 +98,16 @@ bool Walk(const ResourceTree& tree, std::vector<ResourceRecord>& records) {
 
 bool ReadModuleResources(const std::string& path, std::vector<ResourceRecord>& records, std::string& error) {
     PeFile pe;
-    if (!pe.Load(path, error)) return false;
+    return pe.Load(path, error) && ReadModuleResources(pe, path, records, error);
+}
+
+bool ReadModuleExports(const std::string& path, std::vector<std::string>& names, std::string& error) {
+    PeFile pe;
+    return pe.Load(path, error) && ReadModuleExports(pe, path, names, error);
+}
+
+bool ReadModuleResources(const PeFile& pe, const std::string& path, std::vector<ResourceRecord>& records,
+                         std::string& error) {
     const IMAGE_DATA_DIRECTORY dir = pe.Directory(IMAGE_DIRECTORY_ENTRY_RESOURCE);
     if (dir.VirtualAddress == 0) return true;
     size_t base;
@@ -111,9 +120,8 @@ bool ReadModuleResources(const std::string& path, std::vector<ResourceRecord>& r
     return true;
 }
 
-bool ReadModuleExports(const std::string& path, std::vector<std::string>& names, std::string& error) {
-    PeFile pe;
-    if (!pe.Load(path, error)) return false;
+bool ReadModuleExports(const PeFile& pe, const std::string& path, std::vector<std::string>& names,
+                       std::string& error) {
     const IMAGE_DATA_DIRECTORY dir = pe.Directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
     if (dir.VirtualAddress == 0) return true;
     size_t at, namesAt;

@@ -23,6 +23,14 @@ bool ReadModuleResources(const std::string& path, std::vector<ResourceRecord>& r
 // Names of the exports of the PE file at `path`, read from its export directory.
 bool ReadModuleExports(const std::string& path, std::vector<std::string>& names, std::string& error);
 
+// The same from a file read already (ModuleSession reads a module's file once); `path` names
+// it in messages.
+class PeFile;
+bool ReadModuleResources(const PeFile& pe, const std::string& path, std::vector<ResourceRecord>& records,
+                         std::string& error);
+bool ReadModuleExports(const PeFile& pe, const std::string& path, std::vector<std::string>& names,
+                       std::string& error);
+
 // What an engine module's TCNF 32500 record declares: how many slots of the entry table it
 // fills (a render engine 5, a VR engine 6) and the extensions of its output-file kinds. False
 // when the module has no such record or it is too short.

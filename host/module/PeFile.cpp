@@ -1,29 +1,7 @@
 #include "module/PeFile.h"
-#include "SystemError.h"
+#include "files/WholeFile.h"
 
 namespace host {
-
-namespace {
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error = "cannot read " + path + " (" + SystemErrorText(GetLastError(), path) + ")";
-        return false;
-    }
-    LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000;  // a module is far smaller
-    DWORD got = 0;
-    if (ok) {
-        bytes.resize(size_t(size.QuadPart));
-        ok = bytes.empty() || (ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size());
-    }
-    CloseHandle(file);
-    if (!ok) error = "cannot read " + path;
-    return ok;
-}
-
-}  // namespace
 
 bool PeFile::Load(const std::string& path, std::string& error) {
     if (!ReadWholeFile(path, m_bytes, error)) return false;

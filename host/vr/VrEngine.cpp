@@ -1,70 +1,44 @@
 #include "vr/VrEngine.h"
-#include <windows.h>
 #include <cstring>
-#include "EngineBoundary.h"
 #include "NyRoot.h"
-#include "SystemError.h"
-#include "module/ModuleImage.h"
 
 namespace host {
 
 namespace {
 
-class LoadedModule {
-public:
-    explicit LoadedModule(const std::string& path)
-        : m_module(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)),
-          m_error(m_module ? 0 : GetLastError()) {}
-    ~LoadedModule() {
-        if (m_module) FreeLibrary(m_module);
-    }
-    template <class F> F Export(const char* name) const {
-        return m_module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m_module, name))) : nullptr;
-    }
-
-    DWORD LoadError() const { return m_error; }
-
-private:
-    HMODULE m_module;
-    DWORD m_error;
-};
-
-}  // namespace
-
 // A VR engine declares six entries and the scene file (".ivr") among its output kinds.
-bool IsVrEngine(const std::string& path, std::string& error) {
-    std::vector<ResourceRecord> records;
-    if (!ReadModuleResources(path, records, error)) return false;
+bool DeclaresVrEngine(const ModuleSession& module, std::string& error) {
     EngineConfiguration configuration;
-    if (ReadEngineConfiguration(records, configuration) && configuration.entryCount == kVrEngineEntryCount)
+    if (module.EngineRecord(configuration) && configuration.entryCount == kVrEngineEntryCount)
         for (const std::string& extension : configuration.extensions)
             if (extension == ".ivr") return true;
-    error = path + " is no VR engine (its TCNF record declares no scene output)";
+    error = module.Path() + " is no VR engine (its TCNF record declares no scene output)";
     return false;
 }
 
-bool WriteTourScene(const std::string& modulePath, const Tour& tour, IO::EngineOutputFile& file, std::string& error) {
-    std::vector<LinkRecord> links;
-    if (!BuildLinkRecords(tour, links, error) || !IsVrEngine(modulePath, error)) return false;
-    LoadedModule module(modulePath);
-    auto getEntries = module.Export<GetExportedFuncAddrsFn>("GetExportedFuncAddrs");
-    auto setImports = module.Export<SetImportedFuncAddrsFn>("SetImportedFuncAddrs");
-    if (!getEntries || !setImports) {
-        error = modulePath + " cannot be loaded as an engine module" +
-                (module.LoadError() ? " (" + SystemErrorText(module.LoadError(), modulePath) + ")" : std::string());
-        return false;
-    }
-    EngineEntry entries[kEngineEntryTableSlots] = {};
-    getEntries(entries);
-    EngineHostTable empty;
-    std::memset(&empty, 0, sizeof empty);
-    setImports(&empty);
-    auto write = reinterpret_cast<WriteRealSpaceSceneFn>(entries[kEntryWriteRealSpaceScene]);
-    if (!write) {
-        error = modulePath + " has no scene writer";
-        return false;
-    }
+}  // namespace
 
+bool VrEngineSession::Load(const std::string& path, std::string& error) {
+    if (!m_module.Read(path, error) || !DeclaresVrEngine(m_module, error)) return false;
+    std::string why;
+    auto getEntries = m_module.Load(why) ? m_module.Export<GetExportedFuncAddrsFn>("GetExportedFuncAddrs") : nullptr;
+    auto setImports = m_module.Export<SetImportedFuncAddrsFn>("SetImportedFuncAddrs");
+    if (!getEntries || !setImports) {
+        error = path + " cannot be loaded as an engine module" + (why.empty() ? std::string() : " (" + why + ")");
+        return false;
+    }
+    getEntries(m_entries);
+    setImports(&m_table);
+    return true;
+}
+
+bool VrEngineSession::WriteScene(const Tour& tour, const std::vector<LinkRecord>& links, IO::EngineOutputFile& file,
+                                 std::string& error) const {
+    auto write = reinterpret_cast<WriteRealSpaceSceneFn>(m_entries[kEntryWriteRealSpaceScene]);
+    if (!write) {
+        error = m_module.Path() + " has no scene writer";
+        return false;
+    }
     std::vector<NodeDescription> descriptions = DescriptionTable(tour);
     // The host's pattern: the prefix comes in as the first argument, so no text of the tour
     // file is ever read as a format.
@@ -73,26 +47,16 @@ bool WriteTourScene(const std::string& modulePath, const Tour& tour, IO::EngineO
     write(0, &file, 0, uint32_t(reinterpret_cast<uintptr_t>(tour.imagePrefix.c_str())), pattern.c_str(), 0,
           int16_t(tour.nodes.size()), descriptions.empty() ? nullptr : descriptions.data(), 0, 0,
           int16_t(tour.width), int16_t(tour.height), 0, 0, float(tour.verticalAngle), int32_t(links.size()),
-          links.empty() ? nullptr : links.data(), float(tour.hotSpotAngle), float(tour.viewAngle), 0,
-          uint8_t(tour.sphere ? 1 : 0));
+          links.empty() ? nullptr : links.data(), float(tour.hotSpotAngle),
+          float(tour.viewAngle), 0, uint8_t(tour.sphere ? 1 : 0));
     return true;
 }
 
-bool ComputeTourHotSpots(const std::string& modulePath, const Tour& tour, std::vector<NodeHotSpots>& nodes,
-                         std::string& error) {
-    std::vector<LinkRecord> links;
-    if (!BuildLinkRecords(tour, links, error) || !IsVrEngine(modulePath, error)) return false;
-    LoadedModule module(modulePath);
-    auto getEntries = module.Export<GetExportedFuncAddrsFn>("GetExportedFuncAddrs");
-    if (!getEntries) {
-        error = modulePath + " cannot be loaded as an engine module";
-        return false;
-    }
-    EngineEntry entries[kEngineEntryTableSlots] = {};
-    getEntries(entries);
-    auto layOut = reinterpret_cast<ComputeLinkHotSpotsFn>(entries[kEntryComputeLinkHotSpots]);
+bool VrEngineSession::ComputeHotSpots(const Tour& tour, const std::vector<LinkRecord>& links,
+                                      std::vector<NodeHotSpots>& nodes, std::string& error) const {
+    auto layOut = reinterpret_cast<ComputeLinkHotSpotsFn>(m_entries[kEntryComputeLinkHotSpots]);
     if (!layOut) {
-        error = modulePath + " has no hot-spot layout";
+        error = m_module.Path() + " has no hot-spot layout";
         return false;
     }
     nodes.assign(tour.nodes.size(), NodeHotSpots());
@@ -104,7 +68,7 @@ bool ComputeTourHotSpots(const std::string& modulePath, const Tour& tour, std::v
         LinkRecord* copies = nullptr;
         if (layOut(int32_t(end - first), &links[first], float(tour.hotSpotAngle), node, int16_t(tour.height),
                    int16_t(tour.width), &count, &rects, &copies, tour.sphere ? 1 : 0) != 0) {
-            error = modulePath + " could not lay out the hot spots of node " + std::to_string(node);
+            error = m_module.Path() + " could not lay out the hot spots of node " + std::to_string(node);
             return false;
         }
         NodeHotSpots& spots = nodes[node - 1];
@@ -116,5 +80,24 @@ bool ComputeTourHotSpots(const std::string& modulePath, const Tour& tour, std::v
     return true;
 }
 
-}  // namespace host
+bool IsVrEngine(const std::string& path, std::string& error) {
+    ModuleSession module;
+    return module.Read(path, error) && DeclaresVrEngine(module, error);
+}
 
+bool WriteTourScene(const std::string& modulePath, const Tour& tour, IO::EngineOutputFile& file, std::string& error) {
+    std::vector<LinkRecord> links;
+    VrEngineSession engine;
+    return BuildLinkRecords(tour, links, error) && engine.Load(modulePath, error) &&
+           engine.WriteScene(tour, links, file, error);
+}
+
+bool ComputeTourHotSpots(const std::string& modulePath, const Tour& tour, std::vector<NodeHotSpots>& nodes,
+                         std::string& error) {
+    std::vector<LinkRecord> links;
+    VrEngineSession engine;
+    return BuildLinkRecords(tour, links, error) && engine.Load(modulePath, error) &&
+           engine.ComputeHotSpots(tour, links, nodes, error);
+}
+
+}  // namespace host

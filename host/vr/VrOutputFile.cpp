@@ -5,6 +5,9 @@ namespace host {
 
 FileOutput::FileOutput(std::string path, uint64_t limit) : m_path(std::move(path)), m_limit(limit) {}
 
+FileOutput::FileOutput(std::string path, std::string staged, uint64_t limit)
+    : m_path(std::move(path)), m_staged(std::move(staged)), m_limit(limit) {}
+
 FileOutput::~FileOutput() = default;  // an open ReplacingFile discards what it holds
 
 int32_t FileOutput::Misuse(const std::string& what) {
@@ -24,7 +27,7 @@ int32_t FileOutput::OpenForWriting(int32_t mode) {
         m_error = "unknown output mode " + std::to_string(mode);
         return kBadMode;
     }
-    m_file.reset(new ReplacingFile(m_path));
+    m_file.reset(m_staged.empty() ? new ReplacingFile(m_path) : new ReplacingFile(m_path, m_staged));
     if (!m_file->Open()) {
         m_failed = true;
         m_error = m_file->Error();

@@ -16,6 +16,8 @@ public:
 
     // A content that would pass `limit` bytes fails, and the target keeps its old content.
     explicit FileOutput(std::string path, uint64_t limit = kMaxSceneBytes);
+    // Into `staged`, a temporary name that PendingFiles gave `path` (ReplacingFile's staged form).
+    FileOutput(std::string path, std::string staged, uint64_t limit = kMaxSceneBytes);
     ~FileOutput();  // an unfinished content is discarded
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
@@ -32,7 +34,7 @@ public:
 private:
     int32_t Misuse(const std::string& what);
 
-    std::string m_path;
+    std::string m_path, m_staged;
     std::unique_ptr<ReplacingFile> m_file;  // between OpenForWriting and CloseFile
     bool m_failed = false, m_written = false;
     uint32_t m_writes = 0;

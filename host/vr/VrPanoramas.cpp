@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include "engine/EngineHost.h"
-#include "vr/VrImageFile.h"
+#include "files/ImageFile.h"
 
 namespace host {
 

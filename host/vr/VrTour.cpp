@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
+#include "files/JsonFile.h"
+#include "files/WholeFile.h"
 
 namespace host {
 
@@ -221,8 +221,9 @@ void ReadLinks(const json& j, Tour& tour) {
 
 bool ParseTour(const std::string& text, Tour& tour, std::string& error) {
     tour = Tour();
+    json j;
+    if (!ParseJson(text, "tour", j, error)) return false;
     try {
-        json j = json::parse(text);
         if (!j.is_object()) Bad("a tour file holds one object");
         ReadPanorama(j, tour);
         ReadScene(j, tour);
@@ -236,21 +237,16 @@ bool ParseTour(const std::string& text, Tour& tour, std::string& error) {
     } catch (const TourError& e) {
         error = e.text;
     } catch (const json::exception& e) {
-        error = std::string("not a JSON tour: ") + e.what();
+        error = JsonErrorText(e);
     }
     tour = Tour();
     return false;
 }
 
 bool ReadTourFile(const std::string& path, Tour& tour, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (ParseTour(text.str(), tour, error)) return true;
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) return false;
+    if (ParseTour(text, tour, error)) return true;
     error = path + ": " + error;
     return false;
 }

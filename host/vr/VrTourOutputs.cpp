@@ -1,9 +1,8 @@
 #include "vr/VrTourOutputs.h"
 #include "engine/EngineSceneFile.h"
-#include "vr/VrEngine.h"
-#include "vr/VrImageFile.h"
+#include "files/ImageFile.h"
+#include "files/PendingFiles.h"
 #include "vr/VrOutputFile.h"
-#include "vr/VrPendingFiles.h"
 #include "vr/VrTourPage.h"
 
 namespace host {
@@ -14,19 +13,16 @@ bool IsAbsolute(const std::string& path) {
     return !path.empty() && (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos);
 }
 
-bool RenderImages(const std::string& tourPath, const Tour& tour, const std::string& folder,
-                  const TourOutputOptions& options, PendingFiles& pending, TourOutputs& written, std::string& error) {
-    Scene model;
-    if (!ReadSceneFile(TourScenePath(tourPath, tour), model, error)) return false;
-    EngineModuleSession engine;
-    if (!engine.Load(options.renderEngine, error)) return false;
+bool RenderImages(PreparedTour& run, const std::string& folder, const TourOutputOptions& options,
+                  PendingFiles& pending, TourOutputs& written, std::string& error) {
+    const Tour& tour = run.tour;
     for (size_t k = 1; k <= tour.nodes.size(); ++k) {
         const int node = int(k);
         if (options.nodeStarting) options.nodeStarting(node);
         Panorama panorama;
         std::vector<uint8_t> bytes;
         const std::string name = ImageName(tour, node);
-        if (!RenderNodePanorama(model, tour, node, engine, options.panorama, panorama, error)) return false;
+        if (!RenderNodePanorama(run.model, tour, node, run.render, options.panorama, panorama, error)) return false;
         if (!EncodeImage(name, tour.width, tour.height, panorama.rgb, bytes, error) ||
             !pending.Write(folder, name, bytes, error)) {
             error = "node " + std::to_string(node) + ": " + error;
@@ -38,22 +34,22 @@ bool RenderImages(const std::string& tourPath, const Tour& tour, const std::stri
     return true;
 }
 
-bool WritePage(const Tour& tour, const std::string& folder, const TourOutputOptions& options, PendingFiles& pending,
-               TourOutputs& written, std::string& error) {
+bool WritePage(const PreparedTour& run, const std::string& folder, PendingFiles& pending, TourOutputs& written,
+               std::string& error) {
     std::vector<NodeHotSpots> spots;
-    if (!ComputeTourHotSpots(options.vrModule, tour, spots, error)) return false;
-    const std::string html = TourPageHtml(tour, spots);
+    if (!run.vr.ComputeHotSpots(run.tour, run.links, spots, error)) return false;
+    const std::string html = TourPageHtml(run.tour, spots);
     written.page = PathBelow(folder, "tour.html");
     return pending.Write(folder, "tour.html", std::vector<uint8_t>(html.begin(), html.end()), error);
 }
 
-bool WriteScene(const Tour& tour, const std::string& folder, const TourOutputOptions& options, PendingFiles& pending,
-                TourOutputs& written, std::string& error) {
+bool WriteScene(const PreparedTour& run, const std::string& folder, PendingFiles& pending, TourOutputs& written,
+                std::string& error) {
     written.scene = PathBelow(folder, "tour.ivr");
     const std::string temporary = pending.Add(folder, "tour.ivr", error);
     if (temporary.empty()) return false;
-    FileOutput file(temporary);
-    if (!WriteTourScene(options.vrModule, tour, file, error)) return false;
+    FileOutput file(written.scene, temporary);  // straight into the pending name: one temporary only
+    if (!run.vr.WriteScene(run.tour, run.links, file, error)) return false;
     if (!file.Written()) {
         error = file.Error().empty() ? "the VR engine wrote no scene" : file.Error();
         return false;
@@ -69,30 +65,35 @@ std::string TourScenePath(const std::string& tourPath, const Tour& tour) {
     return slash == std::string::npos ? tour.scene : PathBelow(tourPath.substr(0, slash), tour.scene);
 }
 
-bool CheckTourOutputs(const std::string& tourPath, const Tour& tour, const TourOutputOptions& options,
-                      std::string& error) {
-    std::vector<LinkRecord> links;
-    if (!BuildLinkRecords(tour, links, error) || !IsVrEngine(options.vrModule, error)) return false;
+bool PrepareTour(const std::string& tourPath, const Tour& tour, const TourOutputOptions& options, PreparedTour& run,
+                 std::string& error) {
+    run.tourPath = tourPath;
+    run.tour = tour;
+    if (!BuildLinkRecords(tour, run.links, error) || !run.vr.Load(options.vrModule, error)) return false;
     if (tour.scene.empty()) return true;
-    Scene model;
-    EngineModuleSession engine;
-    return CanRenderPanoramas(tour, error) && ReadSceneFile(TourScenePath(tourPath, tour), model, error) &&
-           engine.Load(options.renderEngine, error);
+    return CanRenderPanoramas(tour, error) && ReadSceneFile(TourScenePath(tourPath, tour), run.model, error) &&
+           run.render.Load(options.renderEngine, error);
 }
 
-bool WriteTourOutputs(const std::string& tourPath, const Tour& tour, const std::string& folder,
-                      const TourOutputOptions& options, TourOutputs& written, std::string& error) {
+bool WriteTourOutputs(PreparedTour& run, const std::string& folder, const TourOutputOptions& options,
+                      TourOutputs& written, std::string& error) {
     written = TourOutputs();
-    if (!CheckTourOutputs(tourPath, tour, options, error)) return false;
     if (!MakeFolders(folder)) {
         error = folder + " is no folder and cannot be made one";
         return false;
     }
     PendingFiles pending;  // renamed in the order added: the images, the page, the scene
-    if (!tour.scene.empty() && (!RenderImages(tourPath, tour, folder, options, pending, written, error) ||
-                                !WritePage(tour, folder, options, pending, written, error)))
+    if (!run.tour.scene.empty() && (!RenderImages(run, folder, options, pending, written, error) ||
+                                    !WritePage(run, folder, pending, written, error)))
         return false;
-    return WriteScene(tour, folder, options, pending, written, error) && pending.Commit(error);
+    return WriteScene(run, folder, pending, written, error) && pending.Commit(error);
+}
+
+bool WriteTourOutputs(const std::string& tourPath, const Tour& tour, const std::string& folder,
+                      const TourOutputOptions& options, TourOutputs& written, std::string& error) {
+    PreparedTour run;
+    written = TourOutputs();
+    return PrepareTour(tourPath, tour, options, run, error) && WriteTourOutputs(run, folder, options, written, error);
 }
 
 }  // namespace host

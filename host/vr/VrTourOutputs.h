@@ -6,6 +6,9 @@
 #pragma once
 #include <functional>
 #include <string>
+#include "engine/EngineModuleSession.h"
+#include "engine/EngineScene.h"
+#include "vr/VrEngine.h"
 #include "vr/VrPanoramas.h"
 #include "vr/VrTour.h"
 
@@ -27,12 +30,29 @@ struct TourOutputs {
 // The model's scene file: `tour.scene` from the tour file's folder (as given when absolute).
 std::string TourScenePath(const std::string& tourPath, const Tour& tour);
 
-// Checks what can be checked before anything is made: the model can be read, the images can
-// be named and rendered, the modules are there. False with `error`.
-bool CheckTourOutputs(const std::string& tourPath, const Tour& tour, const TourOutputOptions& options,
-                      std::string& error);
+// A tour run prepared once, before anything is made: the tour and its link records, the model
+// read (when the tour names one), the images known to be nameable and renderable, both modules
+// loaded and checked. The run then renders, lays out and writes from these alone.
+struct PreparedTour {
+    std::string tourPath;
+    Tour tour;
+    std::vector<LinkRecord> links;
+    Scene model;
+    VrEngineSession vr;
+    EngineModuleSession render;  // loaded only when the tour names a model
+};
 
-// Writes the outputs into `folder` (made when missing). False with `error`, nothing replaced.
+// Prepares `run` for `tour` (read from `tourPath`). False with `error` at the first thing that
+// would make the run fail.
+bool PrepareTour(const std::string& tourPath, const Tour& tour, const TourOutputOptions& options, PreparedTour& run,
+                 std::string& error);
+
+// Writes the outputs of a prepared run into `folder` (made when missing). False with `error`,
+// nothing replaced.
+bool WriteTourOutputs(PreparedTour& run, const std::string& folder, const TourOutputOptions& options,
+                      TourOutputs& written, std::string& error);
+
+// Both steps in one.
 bool WriteTourOutputs(const std::string& tourPath, const Tour& tour, const std::string& folder,
                       const TourOutputOptions& options, TourOutputs& written, std::string& error);
 

@@ -1,7 +1,8 @@
 // stb's writer is compiled static into this file only.
-#include "vr/VrImageFile.h"
+#include "files/ImageFile.h"
 #include <algorithm>
 #include <cctype>
+#include "ReplacingFile.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -53,6 +54,13 @@ bool EncodeImage(const std::string& name, int width, int height, const std::vect
         return false;
     }
     return true;
+}
+
+bool WriteImageFile(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                    std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!EncodeImage(IsDevice(path) ? std::string("device.png") : path, width, height, rgb, bytes, error)) return false;
+    return WriteWholeFile(path, std::string(bytes.begin(), bytes.end()), error);
 }
 
 }  // namespace host

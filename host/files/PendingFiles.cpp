@@ -1,4 +1,4 @@
-#include "vr/VrPendingFiles.h"
+#include "files/PendingFiles.h"
 #include <windows.h>
 #include <algorithm>
 #include "SystemError.h"

@@ -1,0 +1,50 @@
+#include "files/JsonFile.h"
+#include "files/WholeFile.h"
+
+namespace host {
+
+std::string JsonErrorText(const nlohmann::json::exception& e) {
+    std::string text = e.what();
+    if (!text.empty() && text[0] == '[') {
+        const size_t end = text.find("] ");
+        if (end != std::string::npos) text.erase(0, end + 2);
+    }
+    return text;
+}
+
+namespace {
+
+// "parse error at line 3, column 7: syntax error while parsing value - invalid literal; last
+// read: 'tru'" becomes "line 3, column 7: invalid literal; last read: 'tru'".
+std::string SyntaxErrorText(const nlohmann::json::parse_error& e) {
+    std::string text = JsonErrorText(e);
+    const size_t at = text.find("at line ");
+    const size_t colon = text.find(": ", at == std::string::npos ? 0 : at);
+    if (at == std::string::npos || colon == std::string::npos) return text;
+    std::string place = text.substr(at + 3, colon - at - 3), what = text.substr(colon + 2);
+    const size_t dash = what.find(" - ");
+    if (dash != std::string::npos) what.erase(0, dash + 3);
+    return place + ": " + what;
+}
+
+}  // namespace
+
+bool ParseJson(const std::string& text, const char* kind, nlohmann::json& value, std::string& error) {
+    try {
+        value = nlohmann::json::parse(text);
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        error = std::string("not a JSON ") + kind + ": " + SyntaxErrorText(e);
+    }
+    return false;
+}
+
+bool ReadJsonFile(const std::string& path, const char* kind, nlohmann::json& value, std::string& error) {
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) return false;
+    if (ParseJson(text, kind, value, error)) return true;
+    error = path + ": " + error;
+    return false;
+}
+
+}  // namespace host

@@ -6,6 +6,7 @@
 #include "FuzzInput.h"
 #include "NyRoot.h"
 #include "SceneWriter.h"
+#include "vr/VrLinks.h"
 #include "vr/VrTour.h"
 
 namespace {

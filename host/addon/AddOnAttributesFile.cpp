@@ -10,7 +10,7 @@
 #include <cstring>
 #include <set>
 #include "NyRoot.h"
-#include "addon/AddOnProject.h"
+#include "addon/AddOnAttributesFile.h"
 #include "files/JsonValues.h"
 #include "TextCodec.h"
 

@@ -21,6 +21,8 @@
 // Reading and writing the file itself is AddOnProjectFile.cpp.
 #include "addon/AddOnProject.h"
 #include <cstring>
+#include "addon/AddOnAttributesFile.h"
+#include "files/JsonFile.h"
 #include "files/JsonValues.h"
 #include "TextCodec.h"
 
@@ -217,6 +219,9 @@ bool ReadProject(const json& text, Project& project, std::string& error) {
         for (const json& u : text.value("undoSteps", json::array()))
             project.undoSteps.push_back({TextCodec::Utf8ToCp1251(u.value("name", "")), u.value("closed", true)});
         if (!ReadProjectAttributes(text, project, error)) return false;
+    } catch (const json::exception& e) {
+        error = "not a project: " + JsonErrorText(e);
+        return false;
     } catch (const std::exception& e) {
         error = std::string("not a project: ") + e.what();
         return false;

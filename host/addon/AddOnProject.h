@@ -86,14 +86,6 @@ private:
 
 // Reads a project; false with `error` set (naming the place) when the text is not a project.
 bool ReadProject(const nlohmann::json& text, Project& project, std::string& error);
-bool LoadProjectFile(const std::string& path, Project& project, std::string& error);
 nlohmann::json WriteProject(const Project& project);
-// Writes the project in one step (the old file stays until the new one is whole); refuses,
-// writing nothing, a project holding a number that is not finite, which no reader could read.
-bool SaveProjectFile(const std::string& path, const Project& project, std::string& error);
-
-// The project's "attributes" (AddOnAttributesFile.cpp).
-bool ReadProjectAttributes(const nlohmann::json& text, Project& project, std::string& error);
-void WriteProjectAttributes(const Project& project, nlohmann::json& text);
 
 }  // namespace host

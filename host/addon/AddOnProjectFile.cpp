@@ -1,5 +1,5 @@
 // Project files: read whole, then parsed; written whole or not at all (ReplacingFile).
-#include "addon/AddOnProject.h"
+#include "addon/AddOnProjectFile.h"
 #include "files/JsonFile.h"
 #include "files/JsonValues.h"
 #include "ReplacingFile.h"

@@ -10,7 +10,7 @@
 //     which checks the token, counts the call and applies the failures a test asked for;
 //     AddOnSession::Current()->project is the project it serves.
 //   - Projects. The JSON keys "attributes" (read) and "attributes" (written) belong to
-//     ReadProjectAttributes / WriteProjectAttributes in AddOnAttributes.cpp, which keep
+//     ReadProjectAttributes / WriteProjectAttributes in AddOnAttributesFile.cpp, which keep
 //     Project::attributes (type -> records, index = position + 1).
 //
 // Classes in this file: AddOnSlotTable, AddOnSession

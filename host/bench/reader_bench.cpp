@@ -10,6 +10,7 @@
 #include "PalWriter.h"
 #include "ReaderBench.h"
 #include "engine/EngineSceneFile.h"
+#include "vr/VrLinks.h"
 #include "vr/VrTour.h"
 
 namespace bench {

@@ -15,6 +15,7 @@
 #include "NyRoot.h"
 #include "UIAlert.h"
 #include "addon/AddOnAttributesDialogs.h"
+#include "addon/AddOnProjectFile.h"
 #include "addon/AddOnSession.h"
 #include "cli/CliArguments.h"
 #include "cli/DisplayCheck.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include "engine/EngineHost.h"
+#include "engine/EngineTextures.h"
 
 namespace host {
 

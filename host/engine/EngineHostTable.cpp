@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include "engine/EngineHost.h"
+#include "engine/EngineTextures.h"
 
 namespace host {
 

@@ -13,6 +13,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 #include "engine/EngineHost.h"
+#include "engine/EngineTextures.h"
 
 namespace host {
 

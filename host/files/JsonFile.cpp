@@ -15,13 +15,13 @@ std::string JsonErrorText(const nlohmann::json::exception& e) {
 namespace {
 
 // "parse error at line 3, column 7: syntax error while parsing value - invalid literal; last
-// read: 'tru'" becomes "line 3, column 7: invalid literal; last read: 'tru'".
+// read: 'tru'" becomes "parse error at line 3, column 7: invalid literal; last read: 'tru'".
 std::string SyntaxErrorText(const nlohmann::json::parse_error& e) {
     std::string text = JsonErrorText(e);
     const size_t at = text.find("at line ");
     const size_t colon = text.find(": ", at == std::string::npos ? 0 : at);
     if (at == std::string::npos || colon == std::string::npos) return text;
-    std::string place = text.substr(at + 3, colon - at - 3), what = text.substr(colon + 2);
+    std::string place = "parse error " + text.substr(at, colon - at), what = text.substr(colon + 2);
     const size_t dash = what.find(" - ");
     if (dash != std::string::npos) what.erase(0, dash + 3);
     return place + ": " + what;

@@ -9,7 +9,7 @@
 namespace host {
 
 // Parses `text` as the JSON of a `kind` ("scene", "tour", "project"); false with `error`
-// "not a JSON KIND: line L, column C: what the parser found".
+// "not a JSON KIND: parse error at line L, column C: what the parser found".
 bool ParseJson(const std::string& text, const char* kind, nlohmann::json& value, std::string& error);
 
 // Reads `path` whole and parses it; errors as ParseJson's, after "PATH: ".

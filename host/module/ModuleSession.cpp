@@ -12,8 +12,13 @@ ModuleSession::~ModuleSession() {
 bool ModuleSession::Read(const std::string& path, std::string& error) {
     m_path = path;
     PeFile pe;
-    return pe.Load(path, error) && ReadModuleResources(pe, path, m_records, error) &&
-           ReadModuleExports(pe, path, m_exports, error);
+    if (!pe.Load(path, error)) {
+        // A file that is there but no module: in the system's words too, as loading it would fail.
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            error += " (" + SystemErrorText(ERROR_BAD_EXE_FORMAT, path) + ")";
+        return false;
+    }
+    return ReadModuleResources(pe, path, m_records, error) && ReadModuleExports(pe, path, m_exports, error);
 }
 
 bool ModuleSession::Load(std::string& error) {

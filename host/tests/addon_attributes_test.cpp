@@ -1,6 +1,7 @@
 // The host stand-in's attributes: the project's "attributes" and the slots 90-96 over them.
 #include <gtest/gtest.h>
 #include <cstring>
+#include "addon/AddOnAttributesFile.h"
 #include "addon/AddOnSession.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include "NyRoot.h"
+#include "addon/AddOnProjectFile.h"
 #include "addon/AddOnSession.h"
 
 namespace {

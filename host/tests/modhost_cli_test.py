@@ -78,6 +78,9 @@ with tempfile.TemporaryDirectory() as tmp:
     with open(os.path.join(bin_dir, "Canopia.dll"), "rb") as f:
         open(path("Cut.dll"), "wb").write(f.read(20000))
     open(path("NoModule.dll"), "wb").write(b"not a module at all\n" * 10)
+    for name in ("mist.json", "courtyard.json", "tiles.png", "pavilion.obj"):
+        shutil.copy(os.path.join(scenes, name), path(name))
+    inputs = {name: open(path(name), "rb").read() for name in ("mist.json", "tiles.png")}
 
     usage_options = ["--out", "--fail", "--answer", "--fail-block", "--pick", "--select", "--sort", "--hold",
                      "--memory", "--rows", "--visibility", "--engine", "--module"]
@@ -108,6 +111,14 @@ with tempfile.TemporaryDirectory() as tmp:
         ("hold out of range", ["command", "Tintport.dll", ral_studio, "--hold", "-1"], 2, "--hold -1"),
         ("answer out of range", ["command", "Canopia.dll", mesh_roofs, "--answer", "0"], 2, "--answer 0: must lie in 1..3"),
         ("memory budget too small", ["render", courtyard, path("x.png"), "--memory", "1000"], 1, "memory budget"),
+        # The image is written by its name's extension, never over the scene it is drawn from.
+        ("output is the scene", ["render", path("mist.json"), path("mist.json")], 2, "must end in .png"),
+        ("output is a texture", ["render", path("courtyard.json"), path("tiles.png")], 2, "which the scene is read from"),
+        ("output is a texture, spelt otherwise", ["render", path("courtyard.json"), windows(path("TILES.PNG"))], 2,
+         "which the scene is read from"),
+        ("output without extension", ["render", courtyard, path("noext")], 2, "must end in .png, .jpg or .jpeg"),
+        ("output of another kind", ["render", courtyard, path("x.bmp")], 2, "must end in .png, .jpg or .jpeg"),
+        ("JPEG output", ["render", path("mist.json"), path("mist.jpg")], 0, "mist.jpg"),
         ("integer range", ["vrtour", path("narrow.json"), path("narrow")], 1, "1..32767", ),
         ("usage lists every option", [], 2, *usage_options),
         # Panorama strips of one row, and the callback request.
@@ -136,6 +147,13 @@ with tempfile.TemporaryDirectory() as tmp:
             failures.append(f"a refused tour made its folder {folder}")
     if os.path.exists(path("one.png")) or os.path.exists(path("x.png")):
         failures.append("a refused render wrote an image")
+    for name, before in inputs.items():
+        if open(path(name), "rb").read() != before:
+            failures.append(f"a render wrote over its own input {name}")
+    if os.path.exists(path("noext")) or os.path.exists(path("x.bmp")):
+        failures.append("a render wrote an image under a name that is no image's")
+    if open(path("mist.jpg"), "rb").read(3) != b"\xff\xd8\xff":
+        failures.append("mist.jpg holds no JPEG data")
 
     # String lists on one line each: line ends and tabs escaped.
     code, out, _ = run("info", "Canopia.dll")

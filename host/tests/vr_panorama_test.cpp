@@ -13,6 +13,7 @@
 #include "engine/EngineSceneFile.h"
 #include "vr/VrEngine.h"
 #include "vr/VrPanoramas.h"
+#include "vr/VrLinks.h"
 #include "vr/VrTourOutputs.h"
 #include "vr/VrTourPage.h"
 

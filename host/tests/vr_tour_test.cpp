@@ -7,6 +7,7 @@
 #include <sstream>
 #include "NyRoot.h"
 #include "vr/VrEngine.h"
+#include "vr/VrLinks.h"
 #include "vr/VrOutputFile.h"
 #include "vr/VrTour.h"
 

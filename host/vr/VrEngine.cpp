@@ -1,4 +1,5 @@
 #include "vr/VrEngine.h"
+#include "vr/VrLinks.h"
 #include <cstring>
 #include "NyRoot.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include "vr/VrTour.h"
+#include "vr/VrLinks.h"
 
 namespace host {
 

@@ -1,4 +1,5 @@
 #include "vr/VrPanoramas.h"
+#include "vr/VrLinks.h"
 #include <algorithm>
 #include <cctype>
 #include "engine/EngineHost.h"

@@ -58,17 +58,4 @@ struct Tour {
 bool ReadTourFile(const std::string& path, Tour& tour, std::string& error);
 bool ParseTour(const std::string& text, Tour& tour, std::string& error);
 
-// Direction of `to` seen from `from`, in degrees, -180..180.
-double LinkDirection(const TourNode& from, const TourNode& to);
-
-// The engine's link records: runs by from-node in node order, each run by increasing angle.
-// False when two linked nodes share a position (no direction).
-bool BuildLinkRecords(const Tour& tour, std::vector<LinkRecord>& records, std::string& error);
-
-// The name of node k's image.
-std::string ImageName(const Tour& tour, int node);
-
-// The description table of the scene: 32 bytes per node, cut at a character boundary.
-std::vector<NodeDescription> DescriptionTable(const Tour& tour);
-
 }  // namespace host

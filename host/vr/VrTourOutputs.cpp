@@ -2,6 +2,7 @@
 #include "engine/EngineSceneFile.h"
 #include "files/ImageFile.h"
 #include "files/PendingFiles.h"
+#include "vr/VrLinks.h"
 #include "vr/VrOutputFile.h"
 #include "vr/VrTourPage.h"
 
@@ -48,7 +49,7 @@ bool WriteScene(const PreparedTour& run, const std::string& folder, PendingFiles
     written.scene = PathBelow(folder, "tour.ivr");
     const std::string temporary = pending.Add(folder, "tour.ivr", error);
     if (temporary.empty()) return false;
-    FileOutput file(written.scene, temporary);  // straight into the pending name: one temporary only
+    FileOutput file(temporary, temporary);  // straight into the pending name: one temporary only
     if (!run.vr.WriteScene(run.tour, run.links, file, error)) return false;
     if (!file.Written()) {
         error = file.Error().empty() ? "the VR engine wrote no scene" : file.Error();

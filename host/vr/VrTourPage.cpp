@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdio>
 #include "vr/VrPanoramas.h"
+#include "vr/VrLinks.h"
 
 namespace host {
 

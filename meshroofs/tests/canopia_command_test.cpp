@@ -7,6 +7,7 @@
 #include "TextCodec.h"
 #include "NyRoot.h"
 #include "UIAlert.h"
+#include "addon/AddOnProjectFile.h"
 #include "addon/AddOnSession.h"
 
 namespace {

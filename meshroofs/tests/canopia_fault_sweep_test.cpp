@@ -8,6 +8,7 @@
 #include <set>
 #include "NyRoot.h"
 #include "UIAlert.h"
+#include "addon/AddOnProjectFile.h"
 #include "addon/AddOnSession.h"
 
 namespace {

@@ -19,8 +19,10 @@ wineserver -p </dev/null >/dev/null 2>&1 && own_server=1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 # Where 32-bit code runs through QEMU's emulator (cmake/enable-i386.sh) everything is several
 # times slower: the longest tests need more than the usual five minutes.
-timeout=300
-grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386 && timeout=1200
+# TEST_TIME_SCALE tells the scripted tests to wait that much longer for one program run.
+timeout=300 TEST_TIME_SCALE=1
+grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386 && timeout=1200 TEST_TIME_SCALE=4
+export TEST_TIME_SCALE
 ctest --test-dir "$build" --output-on-failure --timeout $timeout -j "$(nproc)" "$@"
 status=$?
 [ $own_server -eq 0 ] || wineserver -k </dev/null >/dev/null 2>&1

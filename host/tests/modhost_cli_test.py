@@ -15,6 +15,9 @@ import tempfile
 emulator, modhost, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
 bin_dir = os.path.dirname(modhost)
 failures = []
+# How long one run may take before it counts as waiting for an answer that can't come (longer
+# where 32-bit code runs through an emulator: cmake/run-tests.sh).
+run_timeout = 120 * int(os.environ.get("TEST_TIME_SCALE", "1"))
 
 
 def windows(path):
@@ -33,7 +36,7 @@ def run(*args, cwd=None, file_limit=None, env=None):
         resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit))
     try:
         r = subprocess.run([emulator, modhost, *args], capture_output=True, stdin=subprocess.DEVNULL, cwd=cwd,
-                           timeout=120, preexec_fn=limit if file_limit else None, env=env)
+                           timeout=run_timeout, preexec_fn=limit if file_limit else None, env=env)
     except subprocess.TimeoutExpired:
         return 999, "", "timed out: waited for an answer"
     return r.returncode, r.stdout.decode("utf-8", "replace"), r.stderr.decode("utf-8", "replace")

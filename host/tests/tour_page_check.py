@@ -23,6 +23,9 @@ SKIPPED = 77
 TOLERANCE = 0.003  # of the image's width or height: the browser lays boxes out in 1/64 pixels
 
 
+SCALE = int(os.environ.get("TEST_TIME_SCALE", "1"))  # cmake/run-tests.sh: longer waits on a slow machine
+
+
 def browser():
     return shutil.which("chromium") or shutil.which("chromium-browser")
 
@@ -32,7 +35,7 @@ def run_browser(exe, page, *args):
         done = subprocess.run([exe, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
                                f"--user-data-dir={profile}", "--virtual-time-budget=10000", *args,
                                "file://" + os.path.abspath(page)],
-                              capture_output=True, text=True, timeout=120, stdin=subprocess.DEVNULL)
+                              capture_output=True, text=True, timeout=120 * SCALE, stdin=subprocess.DEVNULL)
     if done.returncode != 0:
         raise SystemExit(f"FAIL chromium exited {done.returncode}: {done.stderr[-500:]}")
     return done.stdout
@@ -88,7 +91,7 @@ def snapshot(out):
 def check_failed_run(program, tour, out):
     before = snapshot(out)
     done = subprocess.run(program + ["vrtour", tour, out, "--fail", "2:40=0"], capture_output=True, text=True,
-                          stdin=subprocess.DEVNULL, timeout=300)
+                          stdin=subprocess.DEVNULL, timeout=300 * SCALE)
     failures = []
     if done.returncode != 1 or "node 2" not in done.stderr or "-1111" not in done.stderr:
         failures.append(f"a render failing at node 2: exit {done.returncode}, stderr {done.stderr.strip()!r}")
@@ -109,7 +112,7 @@ def main(argv):
         return SKIPPED
     shutil.rmtree(out, ignore_errors=True)
     done = subprocess.run(program + ["vrtour", tour, out], capture_output=True, text=True, stdin=subprocess.DEVNULL,
-                          timeout=300)
+                          timeout=300 * SCALE)
     if done.returncode != 0:
         print(f"FAIL modhost vrtour exited {done.returncode}: {done.stderr.strip()}")
         return 1

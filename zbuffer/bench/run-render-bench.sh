@@ -3,7 +3,8 @@
 # memory figure is that cell's) and, right after each cell, the native peer (peer/) on the same
 # scene at one thread and at every processor; then the table of the engine's whole job against
 # the peer with the ratios and their geometric means; then the bandwidth floor, the banding cost
-# and the lit-frame floor.
+# and the lit-frame floor. The engine's and the peer's frame of 640x480 l=1 T=100k land in
+# BUILD_DIR/bench-frames/.
 #   bash zbuffer/bench/run-render-bench.sh [BUILD_DIR] [FRAMES] [VARIANT]
 # The peer draws the base variant only; without it (no OSMesa when the build ran) the table
 # shows the engine alone.
@@ -47,8 +48,8 @@ for size in "640 480 1" "1280 960 2" "1920 1080 3"; do
             read -r w h l <<<"$size"
             scene="$scenes/bench-${w}x${h}-l$l-$t.json"
             "$build/wine-run.sh" "$build/bin/zbuffer_bench_scene.exe" "$scene" "$t" $size >/dev/null
-            one=$(peer_frame 1 "$scene")
-            all=$(peer_frame "$processors" "$scene")
+            one=$(peer_frame 1 "$scene") || one=-
+            all=$(peer_frame "$processors" "$scene") || all=-
         fi
         rows+=("$size ${triangles:-$t} ${job:--} ${passes:--} $one $all")
     done
@@ -70,6 +71,17 @@ printf '%s\n' "${rows[@]}" | awk -v n="$processors" '
                cn ? sprintf("%.2f", exp(sn / cn)) : "-"
     }'
 echo
+
+# The engine's and the peer's frame of one cell as PNG files, to be looked at side by side.
+if [ $use_peer = 1 ]; then
+    frames_dir="$build/bench-frames"
+    mkdir -p "$frames_dir"
+    scene="$scenes/bench-640x480-l1-100000.json"
+    "$build/wine-run.sh" "$build/bin/modhost.exe" render "$scene" "$frames_dir/engine-640x480-l1-100000.png" >/dev/null &&
+        LP_NUM_THREADS=$processors "$peer" "$scene" --frames 1 --png "$frames_dir/peer-640x480-l1-100000.png" >/dev/null &&
+        echo "frames of 640x480 l=1 T=100k: $frames_dir/engine-640x480-l1-100000.png, $frames_dir/peer-640x480-l1-100000.png"
+    echo
+fi
 
 bench --floor --bands
 bench --lit-floor

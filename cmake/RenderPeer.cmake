@@ -6,5 +6,7 @@ ExternalProject_Add(render_peer
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/zbuffer/bench/peer
   BINARY_DIR ${CMAKE_BINARY_DIR}/render-peer
   CMAKE_ARGS -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release
+  # Configured again at every build, so that a library installed since is found.
+  BUILD_COMMAND ${CMAKE_COMMAND} . COMMAND ${CMAKE_COMMAND} --build .
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)

@@ -115,6 +115,7 @@ void Append(const Mesh& m, Scene& s) {
 void RefuseWhatThePeerDoesNotDraw(const json& settings) {
     for (const char* key : {"transparency", "shadows", "shadowPass", "perLightShadows", "textures", "fog", "emission"})
         if (Flag(settings, key)) Fail(std::string("settings.") + key + " is on: the peer draws opaque, unshadowed, untextured scenes only");
+    if (!Flag(settings, "smooth")) Fail("settings.smooth is off: the peer draws smooth elements only");
 }
 
 void ReadLighting(const json& j, Scene& s) {
@@ -163,6 +164,7 @@ void ReadElements(const json& j, const std::string& folder, Scene& s) {
         } else {
             Fail(where + ": the peer reads obj and mesh elements only");
         }
+        if (!e.value("smooth", false)) Fail(where + ": the peer draws smooth elements only");
         if (e.contains("transform")) Place(m, e["transform"], where);
         ElementRange r;
         r.firstIndex = static_cast<uint32_t>(s.indices.size());

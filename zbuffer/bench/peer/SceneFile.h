@@ -47,7 +47,8 @@ struct Scene {
 };
 
 // False with `error` when the file can't be read or asks for what the peer doesn't draw
-// (transparency, shadows, textures, fog, emission, lights other than points).
+// (transparency, shadows, textures, fog, emission, flat shading, lights other than points,
+// overflow rule 3).
 bool ReadScene(const std::string& jsonPath, Scene& scene, std::string& error);
 
 }  // namespace peer

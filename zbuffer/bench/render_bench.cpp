@@ -1,8 +1,9 @@
 // Frame times of the benchmark scene (BenchScene.h) rendered through the Depthpaint module
 // loaded the way the host loads it, over the host stand-in: per cell of image size and
 // supersampling times triangle count, the median of the timed frames after one warm-up (the
-// render job only: the model is laid out and projected before the clock starts), sub-pixels per
-// second, bands, the process's peak memory, and one more frame measured by the engine itself
+// render job only: the model is laid out and projected before the clock starts), the median of
+// the whole jobs as modhost render --stats times them (layout and projection inside), sub-pixels
+// per second, bands, the process's peak memory, and one more frame measured by the engine itself
 // for the split by pass and by work. Then the bandwidth floor of a band's clear and resolve
 // (plain loops over the same bytes), the cost of banding, and the lit-frame floor of the
 // 1920 x 1080, l = 3, T = 100k frame (a plain clear, LitFloor.h, a plain resolve) with the
@@ -79,12 +80,15 @@ struct Engine {
     }
 };
 
-// One render job's milliseconds; -1 when it fails.
-double Frame(host::EngineHost& h, Engine& engine) {
+// One render job's milliseconds; -1 when it fails. `job` receives the whole job as modhost
+// render --stats times it: the host's layout and projection of the model inside.
+double Frame(host::EngineHost& h, Engine& engine, double* job = nullptr) {
+    const double begin = Now();
     h.BeginImageJob();
     double start = Now();
     int16_t result = engine.session.RenderImage(1, h.ImageHandle());
     double stop = Now();
+    if (job) *job = result == 0 ? 1000 * (stop - begin) : -1;
     return result == 0 ? 1000 * (stop - start) : -1;
 }
 
@@ -94,14 +98,17 @@ double Median(std::vector<double> ms) {
 }
 
 // Median of `frames` render jobs after a warm-up, in milliseconds; -1 when a job fails.
-double MedianFrame(host::EngineHost& h, Engine& engine, int frames, int* bands) {
-    std::vector<double> ms;
+// `job` receives the median of the whole jobs (Frame).
+double MedianFrame(host::EngineHost& h, Engine& engine, int frames, int* bands, double* job) {
+    std::vector<double> ms, jobs;
     for (int f = 0; f <= frames; ++f) {
-        const double frame = Frame(h, engine);
+        double whole = 0;
+        const double frame = Frame(h, engine, &whole);
         if (frame < 0) return -1;
-        if (f > 0) ms.push_back(frame);
+        if (f > 0) ms.push_back(frame), jobs.push_back(whole);
     }
     *bands = static_cast<int>(h.RowsDoneLog().size());
+    *job = Median(jobs);
     return Median(ms);
 }
 
@@ -158,7 +165,8 @@ bool RunCell(const Cell& c, int frames, const std::string& variant, const std::s
     if (!engine.Bind(h)) return false;
     engine.session.RenderStats(false);
     int bands = 0;
-    double ms = MedianFrame(h, engine, frames, &bands);
+    double job = 0;
+    double ms = MedianFrame(h, engine, frames, &bands, &job);
     if (ms < 0) {
         std::printf("%dx%d l=%d T=%lld: the render failed\n", c.width, c.height, c.l, static_cast<long long>(c.triangles));
         return false;
@@ -167,6 +175,8 @@ bool RunCell(const Cell& c, int frames, const std::string& variant, const std::s
     std::printf("%4dx%-4d l=%d %-7s T=%7lld: %8.1f ms/frame  %6.1f M sub-pixels/s  %d band%s  peak %.0f MB\n",
                 c.width, c.height, c.l, variant.c_str(), static_cast<long long>(bench::BenchTriangles(c.triangles)), ms,
                 subPixels / (ms / 1000) / 1e6, bands, bands == 1 ? "" : "s", PeakMegabytes());
+    std::printf("  whole job %.1f ms/frame (median; the host's layout and projection inside, as modhost render --stats "
+                "times it)\n", job);
     engine.session.RenderStats(true);
     h.BeginImageJob();
     double start = Now();
@@ -176,6 +186,9 @@ bool RunCell(const Cell& c, int frames, const std::string& variant, const std::s
     std::printf("  measured frame %.1f ms\n", measured);
     if (stats) {
         host::PrintRenderStats(*stats);
+        double passes = 0;
+        for (double seconds : stats->phaseSeconds) passes += seconds;
+        std::printf("  passes in all %.1f ms\n", 1000 * passes);
         const double ns = FetchNanoseconds(h);
         std::printf("  host fetch calls: %.1f ns each here, so about %.1f ms of the frame (inside the work above)\n", ns,
                     stats->hostFetches * ns / 1e6);

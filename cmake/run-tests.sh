@@ -22,7 +22,11 @@ bash "$here/print-system.sh" start "$build"
 own_server=0
 wineserver -p </dev/null >/dev/null 2>&1 && own_server=1
 wine cmd /c exit </dev/null >/dev/null 2>&1
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+# Where 32-bit code runs through QEMU's emulator (cmake/enable-i386.sh) everything is several
+# times slower: the longest tests need more than the usual five minutes.
+timeout=300
+grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386 && timeout=1200
+ctest --test-dir "$build" --output-on-failure --timeout $timeout -j "$(nproc)" "$@"
 status=$?
 [ $own_server -eq 0 ] || wineserver -k </dev/null >/dev/null 2>&1
 exit $status

@@ -4,6 +4,9 @@
 # broken property. Usage: replay.sh DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# Under QEMU's user-mode emulator (cmake/enable-i386.sh) LeakSanitizer's stop-the-world never
+# returns: leaks are checked only where 32-bit code runs natively.
+grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386 && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 dir=$1
 bash "$here/build.sh" "$dir" || exit 1
 failed=0

@@ -5,6 +5,9 @@
 # `make test` keeps it) and the run fails. Usage: run-fuzz.sh BUILD_DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# Under QEMU's user-mode emulator (cmake/enable-i386.sh) LeakSanitizer's stop-the-world never
+# returns: leaks are checked only where 32-bit code runs natively.
+grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386 && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 build=$(mkdir -p "$1" && cd "$1" && pwd)/fuzz
 seconds=${FUZZ_SECONDS:-60} jobs=${FUZZ_JOBS:-4}
 bash "$here/build.sh" "$build" || exit 1

@@ -16,6 +16,9 @@ system: it writes a file ROOT/requests/NAME.req holding one line "VERB [QUEUE]" 
 NAME.done (first line "ok" or "failed", then the command's output). Verbs: reject, accept,
 disable, enable, delete, add-raw, add-driver (a queue with a driver), raw-default, cancel-all, cupsd-stop,
 cupsd-start, listener-stop, listener-start, jobs. Queue names are letters, digits, _ and -.
+One more plays a program of this system writing into a folder, as a copy over the network
+does, without any lock: "grow PATH BYTES RATE" writes BYTES bytes (byte i is (7 i + 3) mod 256)
+into the absolute Unix path PATH, RATE bytes a second, and is answered at once.
 """
 import os, re, signal, socket, subprocess, sys, threading, time
 
@@ -210,6 +213,29 @@ def handle(verb, queue):
     return 2, "unknown request " + verb
 
 
+def grow(path, size, rate):
+    """The writer of "grow": a tenth of a second's bytes at a time, flushed."""
+    pattern = bytes((7 * i + 3) % 256 for i in range(256))
+    step = max(1, rate // 10)
+    with open(path, "wb") as out:
+        written = 0
+        while written < size:
+            n = min(step, size - written)
+            out.write((pattern * (n // 256 + 2))[written % 256:written % 256 + n])
+            out.flush()
+            written += n
+            time.sleep(0.1)
+
+
+def start_grow(args):
+    if len(args) != 3 or not os.path.isabs(args[0]) or ".." in args[0].split("/"):
+        return 2, "usage: grow PATH BYTES RATE"
+    if not os.path.isdir(os.path.dirname(args[0])):
+        return 1, "no folder for " + args[0]
+    threading.Thread(target=grow, args=(args[0], int(args[1]), int(args[2])), daemon=True).start()
+    return 0, ""
+
+
 def serve_requests(stop):
     while not stop.is_set():
         for name in sorted(os.listdir(REQUESTS)):
@@ -220,7 +246,10 @@ def serve_requests(stop):
                 words = f.read().split()
             os.remove(path)
             try:
-                code, out = handle(words[0], words[1] if len(words) > 1 else "") if words else (2, "empty")
+                if words and words[0] == "grow":
+                    code, out = start_grow(words[1:])
+                else:
+                    code, out = handle(words[0], words[1] if len(words) > 1 else "") if words else (2, "empty")
             except Exception as e:   # a failed request is answered, never left waiting
                 code, out = 1, str(e)
             done = path[:-4] + ".done"

@@ -2,7 +2,12 @@
 # Runs every test executable under Wine with a persistent, warmed-up wineserver. The printing
 # tests run in a prefix of their own against a private print system (print-system.sh), which
 # is stopped at the end whatever the tests did.
+#   run-tests.sh BUILD [ctest arguments]   (BUILD: a configured build folder, else exit 2)
 set -uo pipefail
+if [ $# -lt 1 ] || [ -z "$1" ] || [ ! -f "$1/CMakeCache.txt" ]; then
+  echo "usage: run-tests.sh BUILD [ctest arguments]   (BUILD: a configured build folder)" >&2
+  exit 2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd); shift
 export WINEPREFIX="$build/wine" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -37,6 +37,7 @@ int CMainView::OnCreate(LPCREATESTRUCTA lpcs) {
     if (CFormView::OnCreate(lpcs) == -1) return -1;
     m_bComReady = SUCCEEDED(CoInitialize(nullptr));   // shortcut resolving needs it
     LoadDefaultDevice();
+    theApp.AddIdleClient(&m_spoolIdle);
     DragAcceptFiles(TRUE);
     char flag[8] = "";
     m_bQueueHook = GetEnvironmentVariableA("PENROUTE_TEST_QUEUE", flag, sizeof flag) == 1 && flag[0] == '1';
@@ -44,6 +45,7 @@ int CMainView::OnCreate(LPCREATESTRUCTA lpcs) {
 }
 
 void CMainView::OnDestroy() {
+    theApp.RemoveIdleClient(&m_spoolIdle);
     CFormView::OnDestroy();
     if (m_bComReady) CoUninitialize();
     m_bComReady = false;

@@ -3,6 +3,7 @@
 // engine as its host: list, texts, log, pause, plotter, progress.
 #pragma once
 #include "AppFrame.h"
+#include "FolderWatch.h"
 #include "IntakeFiles.h"
 #include "PlotterList.h"
 #include "QueueIntake.h"
@@ -12,6 +13,20 @@
 #include <vector>
 
 class CPenrouteDoc;
+class CMainView;
+
+// The spool engine's steps in the idle pass: steps follow each other for up to a slice of time
+// before the loop looks for messages again. Looking costs a round trip to the window system,
+// which would otherwise cost more than a chunk; the window still answers within the slice.
+class CSpoolIdle : public CIdleClient {
+public:
+    explicit CSpoolIdle(CMainView* pView) : m_pView(pView) {}
+    BOOL OnIdle(LONG lCount) override;
+    static const int kSliceMs = 2;
+
+private:
+    CMainView* m_pView;
+};
 
 class CMainView : public CFormView, private CSpoolHost, private CIntakeHost {
 public:
@@ -80,12 +95,14 @@ public:
 
 private:
     bool m_bComReady = false;
+    CSpoolIdle m_spoolIdle{this};
     int m_bScanSuspended = 0;   // the timer was stopped around a dialog and is to run again
     int m_bQueueHook = 0;       // files may be queued by WM_COPYDATA (tests, demonstration)
     CWinspoolPrinter m_printer;
     CIntakeFiles m_files;   // deletes a scanned shortcut with its sent target
     CSpoolEngine m_engine;
     CQueueIntake m_intake;
+    CFolderWatch m_folderWatch;   // what the last scan saw, and sent files that stay
     int m_bScanning = 0;        // a scan runs: a beep or a message box may pump messages
     int m_nBeeps = 0;           // critical-stop beeps given, for the test hook
 
@@ -119,6 +136,9 @@ private:
     void GetPlotter(std::string* pDriver, std::string* pDevice, std::string* pPort) override;
     int CheckPlotter() override { return RefreshDeviceList(); }
     void InvalidateProgress(int bErase) override;
+    int KeepSentFile(const std::string& path, const SFileStamp& stamp) override {
+        return m_folderWatch.Keep(path, stamp);
+    }
 
     // CIntakeHost.
     int ResolveShortcut(const std::string& path, int bNoUI, std::string* pTarget) override;

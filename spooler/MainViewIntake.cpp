@@ -69,8 +69,9 @@ void CMainView::OnTimer(UINT_PTR nIDEvent) {
     if (GetDocument() && GetQueueCount() == 0) ScanSourceDirectory();
 }
 
-// Every matching file there now, in the order the system lists them. A scan never starts inside
-// another: a beep or a message box of the first may let the next tick in.
+// Every matching file there now that has settled (FolderWatch.h), in the order the system lists
+// them. A scan never starts inside another: a beep or a message box of the first may let the
+// next tick in.
 void CMainView::ScanSourceDirectory() {
     CPenrouteDoc* pDoc = GetDocument();
     if (m_bScanning || !pDoc || !pDoc->m_bSourceDir || theApp.IsPaused()) return;
@@ -79,9 +80,9 @@ void CMainView::ScanSourceDirectory() {
     if (folder.empty() || !AfxLoadString(pDoc->m_bOtherFiles ? IDS_EXT_ANY : IDS_EXT_PLT, &extension))
         return;
     m_bScanning = 1;
-    for (const std::string& name : ListWatchedFolder(ScanPattern(folder, extension))) {
+    for (const std::string& path : m_folderWatch.TakeSettled(ListWatchedFolder(folder, ScanPattern(folder, extension)))) {
         if (!m_hWnd) break;
-        m_intake.AddFile(folder, name, folder);
+        m_intake.AddPath(path, folder);
     }
     m_bScanning = 0;
 }

@@ -8,6 +8,19 @@
 #include <algorithm>
 #include <shlobj.h>
 
+BOOL CSpoolIdle::OnIdle(LONG) {
+    LARGE_INTEGER freq, start, now;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&start);
+    const LONGLONG slice = freq.QuadPart * kSliceMs / 1000;
+    for (;;) {
+        if (!m_pView->SpoolStep(0)) return FALSE;
+        if (theApp.GetMainView() != m_pView) return FALSE;   // a report's message box let the program end
+        QueryPerformanceCounter(&now);
+        if (now.QuadPart - start.QuadPart >= slice) return TRUE;
+    }
+}
+
 int CMainView::HasSelection() const {
     return m_wndQueue.m_hWnd && m_wndQueue.GetSelCount() > 0 ? 1 : 0;
 }
@@ -26,6 +39,7 @@ int CMainView::GetQueueData(int nIndex, size_t* pData) {
 }
 
 int CMainView::AddQueueEntry(const std::string& name) {
+    theApp.RestartIdle();
     int n = m_wndQueue.AddString(name);
     return n == LB_ERR || n == LB_ERRSPACE ? -1 : n;
 }
@@ -34,7 +48,12 @@ int CMainView::SetQueueData(int nIndex, size_t data) {
     return m_wndQueue.SetItemData(nIndex, (DWORD_PTR)data) == LB_ERR ? 0 : 1;
 }
 
-void CMainView::DeleteQueueEntry(int nIndex) { m_wndQueue.DeleteString(nIndex); }
+// A queue changed by the engine or the intake, not by a message: the idle pass and the
+// update handlers run again at once.
+void CMainView::DeleteQueueEntry(int nIndex) {
+    m_wndQueue.DeleteString(nIndex);
+    theApp.RestartIdle();
+}
 void CMainView::ResetQueue() { m_wndQueue.ResetContent(); }
 int CMainView::IsQueueEntrySelected(int nIndex) { return m_wndQueue.GetSel(nIndex) > 0 ? 1 : 0; }
 

@@ -21,6 +21,7 @@ int DetectNewShell() {
 BOOL CPenrouteApp::InitInstance() {
     SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
     AddDocTemplate(CSingleDocTemplate::Make<CPenrouteDoc, CMainFrame, CMainView>(IDR_MAINFRAME));
+    AddIdleClient(&m_commandLineIdle);   // before the view's spool steps, which it registers
     if (!OnFileNew()) return FALSE;   // frame, view, then the document's new-document step
     if (m_lpCmdLine && *m_lpCmdLine) {
         m_strCmdLine = m_lpCmdLine;
@@ -31,27 +32,15 @@ BOOL CPenrouteApp::InitInstance() {
     return TRUE;
 }
 
-BOOL CPenrouteApp::OnIdle(LONG lCount) {
-    if (CWinApp::OnIdle(lCount)) return TRUE;   // the framework's own idle work first
-    if (m_nCmdLineLen > 0) QueueCommandLine();
-    CMainView* pView = GetMainView();
-    return pView ? SpoolForAWhile(pView) : FALSE;
+// Files named on the command line are queued by the first idle pass, which then pauses.
+BOOL CCommandLineIdle::OnIdle(LONG) {
+    if (theApp.m_nCmdLineLen > 0) theApp.QueueCommandLine();
+    return FALSE;
 }
 
-// Steps follow each other for up to a slice of time before the loop looks for messages again:
-// looking costs a round trip to the window system, which would otherwise cost more than a
-// chunk. The window still answers within the slice.
-BOOL CPenrouteApp::SpoolForAWhile(CMainView* pView) {
-    LARGE_INTEGER freq, start, now;
-    QueryPerformanceFrequency(&freq);
-    QueryPerformanceCounter(&start);
-    const LONGLONG slice = freq.QuadPart * kSpoolSliceMs / 1000;
-    for (;;) {
-        if (!pView->SpoolStep(0)) return FALSE;
-        QueryPerformanceCounter(&now);
-        if (now.QuadPart - start.QuadPart >= slice) return TRUE;
-        if (!GetMainView()) return FALSE;   // a report's message box let the program end
-    }
+int CPenrouteApp::ExitInstance() {
+    RemoveIdleClient(&m_commandLineIdle);
+    return CWinApp::ExitInstance();
 }
 
 CMainView* CPenrouteApp::GetMainView() const {

@@ -6,6 +6,12 @@
 
 class CMainView;
 
+// The command-line step of the idle pass, registered before the view's spool steps.
+class CCommandLineIdle : public CIdleClient {
+public:
+    BOOL OnIdle(LONG lCount) override;
+};
+
 class CPenrouteApp : public CWinApp {
 public:
     CPenrouteApp();
@@ -16,7 +22,7 @@ public:
     int m_bNewShell = 0;            // the system has the new shell
 
     BOOL InitInstance() override;
-    BOOL OnIdle(LONG lCount) override;
+    int ExitInstance() override;
     bool OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
     // Pauses through command 32773, the same path as the user's click; nothing when paused.
@@ -27,11 +33,11 @@ public:
     // The command-line step of the idle pass: the files named there are queued, paused.
     void QueueCommandLine();
 
-private:
     // The view of the one document, or null before it exists and after it is gone.
     CMainView* GetMainView() const;
-    static const int kSpoolSliceMs = 2;   // spool steps in one idle call, at most this long
-    BOOL SpoolForAWhile(CMainView* pView);
+
+private:
+    CCommandLineIdle m_commandLineIdle;
     void OnPauseContinue();
     void OnHelp();
     void OnAbout();

@@ -14,7 +14,7 @@ CSpoolEngine::~CSpoolEngine() {
             m_pPrinter->Abort(m_hPrinter);
             m_pPrinter->BeginEndDoc(m_hPrinter);
         }
-        m_pPrinter->EndDocDone(m_hPrinter, INFINITE, &bEnded);
+        m_pPrinter->EndDocDone(m_hPrinter, kWaitForever, &bEnded);
         m_pPrinter->Close(m_hPrinter);
     }
     CloseFile();
@@ -91,7 +91,7 @@ int CSpoolEngine::SpoolStep(int bStop) {
         m_pHost->ShowMessage(text);
     }
     if (m_pHost->IsPaused() && !bStop) return 0;
-    if (m_bEnding) return FinishJob(bStop ? INFINITE : 0);   // a stop waits for the end
+    if (m_bEnding) return FinishJob(bStop ? kWaitForever : 0);   // a stop waits for the end
     if (m_bSpooling) return SendChunk(bStop) ? 1 : EndJob(bStop);
     if (bStop) return 0;   // nothing to cancel
     return StartFile();
@@ -105,29 +105,34 @@ int CSpoolEngine::StartFile() {
 
     switch (m_pFiles->Open(m_strPath, &m_hFile)) {
     case kFileOpened: break;
-    case kFileHeld: m_hFile = INVALID_HANDLE_VALUE; return 0;   // silently, again at a later step
-    default:
-        m_hFile = INVALID_HANDLE_VALUE;
-        ReportSpoolError(IDS_CANT_OPEN_FILE, m_strPath);
-        return 0;
+    case kFileHeld: m_hFile = nullptr; return 0;   // silently, again at a later step
+    default:   // a report that dropped the entry leaves the next one to go at once
+        m_hFile = nullptr;
+        return ReportSpoolError(IDS_CANT_OPEN_FILE, m_strPath);
     }
     long long nSize = 0;
     const int bSized = m_pFiles->Size(m_hFile, &nSize);
     m_nSize = m_nRemaining = bSized ? nSize : 0;
     if (!bSized || nSize < 0 || nSize > kMaxSpoolFileSize) {   // 32-bit counts end below 2 GiB
         CloseFile();
-        ReportSpoolError(IDS_CANT_OPEN_FILE, m_strPath);
-        return 0;
+        return ReportSpoolError(IDS_CANT_OPEN_FILE, m_strPath);
     }
+    m_bStamped = m_pFiles->Stamp(m_hFile, &m_stampAtStart);
     LogPlotter();
     if (StartJob()) {
         m_bSpooling = 1;
         m_bJobFailed = 0;
         return 1;
     }
-    // The selected plotter is either still offered (the failure lies elsewhere) or gone.
-    if (m_pHost->CheckPlotter()) ReportSpoolError(IDS_OPEN_ERROR, m_strPath);
-    else ReportSpoolError(IDS_DRIVER_DAMAGED, std::string());
+    // The selected plotter is either still offered (the failure lies elsewhere) or gone; with
+    // none offered at all the refresh has emptied the selection, and the user is told so.
+    if (m_pHost->CheckPlotter()) {
+        ReportSpoolError(IDS_OPEN_ERROR, m_strPath);
+    } else {
+        std::string driver, device, port;
+        m_pHost->GetPlotter(&driver, &device, &port);
+        ReportSpoolError(device.empty() ? IDS_NO_PLOTTER : IDS_DRIVER_DAMAGED, std::string());
+    }
     CloseFile();
     return 1;
 }
@@ -135,7 +140,7 @@ int CSpoolEngine::StartFile() {
 void CSpoolEngine::LogPlotter() {
     std::string driver, device, port, label;
     m_pHost->GetPlotter(&driver, &device, &port);
-    const std::pair<UINT, const std::string*> lines[] = {
+    const std::pair<unsigned, const std::string*> lines[] = {
         {IDS_LOG_DRIVER, &driver}, {IDS_LOG_DEVICE, &device}, {IDS_LOG_PORT, &port}};
     for (const auto& line : lines) {
         m_pHost->LoadText(line.first, &label);
@@ -153,12 +158,12 @@ int CSpoolEngine::StartJob() {
     if (device.empty() || device.size() > kMaxDocField) return 0;
     m_pBuffer.reset(new (std::nothrow) char[kSpoolBufferSize]);
     if (!m_pBuffer) return 0;
-    HANDLE hPrinter = nullptr;
+    SpoolHandle hPrinter = nullptr;
     if (!m_pPrinter->Open(device, &hPrinter) || !hPrinter) {
         m_pBuffer.reset();
         return 0;
     }
-    if (!m_pPrinter->StartDoc(hPrinter, jobName)) {
+    if (!m_pPrinter->StartRawDoc(hPrinter, jobName)) {
         m_pPrinter->Close(hPrinter);
         m_pBuffer.reset();
         return 0;
@@ -169,8 +174,8 @@ int CSpoolEngine::StartJob() {
 
 int CSpoolEngine::SendChunk(int bStop) {
     if (bStop || m_nRemaining <= 0) return 0;
-    const DWORD n = m_nRemaining < kSpoolChunk ? (DWORD)m_nRemaining : kSpoolChunk;
-    DWORD got = 0, written = 0;
+    const uint32_t n = m_nRemaining < kSpoolChunk ? (uint32_t)m_nRemaining : kSpoolChunk;
+    uint32_t got = 0, written = 0;
     if (!m_pFiles->Read(m_hFile, m_pBuffer.get(), n, &got) || got != n ||
         !m_pPrinter->Write(m_hPrinter, m_pBuffer.get(), n, &written) || written != n)
         m_bJobFailed = 1;
@@ -187,12 +192,12 @@ int CSpoolEngine::EndJob(int bStop) {
     m_pPrinter->BeginEndDoc(m_hPrinter);
     m_bEnding = 1;
     m_bEndStop = bStop;
-    return FinishJob(bStop ? INFINITE : 0);
+    return FinishJob(bStop ? kWaitForever : 0);
 }
 
 // While the end goes on there is nothing to do (0: the seam's notice brings the next step);
 // then the job's outcome: delete, remove, pause, report, log.
-int CSpoolEngine::FinishJob(DWORD nWaitMs) {
+int CSpoolEngine::FinishJob(uint32_t nWaitMs) {
     int bEnded = 0;
     if (!m_pPrinter->EndDocDone(m_hPrinter, nWaitMs, &bEnded)) return 0;
     const int bStop = m_bEndStop;
@@ -205,8 +210,7 @@ int CSpoolEngine::FinishJob(DWORD nWaitMs) {
 
     const int bComplete = !bFailed && !bStop && m_nRemaining == 0;
     int bRemoved = 0;
-    if (bComplete && m_pHost->DeleteAfterSpooling() && !m_pFiles->Delete(m_strPath))
-        bRemoved = ReportSpoolError(IDS_DELETE_ERROR, m_strPath);
+    if (bComplete && m_pHost->DeleteAfterSpooling()) bRemoved = !DeleteSentFile();
     if (!bFailed && !bRemoved) RemoveFirstQueued();
     m_pHost->InvalidateProgress(1);
     if (m_pHost->PauseAfterEachFile()) m_pHost->RequestPause();
@@ -223,13 +227,32 @@ int CSpoolEngine::FinishJob(DWORD nWaitMs) {
     return 1;
 }
 
-void CSpoolEngine::CloseFile() {
-    if (m_hFile == INVALID_HANDLE_VALUE) return;
-    m_pFiles->Close(m_hFile);
-    m_hFile = INVALID_HANDLE_VALUE;
+// Only the file as it was sent goes: one that a writer changed meanwhile stays for the next
+// scan, and one that can't be deleted is remembered, so that the scan sends it once.
+int CSpoolEngine::DeleteSentFile() {
+    SFileStamp now;
+    if (!m_bStamped || !m_pFiles->StampOf(m_strPath, &now) || now != m_stampAtStart) {
+        LogPath(IDS_FILE_CHANGED);
+        return 1;
+    }
+    if (m_pFiles->Delete(m_strPath)) return 1;
+    const int bRemoved = ReportSpoolError(IDS_DELETE_ERROR, m_strPath);
+    if (m_pHost->KeepSentFile(m_strPath, m_stampAtStart)) LogPath(IDS_FILE_KEPT);
+    return bRemoved ? 0 : 1;
 }
 
-int CSpoolEngine::ReportSpoolError(UINT nID, const std::string& detail) {
+void CSpoolEngine::LogPath(unsigned nID) {
+    std::string text;
+    if (m_pHost->LoadText(nID, &text)) m_pHost->WriteLog(text + ": " + m_strPath + ".");
+}
+
+void CSpoolEngine::CloseFile() {
+    if (m_hFile == nullptr) return;
+    m_pFiles->Close(m_hFile);
+    m_hFile = nullptr;
+}
+
+int CSpoolEngine::ReportSpoolError(unsigned nID, const std::string& detail) {
     std::string text;
     if (!m_pHost->LoadText(nID, &text)) {
         m_pHost->RequestPause();

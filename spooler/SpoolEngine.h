@@ -12,15 +12,17 @@
 // should call again soon. Ending a document may go on in the background (SpoolSeams.h): the
 // job stays open meanwhile, steps answer 0 until the seam's notice, and a stop waits for it. A file is deleted only after the print system took the whole job:
 // under Wine a job reaches the print system when its document ends, so the end is checked and
-// a failed end is a failed job.
+// a failed end is a failed job. A file whose size or last-write time changed while it was sent
+// is not deleted (its writer was still at it); one that could not be deleted is remembered by
+// the host for the watched folder.
 #pragma once
 #include "SpoolSeams.h"
 #include <memory>
 #include <string>
 #include <vector>
 
-const DWORD kSpoolChunk = 28672;         // bytes sent per step
-const DWORD kSpoolBufferSize = 28674;    // the transfer buffer, two more than a chunk
+const uint32_t kSpoolChunk = 28672;      // bytes sent per step
+const uint32_t kSpoolBufferSize = 28674; // the transfer buffer, two more than a chunk
 const size_t kMaxDocField = 255;         // the job name and printer name fields
 const long long kMaxSpoolFileSize = 0x7FFFFFFFLL;   // larger files are refused
 
@@ -46,12 +48,15 @@ public:
     virtual int PauseAfterEachFile() = 0;
     virtual void WriteLog(const std::string& text) = 0;
     virtual int TakeLogFailure() = 0;   // 1 once after the log failed to open
-    virtual int LoadText(UINT nID, std::string* pText) = 0;   // 0 when the string is missing
+    virtual int LoadText(unsigned nID, std::string* pText) = 0;   // 0 when the string is missing
     virtual void ShowMessage(const std::string& text) = 0;    // a message box with OK
-    virtual int Confirm(UINT nID) = 0;  // an OK/Cancel question: 1 for OK
+    virtual int Confirm(unsigned nID) = 0;  // an OK/Cancel question: 1 for OK
     virtual void GetPlotter(std::string* pDriver, std::string* pDevice, std::string* pPort) = 0;
     virtual int CheckPlotter() = 0;     // 1 when the selected plotter is still offered
     virtual void InvalidateProgress(int bErase) = 0;
+    // A sent file that could not be deleted: remembered for the run so that the watched
+    // folder's scan does not send it again while it is unchanged. 1 when it was not yet.
+    virtual int KeepSentFile(const std::string& path, const SFileStamp& stamp) = 0;
 };
 
 class CSpoolEngine {
@@ -70,7 +75,7 @@ public:
     // so far are printed, its file kept). 1: call again soon.
     int SpoolStep(int bStop);
     // Logs the report (and drops entry 0) or shows it and pauses. 1 when it removed entry 0.
-    int ReportSpoolError(UINT nID, const std::string& detail);
+    int ReportSpoolError(unsigned nID, const std::string& detail);
 
     int m_bSpooling = 0;
     std::string m_strPath;        // the file being sent
@@ -82,18 +87,22 @@ private:
     CSpoolHost* m_pHost;
     CPrintSeam* m_pPrinter;
     CFileSeam* m_pFiles;
-    HANDLE m_hFile = INVALID_HANDLE_VALUE;
-    HANDLE m_hPrinter = nullptr;
+    SpoolHandle m_hFile = nullptr;
+    SpoolHandle m_hPrinter = nullptr;
     std::unique_ptr<char[]> m_pBuffer;
     int m_bJobFailed = 0;
     int m_bEnding = 0;        // the document's end goes on (the job is still open)
     int m_bEndStop = 0;       // the job was stopped before its end
+    SFileStamp m_stampAtStart;   // the file as its job started: deleted only if still so
+    int m_bStamped = 0;
 
     int StartFile();          // idle with a file to take: log, open, size, start its job
     int StartJob();           // the buffer, the printer and the RAW document: 1 when open
     int SendChunk(int bStop); // one chunk: 1 when the job goes on
     int EndJob(int bStop);    // closes the file and ends the document
-    int FinishJob(DWORD nWaitMs);   // the rest of it, once the end is over
+    int FinishJob(uint32_t nWaitMs);   // the rest of it, once the end is over
+    int DeleteSentFile();     // 1 unless a report already removed entry 0
+    void LogPath(unsigned nID);   // a note with the file's path, in the log only
     void LogPlotter();
     void CloseFile();
 };

@@ -1,9 +1,10 @@
 // The watched source folder on the file system: what a scan finds there.
 #pragma once
+#include "FolderWatch.h"
 #include <string>
 #include <vector>
 
-// The names of the entries matching the pattern (ScanPattern) that a scan queues (IsScanEntry),
-// in the order the system lists them. An empty pattern, a missing folder or an error of the
-// enumeration end the list.
-std::vector<std::string> ListWatchedFolder(const std::string& pattern);
+// The entries matching the pattern (ScanPattern) that a scan queues (IsScanEntry), in the order
+// the system lists them, each with its full path (folder joined with its name) and stamp. An
+// empty pattern, a missing folder or an error of the enumeration end the list.
+std::vector<SScanEntry> ListWatchedFolder(const std::string& folder, const std::string& pattern);

@@ -1,16 +1,20 @@
 // The real seams: the system's print spooler (winspool) and its files.
 #pragma once
 #include "SpoolSeams.h"
+#include <windows.h>
+
+// A thread message to the thread that began an end: it only starts an idle pass.
+const UINT kEndDocNotice = WM_APP + 0x100;
 
 class CWinspoolPrinter : public CPrintSeam {
 public:
-    int Open(const std::string& printer, HANDLE* phPrinter) override;
-    int StartDoc(HANDLE hPrinter, const std::string& jobName) override;
-    int Write(HANDLE hPrinter, const void* pData, DWORD nBytes, DWORD* pWritten) override;
-    void Abort(HANDLE hPrinter) override;
-    void BeginEndDoc(HANDLE hPrinter) override;
-    int EndDocDone(HANDLE hPrinter, DWORD nWaitMs, int* pbEnded) override;
-    void Close(HANDLE hPrinter) override;
+    int Open(const std::string& printer, SpoolHandle* phPrinter) override;
+    int StartRawDoc(SpoolHandle hPrinter, const std::string& jobName) override;
+    int Write(SpoolHandle hPrinter, const void* pData, uint32_t nBytes, uint32_t* pWritten) override;
+    void Abort(SpoolHandle hPrinter) override;
+    void BeginEndDoc(SpoolHandle hPrinter) override;
+    int EndDocDone(SpoolHandle hPrinter, uint32_t nWaitMs, int* pbEnded) override;
+    void Close(SpoolHandle hPrinter) override;
     ~CWinspoolPrinter() override;
 
 private:
@@ -26,9 +30,11 @@ private:
 
 class CWin32Files : public CFileSeam {
 public:
-    EFileOpen Open(const std::string& path, HANDLE* phFile) override;
-    int Size(HANDLE hFile, long long* pnSize) override;
-    int Read(HANDLE hFile, void* pData, DWORD nBytes, DWORD* pGot) override;
-    void Close(HANDLE hFile) override;
+    EFileOpen Open(const std::string& path, SpoolHandle* phFile) override;
+    int Size(SpoolHandle hFile, long long* pnSize) override;
+    int Read(SpoolHandle hFile, void* pData, uint32_t nBytes, uint32_t* pGot) override;
+    int Stamp(SpoolHandle hFile, SFileStamp* pStamp) override;
+    int StampOf(const std::string& path, SFileStamp* pStamp) override;
+    void Close(SpoolHandle hFile) override;
     int Delete(const std::string& path) override;
 };

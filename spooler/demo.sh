@@ -7,7 +7,8 @@
 # With the private print system running (PENROUTE_PRINT_SYSTEM, see cmake/run-demo.sh) it then
 # continues the queue, takes a screenshot while a plot is being sent, and draws what the plotter
 # received into out/penroute-plot.png (hp2xx); then another program (cp) writes a plot into the
-# watched folder, which Penroute picks up at its next 5-second tick, sends and deletes
+# watched folder, which Penroute picks up once two of its 5-second scans found it the same,
+# sends and deletes
 # (out/penroute-watched.png while it is sent).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -97,10 +98,10 @@ if [ $printing = 1 ]; then
       echo "  $OUT_DIR/penroute-plot.png (the received plot, drawn by hp2xx)"
   fi
   # Another program puts a plot into the watched folder (written beside it, then renamed into
-  # it whole); the next tick queues it. The watcher that pauses the queue while it is sent is
+  # it whole); the tick after the one that first sees it queues it. The watcher that pauses the queue while it is sent is
   # started first; the plot is the sample eight times over, so that it is caught mid-job.
   for _ in 1 2 3 4 5 6 7 8; do cat "$shots/PLAN.PLT"; done > "$shots/WATCHED.PLT"
-  poke pause-when WATCHED.PLT 6 15 & watcher=$!
+  poke pause-when WATCHED.PLT 6 20 & watcher=$!
   sleep 1
   cp "$shots/WATCHED.PLT" "$shots/run/WATCHED.tmp" && mv "$shots/run/WATCHED.tmp" "$shots/run/in/WATCHED.PLT"
   if wait $watcher; then
@@ -115,7 +116,7 @@ if [ $printing = 1 ]; then
       echo "  the watched folder's WATCHED.PLT did not reach the plotter whole" >&2
     fi
   else
-    echo "  the watched folder's WATCHED.PLT was not picked up within 12 seconds" >&2
+    echo "  the watched folder's WATCHED.PLT was not picked up within 20 seconds" >&2
   fi
 fi
 poke command 57665

@@ -54,6 +54,9 @@
 #define IDS_CONFIRM_STOP 32780
 #define IDS_INVALID_SOURCE_DIR 32781
 #define IDS_CANT_OPEN_LOG 32782
+#define IDS_FILE_CHANGED 32783          // a sent file changed while it was sent: kept
+#define IDS_FILE_KEPT 32784             // a sent file that could not be deleted stays
+#define IDS_NO_PLOTTER 32785            // the system offers no plotter at all
 #define IDS_LOG_FILE_NAME 32800
 #define IDS_LOG_LAUNCHED 32801
 #define IDS_LOG_EXITING 32802

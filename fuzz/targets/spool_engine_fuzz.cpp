@@ -1,12 +1,15 @@
 // The spool engine's steps over a scripted printer, file system and user. The input gives the
 // queued files (sizes 0 to past 2 GiB, sizes that can't be told, files held by another
-// process, reads that fail or come short), the printer's answers (open, start, a write that
+// process, files a writer is still growing, files that can't be deleted, reads that fail or
+// come short), the printer's answers (open, start, a write that
 // fails or takes less, an end that goes on for a while or is refused), the options, missing
 // texts, and between steps the user's actions: pause, continue, delete entry 0 (confirmed or
 // not) or another entry, queue another file, exit.
 //
 // Properties: a file is deleted only after its whole job was taken (every byte written, the
-// document ended and accepted, nothing aborted or stopped); the engine removes entry 0 only
+// document ended and accepted, nothing aborted or stopped) and only as it was sent (a file that
+// grew meanwhile stays); a sent file is remembered as kept only after its delete failed, as it
+// was sent; the engine removes entry 0 only
 // for the file it took, once; every document that was started is ended (aborted first when it
 // failed) and its printer closed, every file closed; a step that answers 1 did something, and
 // with the user continuing a bounded number of steps brings the engine to rest.
@@ -23,8 +26,8 @@ namespace {
 
 constexpr long long kChunk = kSpoolChunk;
 
-HANDLE HandleOf(int n) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(n)); }
-int NumberOf(HANDLE h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
+SpoolHandle HandleOf(int n) { return reinterpret_cast<SpoolHandle>(static_cast<intptr_t>(n)); }
+int NumberOf(SpoolHandle h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
 
 struct FakeFile {
     long long size = 0;
@@ -34,6 +37,8 @@ struct FakeFile {
     int shortReadAt = -1;        // read call that gets fewer bytes
     bool deleteFails = false;
     bool deleted = false;
+    bool grows = false;          // a writer still at it: every read makes it longer
+    unsigned long long writeTime = 1;
 };
 
 // One started document and what happened to it.
@@ -52,6 +57,7 @@ struct World {
     std::map<int, int> readsOfHandle;
     std::vector<Job> jobs;
     int openPrinters = 0;        // printer handles not closed
+    std::string failedDelete;    // the path whose delete failed last
     int effects = 0;             // calls that change something: seams, queue, pause, log, messages
 
     // Printer script.
@@ -64,14 +70,14 @@ struct World {
 
 World* g_world = nullptr;
 
-Job* JobOf(HANDLE h) {
+Job* JobOf(SpoolHandle h) {
     const int n = NumberOf(h) - 1000;
     return n >= 0 && n < static_cast<int>(g_world->jobs.size()) ? &g_world->jobs[static_cast<size_t>(n)] : nullptr;
 }
 
 class ScriptedPrinter : public CPrintSeam {
 public:
-    int Open(const std::string&, HANDLE* phPrinter) override {
+    int Open(const std::string&, SpoolHandle* phPrinter) override {
         World& w = *g_world;
         ++w.effects;
         if (w.opens++ == w.openFailsAt) return 0;
@@ -81,7 +87,7 @@ public:
         *phPrinter = HandleOf(1000 + static_cast<int>(w.jobs.size()) - 1);
         return 1;
     }
-    int StartDoc(HANDLE h, const std::string&) override {
+    int StartRawDoc(SpoolHandle h, const std::string&) override {
         World& w = *g_world;
         ++w.effects;
         FUZZ_CHECK(JobOf(h) && !JobOf(h)->closed);
@@ -89,7 +95,7 @@ public:
         JobOf(h)->started = true;
         return 1;
     }
-    int Write(HANDLE h, const void*, DWORD n, DWORD* pWritten) override {
+    int Write(SpoolHandle h, const void*, uint32_t n, uint32_t* pWritten) override {
         World& w = *g_world;
         ++w.effects;
         Job* job = JobOf(h);
@@ -105,22 +111,22 @@ public:
         if (*pWritten != n) job->broken = true;
         return 1;
     }
-    void Abort(HANDLE h) override {
+    void Abort(SpoolHandle h) override {
         ++g_world->effects;
         FUZZ_CHECK(JobOf(h) && !JobOf(h)->endBegun);
         JobOf(h)->aborted = true;
     }
-    void BeginEndDoc(HANDLE h) override {
+    void BeginEndDoc(SpoolHandle h) override {
         ++g_world->effects;
         Job* job = JobOf(h);
         FUZZ_CHECK(job && !job->endBegun && !job->closed);
         job->endBegun = true;
         g_world->pollsLeft = g_world->endPolls;
     }
-    int EndDocDone(HANDLE h, DWORD nWaitMs, int* pbEnded) override {
+    int EndDocDone(SpoolHandle h, uint32_t nWaitMs, int* pbEnded) override {
         Job* job = JobOf(h);
         FUZZ_CHECK(job && job->endBegun && !job->closed);
-        if (nWaitMs != INFINITE && g_world->pollsLeft > 0) {
+        if (nWaitMs != kWaitForever && g_world->pollsLeft > 0) {
             --g_world->pollsLeft;
             return 0;
         }
@@ -132,7 +138,7 @@ public:
         *pbEnded = job->accepted ? 1 : 0;
         return 1;
     }
-    void Close(HANDLE h) override {
+    void Close(SpoolHandle h) override {
         ++g_world->effects;
         Job* job = JobOf(h);
         FUZZ_CHECK(job && !job->closed);
@@ -143,7 +149,7 @@ public:
 
 class ScriptedFiles : public CFileSeam {
 public:
-    EFileOpen Open(const std::string& path, HANDLE* phFile) override {
+    EFileOpen Open(const std::string& path, SpoolHandle* phFile) override {
         World& w = *g_world;
         ++w.effects;
         auto it = w.files.find(path);
@@ -160,13 +166,13 @@ public:
         *phFile = HandleOf(n);
         return kFileOpened;
     }
-    int Size(HANDLE h, long long* pnSize) override {
+    int Size(SpoolHandle h, long long* pnSize) override {
         const FakeFile& f = FileOf(h);
         if (f.sizeFails) return 0;
         *pnSize = f.size;
         return 1;
     }
-    int Read(HANDLE h, void* pData, DWORD nBytes, DWORD* pGot) override {
+    int Read(SpoolHandle h, void* pData, uint32_t nBytes, uint32_t* pGot) override {
         ++g_world->effects;
         const FakeFile& f = FileOf(h);
         const int call = g_world->readsOfHandle[NumberOf(h)]++;
@@ -174,9 +180,27 @@ public:
         static_cast<char*>(pData)[nBytes - 1] = 'E';  // the buffer holds a chunk
         if (call == f.readFailsAt) return 0;
         *pGot = call == f.shortReadAt ? nBytes / 2 : nBytes;
+        if (f.grows) {
+            FakeFile& growing = g_world->files[g_world->fileOfHandle[NumberOf(h)]];
+            ++growing.size;
+            ++growing.writeTime;
+        }
         return 1;
     }
-    void Close(HANDLE h) override {
+    int Stamp(SpoolHandle h, SFileStamp* pStamp) override {
+        const FakeFile& f = FileOf(h);
+        pStamp->nSize = f.size;
+        pStamp->nWriteTime = f.writeTime;
+        return 1;
+    }
+    int StampOf(const std::string& path, SFileStamp* pStamp) override {
+        auto it = g_world->files.find(path);
+        if (it == g_world->files.end() || it->second.missing || it->second.deleted) return 0;
+        pStamp->nSize = it->second.size;
+        pStamp->nWriteTime = it->second.writeTime;
+        return 1;
+    }
+    void Close(SpoolHandle h) override {
         ++g_world->effects;
         FUZZ_CHECK(g_world->openFiles.erase(NumberOf(h)) == 1);
     }
@@ -192,13 +216,16 @@ public:
         FUZZ_CHECK(last->written == last->size && last->size == w.files[path].size);
         for (const auto& [handle, file] : w.fileOfHandle) FUZZ_CHECK(file != path || !w.openFiles.count(handle));
         FakeFile& f = w.files[path];
-        if (f.deleteFails) return 0;
+        if (f.deleteFails) {
+            w.failedDelete = path;
+            return 0;
+        }
         f.deleted = true;
         return 1;
     }
 
 private:
-    static FakeFile& FileOf(HANDLE h) {
+    static FakeFile& FileOf(SpoolHandle h) {
         World& w = *g_world;
         FUZZ_CHECK(w.openFiles.count(NumberOf(h)) == 1);
         return w.files[w.fileOfHandle[NumberOf(h)]];
@@ -218,7 +245,7 @@ public:
     std::vector<Entry> queue;
     bool paused = false, logging = false, deleteAfter = false, pauseEach = false;
     bool confirm = true, plotterOffered = true, logFailure = false;
-    std::set<UINT> missingTexts;
+    std::set<unsigned> missingTexts;
     std::string device = "Plotter";
     int addFailsAt = -1, setDataFailsAt = -1, getTextFailsAt = -1, getDataFailsAt = -1;
     int adds = 0, sets = 0, texts = 0, datas = 0;
@@ -283,7 +310,7 @@ public:
         logFailure = false;
         return was;
     }
-    int LoadText(UINT nID, std::string* pText) override {
+    int LoadText(unsigned nID, std::string* pText) override {
         if (missingTexts.count(nID)) {
             pText->clear();
             return 0;
@@ -292,12 +319,22 @@ public:
         return 1;
     }
     void ShowMessage(const std::string&) override { ++g_world->effects; }
-    int Confirm(UINT) override { return confirm; }
+    int Confirm(unsigned) override { return confirm; }
     void GetPlotter(std::string* pDriver, std::string* pDevice, std::string* pPort) override {
         *pDriver = "wineps.drv", *pDevice = device, *pPort = "CUPS:Plotter";
     }
     int CheckPlotter() override { return plotterOffered; }
     void InvalidateProgress(int) override {}
+    // Only a file sent whole whose delete has just failed, as it was sent.
+    int KeepSentFile(const std::string& path, const SFileStamp& stamp) override {
+        World& w = *g_world;
+        ++w.effects;
+        FUZZ_CHECK(path == w.failedDelete);
+        FUZZ_CHECK(!w.jobs.empty() && w.jobs.back().path == path && stamp.nSize == w.jobs.back().size);
+        w.failedDelete.clear();
+        return kept.insert(path).second ? 1 : 0;
+    }
+    std::set<std::string> kept;
 
 private:
     bool Valid(int i) const { return i >= 0 && i < static_cast<int>(queue.size()); }
@@ -323,6 +360,7 @@ void AddFile(ScriptedHost& host, World& world, CSpoolEngine& engine, FuzzInput& 
     f.missing = (how & 0x07) == 2;
     f.heldOpens = (how & 0x07) == 3 ? 1 + (how >> 6) : 0;
     f.deleteFails = (how & 0x08) != 0;
+    f.grows = (how & 0x07) == 4;
     const uint8_t reads = in.Take<uint8_t>();
     f.readFailsAt = (reads & 0x80) ? reads & 0x0F : -1;
     f.shortReadAt = (reads & 0x40) ? reads >> 4 & 0x03 : -1;
@@ -413,7 +451,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (options & 0x40) host.device = "";
     if (options & 0x80) host.device = std::string(300, 'P');  // longer than the document field
     const uint8_t texts = in.Take<uint8_t>();
-    const UINT ids[] = {IDS_JOB_NAME, IDS_CANT_OPEN_FILE, IDS_SPOOL_ERROR, IDS_DELETE_ERROR,
+    const unsigned ids[] = {IDS_JOB_NAME, IDS_CANT_OPEN_FILE, IDS_SPOOL_ERROR, IDS_DELETE_ERROR,
                         IDS_OPEN_ERROR, IDS_SPOOLING_SUSPENDED, IDS_LOG_SPOOLING, IDS_DRIVER_DAMAGED};
     for (int i = 0; i < 8; ++i)
         if (texts >> i & 1) host.missingTexts.insert(ids[i]);

@@ -84,6 +84,7 @@ public:
     void GetPlotter(std::string* a, std::string* b, std::string* c) override { *a = "wineps.drv"; *b = device; *c = "CUPS:" + device; }
     int CheckPlotter() override { return 1; }
     void InvalidateProgress(int) override {}
+    int KeepSentFile(const std::string&, const SFileStamp&) override { return 1; }
     std::string device;
 };
 

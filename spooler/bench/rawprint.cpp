@@ -1,6 +1,7 @@
 // penroute_rawprint: the plain loop that Penroute's throughput is measured against, and a look
 // at what the system offers.
-//   penroute_rawprint list                  the "devices" section of the system profile
+//   penroute_rawprint list                  the "devices" section of the system profile (exit
+//                                           1, saying so, when it is empty)
 //   penroute_rawprint send PRINTER FILE     FILE as one RAW job in 28672-byte WritePrinter
 //                                           calls; prints bytes, seconds and MiB/s
 //   penroute_rawprint delete PRINTER        removes the printer from the system's list (as
@@ -15,9 +16,15 @@
 namespace {
 const DWORD kChunk = 28672;
 
+// An empty list is said so (exit 1): no print system, or one without any printer.
 int List() {
     std::vector<char> keys(1 << 16);
     DWORD n = GetProfileStringA("devices", nullptr, "", keys.data(), (DWORD)keys.size());
+    if (n == 0 || keys[0] == '\0') {
+        fprintf(stderr, "penroute_rawprint: the system offers no printer (no print system reached, or "
+                        "it has no queue)\n");
+        return 1;
+    }
     for (const char* p = keys.data(); p < keys.data() + n && *p; p += strlen(p) + 1) {
         char value[1024] = "";
         GetProfileStringA("devices", p, "", value, sizeof value);

@@ -151,8 +151,16 @@ bool PenrouteRunner::Start(const std::string& tail, const std::string& workDir, 
         return false;
     m_hFrame = FindFrame(15000);
     if (!m_hFrame) return false;
+    if (m_bUntouched) return true;
     Settle();
     return true;
+}
+
+bool PenrouteRunner::StartUntouched(const std::string& tail) {
+    m_bUntouched = true;
+    const bool ok = Start(tail);
+    m_bUntouched = false;
+    return ok;
 }
 
 HWND PenrouteRunner::FindFrame(DWORD timeoutMs) const {

@@ -22,6 +22,9 @@ public:
     // and waits until its frame is shown and its queue is idle.
     // nShow, when not -1, is the way of showing the start-up information asks for.
     bool Start(const std::string& tail = "", const std::string& workDir = "", int nShow = -1);
+    // Starts it and only waits for its frame: no message is posted to it, as if nobody touched
+    // it after starting it. Read its state with sent messages only (they start no idle pass).
+    bool StartUntouched(const std::string& tail = "");
     // Closes the frame as the close box does and waits for the process to end.
     bool Close(DWORD timeoutMs = 15000);
     bool IsRunning() const;
@@ -48,6 +51,7 @@ private:
     std::string m_iniPath;
     PROCESS_INFORMATION m_process{};
     HWND m_hFrame = nullptr;
+    bool m_bUntouched = false;
     HWND FindFrame(DWORD timeoutMs) const;
 };
 

@@ -33,6 +33,11 @@ std::string PausedText(const PenrouteRunner& run);
 // The bytes of the open job sent so far, -1 without a job (the test hook's query).
 long BytesSent(const PenrouteRunner& run);
 
+// The Unix path Wine gives a Windows path (for requests that write files), empty if none.
+std::string UnixPathOf(const std::string& path);
+// The bytes the print system's "grow" writer writes: byte i is (7 i + 3) mod 256.
+std::string GrowBytes(size_t n);
+
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

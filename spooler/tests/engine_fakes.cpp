@@ -74,7 +74,7 @@ int FakePrinter::Open(const std::string& printer, HANDLE* ph) {
     return 1;
 }
 
-int FakePrinter::StartDoc(HANDLE h, const std::string& name) {
+int FakePrinter::StartRawDoc(HANDLE h, const std::string& name) {
     calls.push_back("start " + name);
     current.clear();
     if (start.Hits(++nStart)) return 0;
@@ -82,7 +82,7 @@ int FakePrinter::StartDoc(HANDLE h, const std::string& name) {
     return 1;
 }
 
-int FakePrinter::Write(HANDLE h, const void* p, DWORD n, DWORD* pWritten) {
+int FakePrinter::Write(HANDLE h, const void* p, uint32_t n, uint32_t* pWritten) {
     calls.push_back("write " + std::to_string(n));
     ++nWrite;
     if (write.Hits(nWrite)) return 0;
@@ -98,8 +98,8 @@ void FakePrinter::BeginEndDoc(HANDLE h) {
     nPending = nEndPolls;
 }
 
-int FakePrinter::EndDocDone(HANDLE h, DWORD nWaitMs, int* pbEnded) {
-    if (nPending > 0 && nWaitMs != INFINITE) {
+int FakePrinter::EndDocDone(HANDLE h, uint32_t nWaitMs, int* pbEnded) {
+    if (nPending > 0 && nWaitMs != kWaitForever) {
         --nPending;
         return 0;
     }
@@ -126,14 +126,25 @@ int FakeFiles::Size(HANDLE h, long long* pn) {
     return 1;
 }
 
-int FakeFiles::Read(HANDLE h, void* p, DWORD n, DWORD* pGot) {
+int FakeFiles::Read(HANDLE h, void* p, uint32_t n, uint32_t* pGot) {
     if (read.Hits(++nRead)) return 0;
     Open_& f = m_open[h];
     const std::string& bytes = files[f.path];
     size_t got = std::min<size_t>(n, bytes.size() - std::min(f.pos, bytes.size()));
     memcpy(p, bytes.data() + f.pos, got);
     f.pos += got;
-    *pGot = (DWORD)got;
+    *pGot = (uint32_t)got;
+    if (growth.count(f.path)) {
+        files[f.path].append(growth[f.path], 'g');
+        ++times[f.path];
+    }
+    return 1;
+}
+
+int FakeFiles::StampOf(const std::string& path, SFileStamp* pStamp) {
+    if (!files.count(path)) return 0;
+    pStamp->nSize = sizes.count(path) ? sizes[path] : (long long)files[path].size();
+    pStamp->nWriteTime = times.count(path) ? times[path] : 0;
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "PenrouteRunner.h"
 #include "TestBytes.h"
 #include "SpoolEngine.h"
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,12 @@ public:
     void GetPlotter(std::string* a, std::string* b, std::string* c) override { *a = driver; *b = device; *c = port; }
     int CheckPlotter() override { ++nPlotterChecks; return bPlotterOffered; }
     void InvalidateProgress(int bErase) override { (bErase ? nErases : nInvalidates)++; }
+    std::vector<std::string> kept;   // sent files remembered as staying
+    int KeepSentFile(const std::string& path, const SFileStamp&) override {
+        if (std::find(kept.begin(), kept.end(), path) != kept.end()) return 0;
+        kept.push_back(path);
+        return 1;
+    }
 
     std::vector<std::string> Names() const;
 };
@@ -68,11 +75,11 @@ public:
     int nOpen = 0, nStart = 0, nWrite = 0, nEnd = 0, nOpenHandles = 0, nStarted = 0;
 
     int Open(const std::string& printer, HANDLE* ph) override;
-    int StartDoc(HANDLE h, const std::string& name) override;
-    int Write(HANDLE h, const void* p, DWORD n, DWORD* pWritten) override;
+    int StartRawDoc(HANDLE h, const std::string& name) override;
+    int Write(HANDLE h, const void* p, uint32_t n, uint32_t* pWritten) override;
     void Abort(HANDLE h) override { calls.push_back("abort"); current.clear(); }
     void BeginEndDoc(HANDLE h) override;
-    int EndDocDone(HANDLE h, DWORD nWaitMs, int* pbEnded) override;
+    int EndDocDone(HANDLE h, uint32_t nWaitMs, int* pbEnded) override;
     int nEndPolls = 0;        // polls an end stays pending (waits that are not INFINITE)
     void Close(HANDLE h) override { calls.push_back("close"); --nOpenHandles; }
 };
@@ -82,6 +89,9 @@ public:
     std::map<std::string, std::string> files;
     std::map<std::string, int> held;    // opens refused as held elsewhere, per path
     std::map<std::string, long long> sizes;   // sizes told instead of the real ones
+    std::map<std::string, unsigned long long> times;   // last-write times (0 unless set)
+    // A writer still at it: the file grows by this many bytes at every read of it.
+    std::map<std::string, size_t> growth;
     bool bDenied = false, bSizeFails = false, bDeleteFails = false;
     Failure read;
     int nRead = 0, nOpenHandles = 0;
@@ -89,7 +99,9 @@ public:
 
     EFileOpen Open(const std::string& path, HANDLE* ph) override;
     int Size(HANDLE h, long long* pn) override;
-    int Read(HANDLE h, void* p, DWORD n, DWORD* pGot) override;
+    int Read(HANDLE h, void* p, uint32_t n, uint32_t* pGot) override;
+    int Stamp(HANDLE h, SFileStamp* pStamp) override { return StampOf(m_open[h].path, pStamp); }
+    int StampOf(const std::string& path, SFileStamp* pStamp) override;
     void Close(HANDLE h) override { --nOpenHandles; m_open.erase(h); }
     int Delete(const std::string& path) override;
 

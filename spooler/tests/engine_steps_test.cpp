@@ -102,10 +102,10 @@ TEST_F(EngineTest, FailuresAreReportedAndKeepTheFile) {
              p.open.nAt = 1;
              h.bPlotterOffered = 0;
          }, Ansi("Выбранный драйвер плоттера испорчен."), false},
-        {"no plotter selected", [](FakeHost& h, FakePrinter&, FakeFiles&) {
+        {"no plotter offered at all", [](FakeHost& h, FakePrinter&, FakeFiles&) {
              h.device.clear();
              h.bPlotterOffered = 0;
-         }, Ansi("Выбранный драйвер плоттера испорчен."), false},
+         }, Text(IDS_NO_PLOTTER) + ".", false},
         {"document does not start", [](FakeHost&, FakePrinter& p, FakeFiles&) { p.start.nAt = 1; },
          Ansi("Ошибка в процессе открытия файла: ") + path + ".", false},
         {"job name missing", [](FakeHost& h, FakePrinter&, FakeFiles&) { h.bNoJobName = true; },
@@ -337,3 +337,57 @@ TEST_F(EngineTest, AnEndThatTakesLongKeepsTheJobOpenAcrossSteps) {
     ExpectAllReleased();
 }
 }  // namespace
+
+// A file a writer is still growing is sent as it was when its job started, and not deleted:
+// the rest would be lost. Sent again unchanged, it goes.
+TEST_F(EngineTest, AFileThatChangesWhileSentIsNotDeleted) {
+    host.bLogging = host.bDelete = 1;
+    const std::string path = PathOf("A.PLT"), bytes = AwkwardBytes(70000, 3);
+    Queue("A.PLT", bytes);
+    files.growth[path] = 1000;
+    RunSteps(engine);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_TRUE(printer.jobs[0] == bytes) << "the bytes there were when the job started";
+    EXPECT_TRUE(files.files.count(path));
+    EXPECT_TRUE(files.deleted.empty());
+    EXPECT_TRUE(host.queue.empty());
+    EXPECT_NE(std::find(host.log.begin(), host.log.end(), Text(IDS_FILE_CHANGED) + ": " + path + "."), host.log.end());
+    EXPECT_TRUE(host.messages.empty());
+
+    files.growth.erase(path);
+    engine.AppendToQueue(kDir, "A.PLT");
+    RunSteps(engine);
+    ASSERT_EQ(printer.jobs.size(), 2u);
+    EXPECT_EQ(printer.jobs[1].size(), 73000u);
+    EXPECT_EQ(files.deleted, std::vector<std::string>{path});
+}
+
+// One that can't be deleted is handed to the host to remember, and the log says once that it
+// stays; the Part's report of the failed delete stays as it is.
+TEST_F(EngineTest, ASentFileThatCannotBeDeletedIsKeptAndSaidOnce) {
+    host.bLogging = host.bDelete = 1;
+    files.bDeleteFails = true;
+    const std::string path = PathOf("A.PLT");
+    const std::string kept = Text(IDS_FILE_KEPT) + ": " + path + ".";
+    for (int round = 0; round < 2; ++round) {
+        Queue("A.PLT", AwkwardBytes(100, 4));
+        RunSteps(engine);
+    }
+    EXPECT_EQ(printer.jobs.size(), 2u) << "other roads may still send it";
+    EXPECT_EQ(host.kept, std::vector<std::string>{path});
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), kept), 1);
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "Error: " + Text(IDS_DELETE_ERROR) + ": " + path + "."), 2);
+}
+
+// A report that drops the entry leaves work: the step says so, and the next file goes without
+// waiting for a message.
+TEST_F(EngineTest, AfterADroppedEntryTheNextFileGoesInTheSameRunOfSteps) {
+    host.bLogging = 1;
+    Queue("A.PLT", "a");
+    Queue("B.PLT", "bb");
+    Queue("C.PLT", "ccc");
+    files.files.erase(PathOf("B.PLT"));
+    RunSteps(engine);
+    EXPECT_EQ(printer.jobs, (std::vector<std::string>{"a", "ccc"}));
+    EXPECT_TRUE(host.queue.empty());
+}

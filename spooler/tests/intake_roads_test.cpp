@@ -180,8 +180,11 @@ TEST_F(IntakeTest, WatchedFolderTickQueuesWhatIsThereInListingOrder) {
     run.Settle();
     EXPECT_TRUE(Queue(run).empty()) << "no scan while paused";
     run.Command(kPause);
-    // Continuing with nothing queued: the next tick takes the folder's files, and the queue is
-    // paused again before the program tries to send them (sent messages start no idle pass).
+    // Continuing with nothing queued: a tick sees the folder's files, the next takes those
+    // that stayed the same, and the queue is paused again before the program tries to send
+    // them (sent messages start no idle pass).
+    SendMessageA(run.View(), WM_TIMER, 1, 0);
+    EXPECT_TRUE(Queue(run).empty()) << "taken at first sight";
     SendMessageA(run.View(), WM_TIMER, 1, 0);
     run.Command(kPause);
     run.Settle();

@@ -1,6 +1,7 @@
 // The intake's plain rules: the extension, command-line tokens, the Open dialog's result, the
 // scan pattern, and AcceptFile over a scripted host (long paths, shortcuts, directories).
 #include "QueueIntake.h"
+#include "FolderWatch.h"
 #include <gtest/gtest.h>
 #include <map>
 
@@ -152,3 +153,34 @@ TEST(IntakeAccept, EachRefusalWithOrWithoutTheBeep) {
     }
 }
 }  // namespace
+
+// The watched folder's rule: a file is taken once it has stayed the same from one scan to the
+// next; a sent file that stays is left alone until it changes. Each row is one scan.
+TEST(FolderWatchTest, FilesAreTakenOnceSettledAndKeptFilesOnlyOnceChanged) {
+    struct Scan {
+        const char* what;
+        std::vector<SScanEntry> listed;
+        std::vector<std::string> taken;
+        std::vector<std::string> keepAfter;   // sent and not deleted after this scan
+    };
+    const SFileStamp small{100, 1}, grown{200, 2}, touched{200, 3};
+    const std::vector<Scan> scans = {
+        {"first seen", {{"C:\\in\\a.plt", small}, {"C:\\in\\b.plt", small}}, {}, {}},
+        {"a grew, b settled", {{"C:\\in\\a.plt", grown}, {"C:\\in\\b.plt", small}}, {"C:\\in\\b.plt"}, {"C:\\in\\b.plt"}},
+        {"a settled, b kept", {{"C:\\in\\a.plt", grown}, {"C:\\in\\b.plt", small}}, {"C:\\in\\a.plt"}, {}},
+        {"b still kept", {{"C:\\in\\b.plt", small}}, {}, {}},
+        {"b changed: new work, not yet settled", {{"C:\\in\\b.plt", touched}}, {}, {}},
+        {"b settled again", {{"C:\\in\\b.plt", touched}}, {"C:\\in\\b.plt"}, {}},
+        {"b gone", {}, {}, {}},
+        {"b back as before: seen anew", {{"C:\\in\\b.plt", touched}}, {}, {}},
+    };
+    CFolderWatch watch;
+    for (const Scan& scan : scans) {
+        SCOPED_TRACE(scan.what);
+        EXPECT_EQ(watch.TakeSettled(scan.listed), scan.taken);
+        for (const std::string& path : scan.keepAfter) {
+            EXPECT_EQ(watch.Keep(path, small), 1);
+            EXPECT_EQ(watch.Keep(path, small), 0) << "remembered once";
+        }
+    }
+}

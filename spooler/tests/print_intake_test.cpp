@@ -1,6 +1,7 @@
 // The intake end to end through the real print system: files from the command line wait paused,
 // and the watched folder hands its files to the plotter once each, a file still being written
-// only after its writer closed it. The folder's tick is sent here instead of waited for.
+// only after its writer closed it. The folder's tick is sent here instead of waited for: two
+// ticks, as a file is taken only by a scan that finds it as the scan before it did.
 #include "PrintSystem.h"
 #include "dialog_steps.h"
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@ const UINT kPause = 32773;
 
 class PrintIntakeTest : public print::PrintingTest {
 protected:
-    void Tick() const { SendMessageA(run.View(), WM_TIMER, 1, 0); }
+    void Tick() const {
+        SendMessageA(run.View(), WM_TIMER, 1, 0);
+        SendMessageA(run.View(), WM_TIMER, 1, 0);
+    }
     bool QueueEmpty(DWORD timeoutMs = 60000) const {
         return run.WaitUntil([&] { return print::QueueCount(run) == 0; }, timeoutMs);
     }

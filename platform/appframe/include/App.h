@@ -15,6 +15,14 @@
 // the main frame's bars, the "Ready" prompt) and answers TRUE for n = 0 only, so a derived
 // OnIdle calls it first and returns its answer when it is TRUE.
 //
+// Idle clients (CIdleClient) register with the application: at n = 0 the base does the
+// framework's idle work and asks for more; from n = 1 on it calls every client in the order they
+// registered and asks for more while any of them does. RestartIdle tells the loop that the
+// program's state changed without a message (a command sent from inside an idle pass, a queue
+// that changed by itself): the next pass starts again at n = 0, update handlers included. It
+// takes effect when the current pass or message is over; a message sent from another thread is
+// handled inside the wait for messages, so its sender posts one to start a pass.
+//
 // Before a message is dispatched, the main frame's accelerators are tried, then the
 // PreTranslateMessage of the target window and its parents up to the main window.
 #pragma once
@@ -22,6 +30,15 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Work done in the program's idle time, a slice per call.
+class CIdleClient {
+public:
+    virtual ~CIdleClient() = default;
+    // lCount counts the passes since the last message (1 for the first client call); TRUE when
+    // the client has more to do now.
+    virtual BOOL OnIdle(LONG lCount) = 0;
+};
 
 class CWinApp : public CCmdTarget {
 public:
@@ -47,6 +64,12 @@ public:
     // FALSE for messages that do not restart the idle pass: WM_PAINT and the caret's timer.
     virtual BOOL IsIdleMessage(const MSG* pMsg);
     virtual int Run();
+
+    // A client stays registered until it is removed; it must be removed before it goes.
+    void AddIdleClient(CIdleClient* pClient);
+    void RemoveIdleClient(CIdleClient* pClient);
+    // The state changed without a message: the idle pass starts again from count 0.
+    void RestartIdle() { m_bRestartIdle = true; }
 
     void AddDocTemplate(CDocTemplate* pTemplate);   // the application owns it
     CDocTemplate* GetFirstDocTemplate() const;
@@ -81,6 +104,8 @@ private:
     HBRUSH m_hDlgBkBrush = nullptr;
     COLORREF m_clrDlgText = RGB(0, 0, 0);
     MSG m_msgCur{};
+    std::vector<CIdleClient*> m_idleClients;
+    bool m_bRestartIdle = false;
     bool PreTranslate(MSG* pMsg);
 };
 

@@ -1,6 +1,7 @@
 // CWinApp: start-up, the message loop with its idle pass, strings, message boxes, profile.
 #include "App.h"
 #include <commctrl.h>
+#include <algorithm>
 
 namespace {
 CWinApp* g_pApp = nullptr;
@@ -110,9 +111,27 @@ CDocument* CWinApp::OnFileNew() {
 }
 
 BOOL CWinApp::OnIdle(LONG lCount) {
-    if (lCount == 0)
+    if (lCount == 0) {
         if (auto* pFrame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) pFrame->OnIdleUpdateCmdUI();
-    return lCount < 1;
+        return TRUE;
+    }
+    BOOL bMore = FALSE;
+    // A copy: a client may remove itself (or another) while it runs.
+    const std::vector<CIdleClient*> clients = m_idleClients;
+    for (CIdleClient* pClient : clients)
+        if (std::find(m_idleClients.begin(), m_idleClients.end(), pClient) != m_idleClients.end() &&
+            pClient->OnIdle(lCount))
+            bMore = TRUE;
+    return bMore;
+}
+
+void CWinApp::AddIdleClient(CIdleClient* pClient) {
+    if (std::find(m_idleClients.begin(), m_idleClients.end(), pClient) == m_idleClients.end())
+        m_idleClients.push_back(pClient);
+}
+
+void CWinApp::RemoveIdleClient(CIdleClient* pClient) {
+    m_idleClients.erase(std::remove(m_idleClients.begin(), m_idleClients.end(), pClient), m_idleClients.end());
 }
 
 // Accelerators of the main frame first, then the target window and its parents.
@@ -156,11 +175,17 @@ int CWinApp::Run() {
             } catch (...) {
                 OutputDebugStringA("appframe: exception stopped in OnIdle\n");
             }
+            if (m_bRestartIdle) {   // the state changed inside the pass: again from 0
+                m_bRestartIdle = false;
+                lIdleCount = 0;
+                bMore = true;
+            }
             if (!bMore) bIdle = false;
         }
         do {
             if (!PumpMessage()) return ExitInstance();
-            if (IsIdleMessage(&m_msgCur)) {   // a new idle pass, from count 0
+            if (IsIdleMessage(&m_msgCur) || m_bRestartIdle) {   // a new idle pass, from count 0
+                m_bRestartIdle = false;
                 bIdle = true;
                 lIdleCount = 0;
             }

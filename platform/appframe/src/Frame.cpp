@@ -143,6 +143,9 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (lParam != 0 ? nCode != BN_CLICKED : nCode > 1) return FALSE;   // not a command
     if (!IsCommandEnabled(nID)) return TRUE;   // grey: not executed, whatever sent it
     RouteCommand(nID, nullptr);
+    // A command sent from inside an idle pass restarts no pass by itself; its effect must
+    // still show on the bars.
+    if (CWinApp* pApp = AfxGetApp()) pApp->RestartIdle();
     return TRUE;
 }
 

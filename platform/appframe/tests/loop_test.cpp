@@ -32,3 +32,50 @@ TEST(LoopTest, IdlePassSetsReadyWhenNothingIsPrompted) {
     App().OnIdle(0);
     EXPECT_EQ(pFrame->m_wndStatusBar.GetPaneText(0), Ansi("Готово"));
 }
+
+namespace {
+// Notes its idle calls; the first one restarts the pass, a later one ends the loop.
+struct RecordingClient : CIdleClient {
+    std::vector<std::string>* pCalls = nullptr;
+    std::string name;
+    bool bRestartFirst = false, bQuitSecond = false;
+    int nCalls = 0;
+    BOOL OnIdle(LONG lCount) override {
+        pCalls->push_back(name + std::to_string(lCount));
+        ++nCalls;
+        if (nCalls == 1 && bRestartFirst) App().RestartIdle();
+        if (nCalls == 2 && bQuitSecond) PostQuitMessage(0);
+        return FALSE;
+    }
+};
+
+void CALLBACK QuitLoop(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(1); }
+}  // namespace
+
+TEST(LoopTest, ClientsRunInOrderFromCountOneAndARestartStartsAgainAtZero) {
+    TestFrame* pFrame = OpenTestWindow();
+    ASSERT_NE(pFrame, nullptr);
+    PumpPending();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    std::vector<std::string> calls;
+    RecordingClient first, second;
+    first.pCalls = second.pCalls = &calls;
+    first.name = "a";
+    second.name = "b";
+    first.bRestartFirst = true;
+    second.bQuitSecond = true;
+    App().AddIdleClient(&first);
+    App().AddIdleClient(&second);
+    App().AddIdleClient(&first);   // once only
+    // Without the restart the loop would wait for a message: this one ends it after a while.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5000, QuitLoop);
+    App().Run();
+    KillTimer(nullptr, timer);
+    App().RemoveIdleClient(&first);
+    App().RemoveIdleClient(&second);
+    ASSERT_GE(calls.size(), 4u);
+    // The second pass is the restart, not the fallback timer (which ends the loop at once).
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4), (std::vector<std::string>{"a1", "b1", "a1", "b1"}));
+    EXPECT_EQ(App().m_nExitCode, 0);
+}

@@ -9,7 +9,8 @@ add_library(host_vr_native STATIC ${HOST}/vr/VrTour.cpp ${HOST}/vr/VrLinks.cpp)
 target_include_directories(host_vr_native PUBLIC ${HOST})
 target_link_libraries(host_vr_native PUBLIC vrscene_native)
 
-add_library(host_scene_native STATIC ${HOST}/engine/EngineSceneFile.cpp ${HOST}/engine/EngineSceneShapes.cpp)
+add_library(host_scene_native STATIC ${HOST}/engine/EngineSceneFile.cpp ${HOST}/engine/EngineSceneShapes.cpp
+            ${HOST}/engine/EngineTextureFile.cpp)
 target_include_directories(host_scene_native PUBLIC ${HOST})
 
 fuzz_target(project_reader host_project_native)

@@ -5,7 +5,9 @@
 // with the given button numbers (the last one repeats) instead of being shown. --fail-block N
 // refuses the N-th memory block requested once the add-on is loaded. Where no display can show
 // a dialog (Wine's null driver), a dialog or alert that the command line does not answer is
-// closed, and the run ends with exit code 3 without writing anything.
+// closed, and the run ends with exit code 3 without writing anything. A command that ended with
+// a warning or an error alert fails (exit 1) and writes nothing; --select naming rows beyond
+// the list is refused (exit 2).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "module/ModuleImage.h"
 #include "NyRoot.h"
 #include "UIAlert.h"
+#include "addon/AddOnAlerts.h"
 #include "addon/AddOnAttributesDialogs.h"
 #include "addon/AddOnSession.h"
 #include "cli/CliArguments.h"
@@ -110,6 +113,19 @@ void PrintAlerts() {
     }
 }
 
+// Per mesh that the command read, how many of its polygons became roofs: the add-on says
+// nothing of the faces it leaves (vertical, degenerate).
+void PrintMeshRoofs(const Project& project, const std::vector<AddOnSession::MeshRoofs>& meshes) {
+    for (const AddOnSession::MeshRoofs& m : meshes) {
+        size_t polygons = 0;
+        for (const ProjectElement& e : project.elements)
+            if (e.record.type == kElementMesh && e.record.index == m.mesh)
+                for (int32_t b = e.firstBody; b >= 1 && b <= e.lastBody && b <= int32_t(project.bodies.size()); ++b)
+                    polygons += project.bodies[b - 1].polygons.size();
+        std::printf("mesh %d: %d of %zu polygons gave roofs\n", m.mesh, m.roofs, polygons);
+    }
+}
+
 void PrintSummary(const Project& before, const Project& after) {
     for (int32_t type : {kElementRoof, kElementGroup})
         std::printf("%-6s %d -> %d\n", type == kElementRoof ? "roofs" : "groups", before.Count(type), after.Count(type));
@@ -149,8 +165,11 @@ int Run(const Options& o) {
     InstallDialogAnswers(headless);
     int32_t liveBefore = bmManager::LiveBlockCount();
     bool ran = false;
+    std::string endingAlert;
+    std::vector<AddOnSession::MeshRoofs> meshRoofs;
     {
         AddOnSession session(project);
+        CommandAlerts alerts(session);
         for (const Options::Fail& f : o.failures) session.FailSlot(HostSlot(f.slot), f.result, f.skip);
         bool started = session.Load(o.module, error) && session.Start(error);
         if (started && o.failBlock) bmManager::FailNthAllocation(o.failBlock);
@@ -158,6 +177,8 @@ int Run(const Options& o) {
             std::printf("%s: %s\n", TextCodec::Cp1251ToUtf8(session.Description().name).c_str(),
                         TextCodec::Cp1251ToUtf8(session.Description().description).c_str());
             ran = session.RunMenuCommand(error);
+            endingAlert = alerts.EndingAlert();
+            meshRoofs = session.meshRoofs;
         }
         bmManager::ClearFailures();
     }
@@ -169,10 +190,25 @@ int Run(const Options& o) {
         return 1;
     }
     if (headless && !ReportUnanswered(unanswered, answered, noDisplay)) return 3;
+    const std::string refusedSelection = RefusedSelection();
+    if (!refusedSelection.empty()) {
+        std::fprintf(stderr, "modhost: %s; nothing imported, nothing written\n", refusedSelection.c_str());
+        return 2;
+    }
     PrintSummary(before, project);
+    PrintMeshRoofs(project, meshRoofs);
     PrintAttributeSummary(before, project);
     std::printf("host blocks left live: %d\n", bmManager::LiveBlockCount() - liveBefore);
-    if (!o.out.empty() && !SaveProjectFile(o.out, project, error)) {
+    if (!endingAlert.empty()) {
+        std::fprintf(stderr, "modhost: the command ended with the warning \"%s\"; %s\n", endingAlert.c_str(),
+                     o.out.empty() ? "it failed" : ("nothing written to " + o.out).c_str());
+        return 1;
+    }
+    if (o.out.empty()) {
+        std::printf("result not written (give --out RESULT.json)\n");
+        return 0;
+    }
+    if (!SaveProjectFile(o.out, project, error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }

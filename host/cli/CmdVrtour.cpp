@@ -116,6 +116,7 @@ int RunVrTour(int argc, char** argv) {
     }
     ShowProgress(tour, options);
     NoteProjection(tour);
+    for (const std::string& warning : DescriptionCutWarnings(tour)) std::printf("%s\n", warning.c_str());
     TourOutputs written;
     if (!WriteTourOutputs(tourPath, tour, folder, options, written, error)) {
         std::fprintf(stderr, "modhost: %s\nmodhost: nothing in %s was written or replaced\n", error.c_str(),

@@ -104,9 +104,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+// The alert's own line breaks (CR LF) as the console's (LF).
+std::string ConsoleText(const std::string& cp1251) {
+    std::string text = TextCodec::Cp1251ToUtf8(cp1251);
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
 void PrintAlerts() {
     for (const UI::RecordedAlert& a : UI::AlertTestDriver::Alerts()) {
-        std::printf("alert %d \"%s\": %s [", a.id, TextCodec::Cp1251ToUtf8(a.title).c_str(), TextCodec::Cp1251ToUtf8(a.message).c_str());
+        std::printf("alert %d \"%s\": %s [", a.id, ConsoleText(a.title).c_str(), ConsoleText(a.message).c_str());
         for (size_t i = 0; i < a.buttons.size(); ++i)
             std::printf("%s%s", i ? " | " : "", TextCodec::Cp1251ToUtf8(a.buttons[i]).c_str());
         std::printf("]\n");

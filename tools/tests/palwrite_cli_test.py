@@ -79,7 +79,7 @@ with tempfile.TemporaryDirectory() as tmp:
     for name, lines, message in [
         ("code starting beyond ASCII", LINES + ["Фасад светлый\t230\t220\t200"], "line 5: a colour line whose code does not start"),
         ("empty input", [], "is empty: the import refuses a file without colour lines"),
-        ("only text lines", ["#\u00a9 Образцы", ""], "lines 1-2: all text lines"),
+        ("only text lines", ["#\u00a9 Образцы, 2026.", ""], "lines 1-2: all text lines"),
     ]:
         source, target = os.path.join(tmp, "refused.txt"), os.path.join(tmp, "refused.pal")
         with open(source, "w", encoding="utf-8", newline="\n") as f:

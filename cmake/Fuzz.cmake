@@ -8,3 +8,6 @@ ExternalProject_Add(fuzz_targets
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 add_test(NAME fuzz_corpus_replay COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/replay.sh ${CMAKE_BINARY_DIR}/fuzz)
+# make fuzz's script over stand-in targets: findings kept apart from the replayed corpus.
+add_test(NAME fuzz_findings COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/fuzz/tests/run_fuzz_test.py
+         ${CMAKE_SOURCE_DIR}/fuzz/run-fuzz.sh)

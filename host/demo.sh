@@ -1,7 +1,7 @@
 #!/bin/bash
 # Renders every bundled scene through Depthpaint.dll into $OUT_DIR/render/ (each at its own
-# size, supersampled), the courtyard again with a small memory figure (banded) and a few rows
-# of its panorama strip, lists what the visibility query reports for the glasshouse, and puts
+# size, supersampled), the courtyard again with a small memory figure (banded), a few columns
+# of the panorama (rows of its strip), lists what the visibility query reports for the glasshouse, and puts
 # the scenes side by side, titled, on one contact sheet (render/contact-sheet.png). First shows
 # the engine's name and description as the host reads them.
 set -euo pipefail
@@ -17,7 +17,7 @@ for scene in "$here"/scenes/*.json; do
   scenes+=("$out/$name.png")
 done
 run render "$here/scenes/courtyard.json" "$out/courtyard-banded.png" --memory 4000000
-run render "$here/scenes/courtyard.json" "$out/courtyard-strip-rows.png" --rows 240-479  # the third facing the court
+run render "$here/scenes/panorama.json" "$out/panorama-strip-columns.png" --rows 480-959  # the panorama's middle third
 run render "$here/scenes/glasshouse.json" "$out/glasshouse-visibility.png" --visibility | tee "$out/glasshouse-visibility.txt"
 
 # The contact sheet: every scene scaled into a tile, named under it.

@@ -20,6 +20,7 @@ struct Answers {
     bool given = false;
     std::string pick;
     bool select = false, selectAll = false;
+    std::string selectText, refusedSelection;
     std::vector<std::pair<int, int>> ranges;  // inclusive row ranges
     int16_t sortHeader = 0;
     int hold = 0;
@@ -83,6 +84,14 @@ void AnswerListDialog(UI::ModalDialog& dialog, void*) {
         dialog.PostCloseRequest(IDCANCEL);
         return;
     }
+    const int rows = list->GetItemCount();
+    for (const auto& r : a.ranges)
+        if (r.second > rows) {  // rows the user could not have picked: nothing is imported
+            TheAnswers().refusedSelection = "--select " + a.selectText + ": the list has " + std::to_string(rows) +
+                                            (rows == 1 ? " row" : " rows");
+            dialog.PostCloseRequest(IDCANCEL);
+            return;
+        }
     if (a.sortHeader) UI::Testing::ClickItem(dialog, a.sortHeader);
     // Each range is one message to the list box, as a user's shift-click is; the list
     // repaints once at the end.
@@ -92,11 +101,10 @@ void AnswerListDialog(UI::ModalDialog& dialog, void*) {
     std::vector<std::pair<int, int>> ranges = a.ranges;
     if (a.selectAll) ranges.assign(1, {1, list->GetItemCount()});
     for (const auto& r : ranges) {
-        const int last = std::min<int>(r.second, list->GetItemCount());  // 32 bits: a full list has 0x7FFF rows
-        if (r.first > last) continue;
-        if (window) SendMessageA(window, LB_SELITEMRANGE, TRUE, MAKELPARAM(r.first - 1, last - 1));
+        if (r.first > r.second) continue;  // "all" of an empty list
+        if (window) SendMessageA(window, LB_SELITEMRANGE, TRUE, MAKELPARAM(r.first - 1, r.second - 1));
         else
-            for (int row = r.first; row <= last; ++row) list->SelectItem(int16_t(row));
+            for (int row = r.first; row <= r.second; ++row) list->SelectItem(int16_t(row));
     }
     if (window) {
         SendMessageA(window, WM_SETREDRAW, TRUE, 0);
@@ -132,6 +140,7 @@ int ParseDialogAnswerOption(int argc, char** argv, std::string& error) {
     } else if (option == "--select") {
         a.select = true;
         a.selectAll = value == "all";
+        a.selectText = value;
         if (!a.selectAll && !ParseRows(value, a.ranges)) {
             error = "--select takes all or rows such as 1,3,5-7";
             return -1;
@@ -159,6 +168,7 @@ void InstallDialogAnswers(bool headless) {
     Answers& a = TheAnswers();
     a.headless = headless;
     a.unanswered.clear();
+    a.refusedSelection.clear();
     a.fileDialogsBefore = UI::Testing::FileDialogCount();
     if (!a.given && !headless) return;
     if (!a.pick.empty()) UI::Testing::AnswerFileDialog(a.pick.c_str());
@@ -172,6 +182,8 @@ std::vector<std::string> UnansweredDialogs() {
         dialogs.insert(dialogs.begin(), "the file dialog (give --pick FILE)");
     return dialogs;
 }
+
+std::string RefusedSelection() { return TheAnswers().refusedSelection; }
 
 void RemoveDialogAnswers() {
     UI::Testing::SetModalScript(nullptr, nullptr);

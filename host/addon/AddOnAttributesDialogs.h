@@ -2,7 +2,8 @@
 // such a command runs without a user, and the summary of the attributes it changed.
 //
 //   --pick FILE            the file dialog chooses FILE
-//   --select ROWS|all      the list dialog selects rows ("1,3,5-7"), then clicks OK
+//   --select ROWS|all      the list dialog selects rows ("1,3,5-7"), then clicks OK; rows
+//                          beyond the list cancel it instead (RefusedSelection)
 //   --sort code|brightness before selecting, a click on the code or the colour header
 //   --hold MS              the list dialog stays open MS milliseconds before it is answered
 //
@@ -26,6 +27,9 @@ void RemoveDialogAnswers();
 // The dialogs that a headless run closed because nothing answered them, with the option that
 // would have ("the file dialog (give --pick FILE)").
 std::vector<std::string> UnansweredDialogs();
+// Why --select was refused ("--select 999: the list has 214 rows"): it named rows beyond the
+// list, and the dialog was cancelled instead. Empty when it was not.
+std::string RefusedSelection();
 
 // "materials 3 -> 5 (2 new, 1 changed)" and the names, when attributes changed.
 void PrintAttributeSummary(const Project& before, const Project& after);

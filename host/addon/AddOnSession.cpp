@@ -39,6 +39,12 @@ int32_t AddOnSession::CallCount(HostSlot slot) const {
     return at == m_calls.end() ? 0 : at->second;
 }
 
+int32_t AddOnSession::TotalCallCount() const {
+    int32_t total = 0;
+    for (const auto& slot : m_calls) total += slot.second;
+    return total;
+}
+
 int32_t AddOnSession::Enter(int32_t token, HostSlot slot) {
     AddOnSession* session = current;
     if (!session) return int32_t(kHostErrRefused);

@@ -79,6 +79,7 @@ public:
     // when asked before Load (it copies the table there).
     void FailSlot(HostSlot slot, int32_t result, int32_t skip = 0, int32_t times = -1);
     int32_t CallCount(HostSlot slot) const;
+    int32_t TotalCallCount() const;  // over every slot
 
     // Loads the module (module/ModuleSession.h) and binds it: GetExportedFuncAddrs, SetImportedFuncAddrs.
     bool Load(const std::string& path, std::string& error);
@@ -99,6 +100,10 @@ public:
     MenuRegistration menu{};
     MenuHandlerFn handler = nullptr;
     int32_t currentBody = 0;  // the body read last: polygons, edges and vertices count within it
+    // The meshes whose 3D information was read, in that order, with the roofs created after
+    // each (before the next was read): what a conversion made of each mesh.
+    struct MeshRoofs { int32_t mesh, roofs; };
+    std::vector<MeshRoofs> meshRoofs;
     std::map<int32_t, AttributeNameIndex> attributeNames;  // by attribute type
 
     static AddOnSession* Current();

@@ -138,6 +138,7 @@ int32_t CreateElement(int32_t token, ElementRecord* element, ElementMemo* memo) 
     stored.undoStep = StepOpen(project) ? int32_t(project.undoSteps.size()) : 0;
     element->index = stored.record.index;
     element->groupId = stored.record.groupId;
+    if (element->type == kElementRoof && !session.meshRoofs.empty()) ++session.meshRoofs.back().roofs;
     return 0;
 }
 
@@ -148,6 +149,7 @@ int32_t Get3DInfo(int32_t token, int32_t type, int32_t index, Element3DInfo* inf
     std::memset(info, 0, sizeof *info);
     info->firstBody = found->firstBody;
     info->lastBody = found->lastBody;
+    if (session.meshRoofs.empty() || session.meshRoofs.back().mesh != index) session.meshRoofs.push_back({index, 0});
     return 0;
 }
 

@@ -5,7 +5,9 @@
 // with the given button numbers (the last one repeats) instead of being shown. --fail-block N
 // refuses the N-th memory block requested once the add-on is loaded. Where no display can show
 // a dialog (Wine's null driver), a dialog or alert that the command line does not answer is
-// closed, and the run ends with exit code 3 without writing anything.
+// closed, and the run ends with exit code 3 without writing anything. A command that ended with
+// a warning or an error alert fails (exit 1) and writes nothing; --select naming rows beyond
+// the list is refused (exit 2).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "module/ModuleImage.h"
 #include "NyRoot.h"
 #include "UIAlert.h"
+#include "addon/AddOnAlerts.h"
 #include "addon/AddOnAttributesDialogs.h"
 #include "addon/AddOnProjectFile.h"
 #include "addon/AddOnSession.h"
@@ -102,12 +105,32 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+// The alert's own line breaks (CR LF) as the console's (LF).
+std::string ConsoleText(const std::string& cp1251) {
+    std::string text = TextCodec::Cp1251ToUtf8(cp1251);
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
 void PrintAlerts() {
     for (const UI::RecordedAlert& a : UI::AlertTestDriver::Alerts()) {
-        std::printf("alert %d \"%s\": %s [", a.id, TextCodec::Cp1251ToUtf8(a.title).c_str(), TextCodec::Cp1251ToUtf8(a.message).c_str());
+        std::printf("alert %d \"%s\": %s [", a.id, ConsoleText(a.title).c_str(), ConsoleText(a.message).c_str());
         for (size_t i = 0; i < a.buttons.size(); ++i)
             std::printf("%s%s", i ? " | " : "", TextCodec::Cp1251ToUtf8(a.buttons[i]).c_str());
         std::printf("]\n");
+    }
+}
+
+// Per mesh that the command read, how many of its polygons became roofs: the add-on says
+// nothing of the faces it leaves (vertical, degenerate).
+void PrintMeshRoofs(const Project& project, const std::vector<AddOnSession::MeshRoofs>& meshes) {
+    for (const AddOnSession::MeshRoofs& m : meshes) {
+        size_t polygons = 0;
+        for (const ProjectElement& e : project.elements)
+            if (e.record.type == kElementMesh && e.record.index == m.mesh)
+                for (int32_t b = e.firstBody; b >= 1 && b <= e.lastBody && b <= int32_t(project.bodies.size()); ++b)
+                    polygons += project.bodies[b - 1].polygons.size();
+        std::printf("mesh %d: %d of %zu polygons gave roofs\n", m.mesh, m.roofs, polygons);
     }
 }
 
@@ -150,8 +173,11 @@ int Run(const Options& o) {
     InstallDialogAnswers(headless);
     int32_t liveBefore = bmManager::LiveBlockCount();
     bool ran = false;
+    std::string endingAlert;
+    std::vector<AddOnSession::MeshRoofs> meshRoofs;
     {
         AddOnSession session(project);
+        CommandAlerts alerts(session);
         for (const Options::Fail& f : o.failures) session.FailSlot(HostSlot(f.slot), f.result, f.skip);
         bool started = session.Load(o.module, error) && session.Start(error);
         if (started && o.failBlock) bmManager::FailNthAllocation(o.failBlock);
@@ -159,6 +185,8 @@ int Run(const Options& o) {
             std::printf("%s: %s\n", TextCodec::Cp1251ToUtf8(session.Description().name).c_str(),
                         TextCodec::Cp1251ToUtf8(session.Description().description).c_str());
             ran = session.RunMenuCommand(error);
+            endingAlert = alerts.EndingAlert();
+            meshRoofs = session.meshRoofs;
         }
         bmManager::ClearFailures();
     }
@@ -170,10 +198,25 @@ int Run(const Options& o) {
         return 1;
     }
     if (headless && !ReportUnanswered(unanswered, answered, noDisplay)) return 3;
+    const std::string refusedSelection = RefusedSelection();
+    if (!refusedSelection.empty()) {
+        std::fprintf(stderr, "modhost: %s; nothing imported, nothing written\n", refusedSelection.c_str());
+        return 2;
+    }
     PrintSummary(before, project);
+    PrintMeshRoofs(project, meshRoofs);
     PrintAttributeSummary(before, project);
     std::printf("host blocks left live: %d\n", bmManager::LiveBlockCount() - liveBefore);
-    if (!o.out.empty() && !SaveProjectFile(o.out, project, error)) {
+    if (!endingAlert.empty()) {
+        std::fprintf(stderr, "modhost: the command ended with the warning \"%s\"; %s\n", endingAlert.c_str(),
+                     o.out.empty() ? "it failed" : ("nothing written to " + o.out).c_str());
+        return 1;
+    }
+    if (o.out.empty()) {
+        std::printf("result not written (give --out RESULT.json)\n");
+        return 0;
+    }
+    if (!SaveProjectFile(o.out, project, error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }

@@ -2,8 +2,9 @@
 // renders a scene through the render engine into a PNG or JPEG file (by OUT's extension; never
 // over one of the files the scene was read from). --memory sets the physical memory
 // the engine is told (to force banding); --rows renders rows A..B of the panorama strip
-// through the strip entry, as does a panorama camera (all rows then); rows 0-0 only ask the
-// engine to register its visibility callback. --visibility calls that callback after the
+// through the strip entry, as does a panorama camera (all rows then); the strip lies on its
+// side, so its rows are the panorama's columns, and --rows is refused for any other camera.
+// Rows 0-0 only ask the engine to register its visibility callback, whatever the camera. --visibility calls that callback after the
 // render and lists what the engine reports per element. --stats prints where the engine's time
 // went (per pass and per kind of work, from the engine's own measurements). --fail SLOT=RESULT makes a slot of
 // the host table answer RESULT without doing its work (RESULT "empty" empties the slot), and
@@ -30,7 +31,7 @@ namespace host {
 namespace {
 
 const char kUsage[] =
-    "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--stats] [--fail SLOT=RESULT|empty]... "
+    "render SCENE.json OUT.png [--memory BYTES] [--rows A-B (panorama columns)] [--visibility] [--stats] [--fail SLOT=RESULT|empty]... "
     "[--fail-block N] [--engine MODULE.dll]";
 
 struct SlotFailure {
@@ -69,14 +70,14 @@ bool ParseRows(const std::string& text, RenderOptions& o, std::string& error) {
     const size_t dash = text.find('-', 1);
     long long first, last;
     if (dash == std::string::npos) {
-        error = "--rows " + text + ": takes A-B, two row numbers";
+        error = "--rows " + text + ": takes A-B, two strip rows (the panorama's columns)";
         return false;
     }
-    if (!ParseInteger("--rows first row", text.substr(0, dash), 0, 32767, first, error) ||
-        !ParseInteger("--rows last row", text.substr(dash + 1), 0, 32767, last, error))
+    if (!ParseInteger("--rows first column", text.substr(0, dash), 0, 32767, first, error) ||
+        !ParseInteger("--rows last column", text.substr(dash + 1), 0, 32767, last, error))
         return false;
     if (first > last) {
-        error = "--rows " + text + ": the first row comes after the last";
+        error = "--rows " + text + ": the first column comes after the last";
         return false;
     }
     o.firstRow = int(first);
@@ -147,7 +148,9 @@ bool BudgetWasTooSmall(EngineHost& host, const EngineModuleSession& engine, Rend
     return RunJob(host, engine, o) == 0;
 }
 
-// Calls the engine's visibility callback the way the host does and lists the reports.
+// Calls the engine's visibility callback the way the host does and lists the reports. The
+// query counts transparent samples: glass, panes and the see-through parts of a cut-out are
+// listed visible where they show in the picture, as a user sees them.
 int ReportVisibility(EngineHost& host) {
     VisibilityCallback query = host.RegisteredCallback();
     if (!query) {
@@ -155,7 +158,8 @@ int ReportVisibility(EngineHost& host) {
         return 0;
     }
     host.BeginImageJob();  // the query sees the scene through its camera, whatever the render was
-    int16_t result = query(host.GetScene().width, host.GetScene().height, 0);
+    const int32_t countTransparent = 1;
+    int16_t result = query(host.GetScene().width, host.GetScene().height, countTransparent);
     if (result != 0) {
         std::fprintf(stderr, "modhost: the engine's visibility callback failed (result %d)%s\n", result,
                      host.Reports().empty() ? ", reporting no element" : "");
@@ -186,6 +190,11 @@ int RunRender(int argc, char** argv) {
                                  "written\n", o.output.c_str(), input.c_str());
             return 2;
         }
+    if (o.strip && !o.registerOnly && scene.camera.kind != ViewKind::Panorama) {
+        std::fprintf(stderr, "modhost: --rows: %s has no panorama camera; --rows picks columns of a panorama strip\n",
+                     o.scene.c_str());
+        return 2;
+    }
     if (scene.camera.kind == ViewKind::Panorama) o.strip = true;
     if (o.strip && scene.height > HostImageBuffer::kMaxWidth) {
         std::fprintf(stderr, "modhost: a panorama strip is at most %d pixels high\n", HostImageBuffer::kMaxWidth);
@@ -199,7 +208,8 @@ int RunRender(int argc, char** argv) {
         return 1;
     }
     if (o.strip && o.lastRow >= scene.width) {
-        std::fprintf(stderr, "modhost: --rows must lie within 0-%d (the panorama's width)\n", scene.width - 1);
+        std::fprintf(stderr, "modhost: --rows must lie within 0-%d: the strip's rows are the panorama's columns\n",
+                     scene.width - 1);
         return 1;
     }
     if (!o.memory.empty()) SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, o.memory.c_str());

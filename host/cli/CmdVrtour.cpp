@@ -122,6 +122,7 @@ int RunVrTour(int argc, char** argv) {
     }
     ShowProgress(tour, options);
     NoteProjection(tour);
+    for (const std::string& warning : DescriptionCutWarnings(tour)) std::printf("%s\n", warning.c_str());
     TourOutputs written;
     if (!WriteTourOutputs(run, folder, options, written, error)) {
         std::fprintf(stderr, "modhost: %s\nmodhost: nothing in %s was written or replaced\n", error.c_str(),

@@ -1,4 +1,6 @@
 // modhost.exe: loads a module the way the host does and drives it from the command line.
+#include <fcntl.h>
+#include <io.h>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -37,6 +39,10 @@ CommandRegistration::CommandRegistration(const char* name, const char* usage, Co
 }  // namespace host
 
 int main(int argc, char** argv) {
+    // Lines end in LF alone, as on the console the users pipe into their tools; text mode would
+    // write CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     if (argc < 2) return host::Usage();
     if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) return host::Usage(stdout);
     for (const host::Command& c : host::Commands()) {

@@ -90,6 +90,7 @@ EngineHost::EngineHost(const Scene& scene)
     FillEngineHostTable(m_table);
     m_textures.assign(m_scene.textures.size(), TextureRecord{});
     m_texturePixels.resize(m_scene.textures.size());
+    m_textureFailed.assign(m_scene.textures.size(), false);
     for (size_t t = 0; t < m_scene.textures.size(); ++t) {
         const SceneTexture& s = m_scene.textures[t];
         TextureRecord& r = m_textures[t];
@@ -198,9 +199,20 @@ bool EngineHost::LoadTexturePixels(int t) {
     TextureRecord* r = Texture(t);
     if (!r) return false;
     if (r->pixels) return true;
+    if (m_textureFailed[t - 1]) return false;  // asked at every sample: fails once, not each time
+    const SceneTexture& source = m_scene.textures[t - 1];
+    if (source.filePixels) {  // read with the scene
+        r->hostPixelWidth = source.fileWidth;
+        r->hostPixelHeight = source.fileHeight;
+        r->pixels = source.filePixels->data();
+        return true;
+    }
     std::string error;
     int w = 0, h = 0;
-    if (!MakeTexturePixels(m_scene.textures[t - 1], m_scene.folder, m_texturePixels[t - 1], w, h, error)) return false;
+    if (!MakeTexturePixels(source, m_scene.folder, m_texturePixels[t - 1], w, h, error)) {
+        m_textureFailed[t - 1] = true;
+        return false;
+    }
     r->hostPixelWidth = w;
     r->hostPixelHeight = h;
     r->pixels = m_texturePixels[t - 1].data();

@@ -184,6 +184,7 @@ private:
     std::vector<MaterialRecord> m_materials;
     std::vector<TextureRecord> m_textures;
     std::vector<std::vector<uint8_t>> m_texturePixels;
+    std::vector<bool> m_textureFailed;  // by texture: its pixels could not be made
     std::vector<RowsRect> m_rowsDone;
     std::vector<int32_t> m_rowsDoneContexts;
     std::vector<VisibilityReport> m_reports;

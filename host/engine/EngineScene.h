@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 #include "engine/EngineMath.h"
@@ -58,6 +59,10 @@ struct SceneTexture {
     int pixelSize = 64;        // procedural textures: width and height in pixels
     double repeatWidth = 1, repeatHeight = 1;
     bool alpha = false, cutOut = false;
+    // A file's pixels, decoded once when the scene is read (RGBA rows, top row first); shared
+    // by the copies of the scene.
+    std::shared_ptr<const std::vector<uint8_t>> filePixels;
+    int fileWidth = 0, fileHeight = 0;
 };
 
 struct SceneMaterial {

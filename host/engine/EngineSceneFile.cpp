@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <nlohmann/json.hpp>
+#include "engine/EngineTextureFile.h"
 #include "engine/EngineSceneFile.h"
 #include <type_traits>
 #include "files/JsonFile.h"
@@ -327,6 +328,30 @@ SceneBody ReadBody(const json& j, size_t index, const Scene& s, const std::strin
     return b;
 }
 
+// Who draws with texture t (1-based), for the message of a texture that can't be read.
+std::string TextureUser(const Scene& s, int t) {
+    for (const SceneMaterial& m : s.materials)
+        if (m.texture == t) return "material \"" + m.name + "\"";
+    for (size_t b = 0; b < s.bodies.size(); ++b)
+        if (s.bodies[b].texture == t) return "elements[" + std::to_string(b) + "] \"" + s.bodies[b].name + "\"";
+    return "no material or element";
+}
+
+// Decodes every texture file now, so that one that can't be read refuses the scene instead of
+// drawing in the material's own colour (and being tried again at every sample).
+void LoadTextureFiles(Scene& s) {
+    for (size_t i = 0; i < s.textures.size(); ++i) {
+        SceneTexture& t = s.textures[i];
+        if (t.file.empty()) continue;
+        auto pixels = std::make_shared<std::vector<uint8_t>>();
+        std::string error;
+        if (!ReadTextureFile(s.folder + t.file, *pixels, t.fileWidth, t.fileHeight, error))
+            Fail("textures[" + std::to_string(i) + "] \"" + t.name + "\" (used by " + TextureUser(s, int(i) + 1) + ")",
+                 "cannot read the file " + error);
+        t.filePixels = std::move(pixels);
+    }
+}
+
 void ReadLighting(const json& root, Scene& s) {
     if (root.contains("sun")) {
         TakeVec(root["sun"], "direction", s.sunDirection);
@@ -364,6 +389,7 @@ void ReadScene(const json& root, const std::string& folder, Scene& s) {
     if (root.contains("elements"))
         for (const json& e : root["elements"])
             if (e.contains("obj")) s.files.push_back(folder + e["obj"].get<std::string>());
+    LoadTextureFiles(s);
 }
 
 }  // namespace

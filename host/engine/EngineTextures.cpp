@@ -1,18 +1,10 @@
 // Texture pixels (image files, or drawn by the host), texture sampling, the host's surface
-// shaders. stb's image reader is compiled static into this file only.
+// shaders.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 #include "engine/EngineHost.h"
+#include "engine/EngineTextureFile.h"
 #include "engine/EngineTextures.h"
 
 namespace host {
@@ -61,16 +53,7 @@ bool MakeTexturePixels(const SceneTexture& t, const std::string& folder, std::ve
         width = height = t.pixelSize;
         return true;
     }
-    int channels = 0;
-    std::string path = folder + t.file;
-    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!data) {
-        error = path + ": " + stbi_failure_reason();
-        return false;
-    }
-    rgba.assign(data, data + static_cast<size_t>(width) * height * 4);
-    stbi_image_free(data);
-    return true;
+    return ReadTextureFile(folder + t.file, rgba, width, height, error);
 }
 
 // The answer is how much of the surface the texel leaves uncovered: 0 for an opaque texel (the

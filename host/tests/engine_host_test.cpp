@@ -2,6 +2,7 @@
 // engine walks it, the table's fetches and failure seams, shadow volumes, scene files.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include "engine/EngineHost.h"
 #include "engine/EngineSceneFile.h"
@@ -418,6 +419,27 @@ TEST(EngineHostTable, TexturesLoadOnDemand) {
     EXPECT_LT(dark[0], 0.3f);
 }
 
+// A texture file that can't be made into pixels fails once: the engine asks again at every
+// sample, and a file that appears later changes nothing within the job's host.
+TEST(EngineHostTable, TextureLoadFailureIsRemembered) {
+    const std::string path = "texture_load_failure_test.png";
+    std::remove(path.c_str());
+    Scene scene = BoxOnGround();
+    SceneTexture file;
+    file.file = path;
+    scene.textures.push_back(file);
+    EngineHost host(scene);
+    host.BeginImageJob();
+    EXPECT_EQ(-1, HostFunction<kLoadTexture>(host.Table())(1, 0, 0));
+    {
+        std::ifstream in(std::string(HOST_SCENES_DIR) + "/tiles.png", std::ios::binary);
+        std::ofstream out(path, std::ios::binary);
+        out << in.rdbuf();
+    }
+    EXPECT_EQ(-1, HostFunction<kLoadTexture>(host.Table())(1, 0, 0)) << "tried the file again";
+    std::remove(path.c_str());
+}
+
 // An alpha texture answers how much a texel leaves uncovered: 0 on a leaf, 255 between leaves.
 TEST(EngineHostTable, AlphaTextureAnswersWhatShowsThrough) {
     Scene scene = BoxOnGround();
@@ -532,6 +554,12 @@ TEST(EngineSceneFile, FaultsNameTheirPlace) {
         {R"({"materials": [{"texture": "none"}]})", "no entry named"},
         {R"({"materials": [{}], "settings": {"supersampling": "two"}})", "supersampling"},
         {R"({"materials": [{}], "lights": [{"kind": "spot", "inner": 50, "outer": 20}]})", "cone"},
+        // Texture files are read with the scene: the message names the texture, its user and the file.
+        {R"({"textures": [{"name": "stone", "file": "nowhere.png"}], "materials": [{"name": "wall", "texture": "stone"}]})",
+         "textures[0] \"stone\" (used by material \"wall\"): cannot read the file nowhere.png"},
+        {R"({"textures": [{"name": "t", "file": ")" HOST_SCENES_DIR R"(/README.md"}], "materials": [{"name": "m"}],
+            "elements": [{"name": "hedge", "box": {"min": [0,0,0], "max": [1,1,1]}, "texture": "t"}]})",
+         "(used by elements[0] \"hedge\"): cannot read the file"},
     };
     for (const auto& c : cases) {
         Scene s;

@@ -52,6 +52,12 @@ def check(name, result, code, *texts, absent=()):
                         f"  stdout {out[-400:]!r}\n  stderr {err[-400:]!r}")
 
 
+def scrambled(plain):
+    """One stored line of a colour file as its writer makes it (ralimport/include/ColourFile.h)."""
+    key, mask = 0xA7, 0x36
+    return bytes((((c & ~mask) | (plain[(i + 1) % len(plain)] & mask)) ^ key) & 0xFF for i, c in enumerate(plain))
+
+
 def write_json(path, value):
     with open(path, "w", encoding="utf-8") as f:
         json.dump(value, f, ensure_ascii=False)
@@ -78,6 +84,21 @@ with tempfile.TemporaryDirectory() as tmp:
     tour = json.load(open(house, encoding="utf-8"))
     tour["panorama"]["width"] = 0
     write_json(path("narrow.json"), tour)
+    # Commands that end with a warning: an element the selection names is missing, a mesh stands
+    # on a story the project lacks, a colour file with no colours or with a faulty first line.
+    project = json.load(open(mesh_roofs, encoding="utf-8"))
+    project["selection"].append({"type": "mesh", "index": 99})
+    write_json(path("missing_mesh.json"), project)
+    project = json.load(open(mesh_roofs, encoding="utf-8"))
+    project["elements"][1]["story"] = 7
+    write_json(path("no_story.json"), project)
+    open(path("empty.pal"), "wb").close()
+    open(path("no_tab.pal"), "wb").write(scrambled(b"RAL 1000 205 186 136") + b"\r\n")
+    # A tour without a scene (nothing rendered) whose first description the scene must cut.
+    tour = json.load(open(house, encoding="utf-8"))
+    del tour["scene"]
+    tour["nodes"][0]["description"] = "Очень длинная гостиная"
+    write_json(path("long_description.json"), tour)
     with open(os.path.join(bin_dir, "Canopia.dll"), "rb") as f:
         open(path("Cut.dll"), "wb").write(f.read(20000))
     open(path("NoModule.dll"), "wb").write(b"not a module at all\n" * 10)
@@ -93,7 +114,21 @@ with tempfile.TemporaryDirectory() as tmp:
         ("real dialogs, headless", ["command", "Tintport.dll", ral_studio], 3, "no display", "--pick FILE"),
         ("list dialog, headless", ["command", "Tintport.dll", ral_studio, "--pick", palette], 3, "--select ROWS"),
         ("alert, headless", ["command", "Canopia.dll", path("unselected.json")], 3, "alert", "--answer N"),
-        ("alert answered", ["command", "Canopia.dll", path("unselected.json"), "--answer", "1"], 0, "alert "),
+        # A command that ended with a warning failed, and its --out is not written.
+        ("nothing selected", ["command", "Canopia.dll", path("unselected.json"), "--answer", "1", "--out",
+                              path("refused_1.json")], 1, "alert ", "ended with the warning \"Select meshes"),
+        ("selection names a missing mesh", ["command", "Canopia.dll", path("missing_mesh.json"), "--answer", "1", "--out",
+                                            path("refused_2.json")], 1, "Индекс: 99", "nothing written to "),
+        ("mesh on a missing story", ["command", "Canopia.dll", path("no_story.json"), "--answer", "1", "--out",
+                                     path("refused_3.json")], 1, "ended with the warning \"Внутренныяя Add-On ошибка"),
+        ("colour file without colours", ["command", "Tintport.dll", ral_studio, "--pick", path("empty.pal"), "--out",
+                                         path("refused_4.json")], 1, "ended with the warning \"No Tintport have been found.\""),
+        ("colour file, faulty line", ["command", "Tintport.dll", ral_studio, "--pick", path("no_tab.pal"), "--out",
+                                      path("refused_5.json")], 1, "Syntax error at line 1.", "ended with the warning"),
+        ("selection beyond the list", ["command", "Tintport.dll", ral_studio, "--pick", palette, "--select", "1,999", "--out",
+                                       path("refused_6.json")], 2, "--select 1,999: the list has 214 rows"),
+        ("imported and written", ["command", "Tintport.dll", ral_studio, "--pick", palette, "--select", "214", "--out",
+                                  path("written.json")], 0, "materials 3 -> 4", {"absent": ("not written",)}),
         # Modules that are not what the sub-command needs.
         ("add-on as render engine", ["render", courtyard, path("x.png"), "--engine", "Canopia.dll"], 1,
          "Canopia.dll is no render engine"),
@@ -104,7 +139,14 @@ with tempfile.TemporaryDirectory() as tmp:
         ("system error text", ["command", path("NoModule.dll"), mesh_roofs], 1, "error 193: "),
         ("missing module named", ["info", "Nowhere.dll"], 1, windows(os.path.join(bin_dir, "Nowhere.dll"))),
         # Arguments that name themselves.
-        ("rows backwards", ["render", courtyard, path("x.png"), "--rows", "50-10"], 2, "--rows 50-10"),
+        ("rows backwards", ["render", courtyard, path("x.png"), "--rows", "50-10"], 2, "--rows 50-10: the first column"),
+        # --rows picks columns of a panorama (its strip's rows) and nothing else.
+        ("rows of a perspective render", ["render", courtyard, path("x.png"), "--rows", "10-20"], 2, "no panorama camera"),
+        ("rows of a parallel render", ["render", os.path.join(scenes, "elevation.json"), path("x.png"), "--rows", "10-20"], 2,
+         "no panorama camera"),
+        ("rows beyond the panorama", ["render", os.path.join(scenes, "panorama.json"), path("x.png"), "--rows", "0-1440"], 1,
+         "within 0-1439: the strip's rows are the panorama's columns"),
+        ("usage says columns", ["help"], 0, "--rows A-B (panorama columns)"),
         ("negative memory", ["render", courtyard, path("x.png"), "--memory", "-5"], 2, "--memory -5: must lie in 1.."),
         ("memory not a number", ["render", courtyard, path("x.png"), "--memory", "abc"], 2, "--memory abc: not a whole"),
         ("20 digits", ["render", courtyard, path("x.png"), "--fail-block", "9" * 20], 2, "--fail-block " + "9" * 20),
@@ -130,6 +172,13 @@ with tempfile.TemporaryDirectory() as tmp:
         # The visibility list: one line per element with its number, name and what the engine reported.
         ("visibility list", ["render", courtyard, path("vis.png"), "--visibility"], 0, "    1 ground                   visible",
          "    7 column 3                 not visible", "   11 plinth                   visible"),
+        # Glass, a pane and a cut-out hedge show in the picture: listed visible.
+        ("visibility of transparent elements", ["render", os.path.join(scenes, "glasshouse.json"), path("glass.png"),
+                                                "--visibility"], 0, "    2 glass house              visible",
+         "    6 hedge                    visible", "    7 screen                   visible", {"absent": ("not visible",)}),
+        ("description cut in the scene", ["vrtour", path("long_description.json"), path("tour_d")], 0,
+         "warning: node 1: the scene holds 31 bytes of a description, so \"Очень длинная гостиная\" is cut to "
+         "\"Очень длинная го\""),
         # The engine's own split of the job's time, by pass and by kind of work.
         ("render stats", ["render", courtyard, path("stats.png"), "--stats"], 0, "render job: ", "passes (ms): clear ",
          " depth ", " shadow ", " colour ", " resolve ", "work (ms): polygon set-up ", "edge set-up ", "span fill ",
@@ -139,12 +188,26 @@ with tempfile.TemporaryDirectory() as tmp:
         ("tour with no VR engine", ["vrtour", house, path("tour_b"), "--module", "Canopia.dll"], 1, "is no VR engine"),
         # Bare names beside modhost.exe whatever the current folder.
         ("bare name, info", ["info", "Canopia.dll"], 0, windows(os.path.join(bin_dir, "Canopia.dll"))),
-        ("bare name, command", ["command", "Canopia.dll", mesh_roofs, "--answer", "1"], 0, "roofs  0 -> "),
+        ("bare name, command", ["command", "Canopia.dll", mesh_roofs, "--answer", "1"], 0, "roofs  0 -> ",
+         "mesh 1: 24 of 39 polygons gave roofs", "mesh 2: 4 of 4 polygons gave roofs",
+         "result not written (give --out RESULT.json)"),
         ("bare name, engine", ["render", courtyard, path("bare.png"), "--engine", "Depthpaint.dll"], 0, "bare.png"),
         ("bare name, module", ["vrtour", house, path("tour_c"), "--module", "Panoweave.dll"], 0, "tour.ivr"),
     ]
+    crlf = []
     for name, args, code, *texts in cases:
-        check(name, run(*args, cwd=tmp), code, *texts)
+        absent = texts.pop()["absent"] if texts and isinstance(texts[-1], dict) else ()
+        result = run(*args, cwd=tmp)
+        check(name, result, code, *texts, absent=absent)
+        if "\r" in result[1] + result[2]:
+            crlf.append(name)
+    if crlf:
+        failures.append(f"console lines not ended by LF alone: {crlf}")
+    for n in range(1, 7):
+        if os.path.exists(path(f"refused_{n}.json")):
+            failures.append(f"a command that failed wrote its --out refused_{n}.json")
+    if not os.path.exists(path("written.json")):
+        failures.append("a command that succeeded did not write its --out")
     for folder in ("tour_a", "tour_b", "narrow"):
         if os.path.exists(path(folder)):
             failures.append(f"a refused tour made its folder {folder}")

@@ -162,8 +162,14 @@ TEST(VrTour, DescriptionsAreCutToWholeCharacters) {
     TourNode node;
     node.description = "Очень длинная гостиная";  // 2 bytes a letter: 31 bytes would split one
     tour.nodes.push_back(node);
+    node.description = "Hall";
+    tour.nodes.push_back(node);
     std::vector<NodeDescription> table = DescriptionTable(tour);
     EXPECT_EQ(std::string(table[0]), "Очень длинная го");
+    const std::vector<std::string> warnings = DescriptionCutWarnings(tour);
+    ASSERT_EQ(warnings.size(), 1u) << "only the cut one";
+    EXPECT_EQ(warnings[0], "warning: node 1: the scene holds 31 bytes of a description, so \"Очень длинная гостиная\" "
+                           "is cut to \"Очень длинная го\"");
 }
 
 // A tour of n nodes: a square grid with `spacing` between neighbours, or all on one spot.

@@ -40,17 +40,37 @@ bool BuildLinkRecords(const Tour& tour, std::vector<LinkRecord>& records, std::s
 
 std::string ImageName(const Tour& tour, int node) { return tour.imagePrefix + std::to_string(node) + tour.imageSuffix; }
 
+namespace {
+
+// How much of a description the scene's table holds: whole UTF-8 characters within 31 bytes.
+size_t KeptLength(const std::string& text) {
+    size_t length = std::min(text.size(), sizeof(NodeDescription) - 1);
+    while (length < text.size() && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    return length;
+}
+
+}  // namespace
+
 std::vector<NodeDescription> DescriptionTable(const Tour& tour) {
     std::vector<NodeDescription> table(tour.nodes.size());
     for (size_t i = 0; i < tour.nodes.size(); ++i) {
         const std::string& text = tour.nodes[i].description;
-        size_t length = std::min(text.size(), sizeof(NodeDescription) - 1);
-        while (length < text.size() && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-            --length;  // whole UTF-8 characters only
         std::memset(table[i], 0, sizeof(NodeDescription));
-        std::memcpy(table[i], text.data(), length);
+        std::memcpy(table[i], text.data(), KeptLength(text));
     }
     return table;
+}
+
+std::vector<std::string> DescriptionCutWarnings(const Tour& tour) {
+    std::vector<std::string> warnings;
+    for (size_t i = 0; i < tour.nodes.size(); ++i) {
+        const std::string& text = tour.nodes[i].description;
+        const size_t kept = KeptLength(text);
+        if (kept < text.size())
+            warnings.push_back("warning: node " + std::to_string(i + 1) + ": the scene holds 31 bytes of a description, "
+                               "so \"" + text + "\" is cut to \"" + text.substr(0, kept) + "\"");
+    }
+    return warnings;
 }
 
 }  // namespace host

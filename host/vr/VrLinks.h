@@ -20,5 +20,7 @@ std::string ImageName(const Tour& tour, int node);
 
 // The description table of the scene: 32 bytes per node, cut at a character boundary.
 std::vector<NodeDescription> DescriptionTable(const Tour& tour);
+// One warning line per node whose description that table cuts, naming the node and both texts.
+std::vector<std::string> DescriptionCutWarnings(const Tour& tour);
 
 }  // namespace host

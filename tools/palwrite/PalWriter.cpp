@@ -22,12 +22,27 @@ bool ParseComponent(const std::string& text, std::string& error) {
     return true;
 }
 
-bool CheckColourLine(const std::string& line, std::string& error) {
+std::vector<std::string> TabFields(const std::string& line) {
     std::vector<std::string> fields;
     size_t start = 0;
     for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
         fields.push_back(line.substr(start, tab - start));
     fields.push_back(line.substr(start));
+    return fields;
+}
+
+// "code<TAB>n<TAB>n<TAB>n" whatever the code starts with.
+bool HasColourShape(const std::string& line) {
+    const std::vector<std::string> fields = TabFields(line);
+    if (fields.size() != 4) return false;
+    std::string ignored;
+    for (size_t i = 1; i < 4; ++i)
+        if (!ParseComponent(fields[i], ignored)) return false;
+    return true;
+}
+
+bool CheckColourLine(const std::string& line, std::string& error) {
+    const std::vector<std::string> fields = TabFields(line);
     if (fields.size() != 4) {
         error = "a colour line needs a code and three numbers separated by TABs";
         return false;
@@ -52,6 +67,11 @@ bool CheckLine(const std::string& line, std::string& error) {
     }
     if (!line.empty() && ColourFile::IsColourLineStart(static_cast<unsigned char>(line[0])))
         return CheckColourLine(line, error);
+    if (HasColourShape(line)) {
+        error = "a colour line whose code does not start with an ASCII letter or digit: the import takes it for "
+                "text and drops its first character; start the code with A-Z, a-z or 0-9";
+        return false;
+    }
     if (line.size() > 1 && static_cast<unsigned char>(line.back()) >= 0x80) {
         error = "a text line must not end in a letter beyond ASCII (the reader drops it); end it with a full stop";
         return false;
@@ -64,6 +84,13 @@ bool CheckLine(const std::string& line, std::string& error) {
 bool EncodeLines(const std::vector<std::string>& lines, const Options& options, std::string& file,
                  std::string& error) {
     file.clear();
+    if (!options.raw && lines.empty()) {
+        error = "is empty: the import refuses a file without colour lines";
+        return false;
+    }
+    bool anyColour = false;
+    for (const std::string& line : lines)
+        anyColour = anyColour || (!line.empty() && ColourFile::IsColourLineStart(static_cast<unsigned char>(line[0])));
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         std::string why;
@@ -86,6 +113,11 @@ bool EncodeLines(const std::vector<std::string>& lines, const Options& options, 
         }
         file += stored;
         if (i + 1 < lines.size() || options.finalLineEnd) file += options.lineEnd;
+    }
+    if (!options.raw && !anyColour) {
+        error = "lines 1-" + std::to_string(lines.size()) + ": all text lines; the import refuses a file without colour lines";
+        file.clear();
+        return false;
     }
     return true;
 }

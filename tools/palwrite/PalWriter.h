@@ -10,7 +10,9 @@ namespace PalWriter {
 struct Options {
     // Checked form (the default): colour lines are "code<TAB>red<TAB>green<TAB>blue" with a code
     // of at most 31 characters and numbers 0-255, text lines keep their last character and no
-    // line is longer than the reader holds. Raw form writes every line as it stands.
+    // line is longer than the reader holds; a line shaped like a colour line must start as one
+    // (an ASCII letter or digit), and the file needs a colour line. Raw form writes every line
+    // as it stands.
     bool raw = false;
     std::string lineEnd = "\r\n";
     bool finalLineEnd = true;  // the last line needs no line end

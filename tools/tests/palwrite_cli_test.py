@@ -74,6 +74,21 @@ with tempfile.TemporaryDirectory() as tmp:
             failures.append(f"{name}: changed the old file or left a file beside it: {sorted(os.listdir(tmp))}")
     check("a device that is full", run("write", windows(text), "Z:\\dev\\full"), 1, "cannot write Z:\\dev\\full: error 112")
 
+    # Texts the import would misread or refuse are refused with the line and the reason, and
+    # write nothing.
+    for name, lines, message in [
+        ("code starting beyond ASCII", LINES + ["Фасад светлый\t230\t220\t200"], "line 5: a colour line whose code does not start"),
+        ("empty input", [], "is empty: the import refuses a file without colour lines"),
+        ("only text lines", ["#\u00a9 Образцы, 2026.", ""], "lines 1-2: all text lines"),
+    ]:
+        source, target = os.path.join(tmp, "refused.txt"), os.path.join(tmp, "refused.pal")
+        with open(source, "w", encoding="utf-8", newline="\n") as f:
+            f.write("".join(line + "\n" for line in lines))
+        check(name, run("write", windows(source), windows(target)), 1, message)
+        if os.path.exists(target):
+            failures.append(f"{name}: wrote {target}")
+        os.remove(source)
+
     # print reads with the import's own reader and refuses what it refuses.
     random.seed(7)
     samples = {

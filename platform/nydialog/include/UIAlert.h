@@ -40,6 +40,11 @@ struct RecordedAlert {
     std::vector<std::string> buttons;
 };
 
+// Told of every alert once it has been answered, shown or recorded alike (one observer at a
+// time; null removes it): the host notes what a command told its user.
+using AlertObserver = void (*)(const RecordedAlert& alert, int32_t answer, void* context);
+NYDIALOG_API void SetAlertObserver(AlertObserver observer, void* context);
+
 class NYDIALOG_API AlertTestDriver {
 public:
     // From now on alerts are recorded, not shown, and answered with `answers` in turn; once

@@ -11,6 +11,8 @@ const int kButtonIds[3][3] = {{IDOK}, {IDYES, IDNO}, {IDYES, IDNO, IDCANCEL}};
 const UINT kButtonStyles[3] = {MB_OK, MB_YESNO, MB_YESNOCANCEL};
 
 thread_local const AlertTexts* labelling = nullptr;
+AlertObserver observer = nullptr;
+void* observerContext = nullptr;
 thread_local HHOOK hook = nullptr;
 
 LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam) {
@@ -49,8 +51,14 @@ int32_t ShowAlertWindow(const AlertTexts& alert) {
 int32_t ShowOrRecordAlert(AlertTexts alert) {
     if (alert.buttons.empty()) alert.buttons.push_back("OK");
     if (alert.buttons.size() > 3) alert.buttons.resize(3);
-    if (AlertTestDriver::IsActive()) return RecordAlert(alert);
-    return ShowAlertWindow(alert);
+    const int32_t answer = AlertTestDriver::IsActive() ? RecordAlert(alert) : ShowAlertWindow(alert);
+    if (observer) observer(alert, answer, observerContext);
+    return answer;
+}
+
+void SetAlertObserver(AlertObserver newObserver, void* context) {
+    observer = newObserver;
+    observerContext = context;
 }
 
 }  // namespace UI

@@ -63,6 +63,25 @@ TEST(Alert, DriverRecordsAndAnswersFromItsScript) {
     EXPECT_EQ(alerts[1].buttons.size(), 3u);
 }
 
+// The observer hears of shown alerts and of recorded ones alike, each with its answer.
+TEST(Alert, ObserverHearsShownAndRecordedAlerts) {
+    std::vector<std::pair<std::string, int32_t>> heard;
+    UI::SetAlertObserver([](const UI::RecordedAlert& a, int32_t answer, void* context) {
+        static_cast<std::vector<std::pair<std::string, int32_t>>*>(context)->push_back({a.message, answer});
+    }, &heard);
+    Seen seen;
+    std::thread answer(AnswerWindow, "Observed alert", 1, std::ref(seen));
+    UI::DisplayAlertFromTexts(UI::kAlertCaution, "Observed alert", "shown", "A", "B");
+    answer.join();
+    UI::AlertTestDriver::Start({2});
+    UI::DisplayAlertFromTexts(UI::kAlertNote, "T", "recorded", "A", "B");
+    UI::SetAlertObserver(nullptr, nullptr);
+    UI::DisplayAlertFromTexts(UI::kAlertNote, "T", "after removal", nullptr);
+    UI::AlertTestDriver::Stop();
+    const std::vector<std::pair<std::string, int32_t>> expected = {{"shown", 1}, {"recorded", 2}};
+    EXPECT_EQ(heard, expected);
+}
+
 TEST(Alert, MissingAlertResourceAnswersZero) {
     UI::AlertTestDriver::Start();
     HMODULE previous = rsManager::SetCurrentResourceModule(GetModuleHandleA(nullptr));

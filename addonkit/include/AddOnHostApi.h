@@ -13,6 +13,7 @@ struct HostFunctionTable {
     void* slots[kHostTableSlots];
 };
 static_assert(sizeof(HostFunctionTable) == 1564, "391 function pointers");
+static_assert(alignof(HostFunctionTable) == 4, "HostFunctionTable alignment");
 
 enum HostSlot : int32_t {
     kSlotRegisterMenu = 10,

@@ -166,13 +166,18 @@ struct Component3D {
 #pragma pack(pop)
 
 static_assert(sizeof(AddOnEntryTable) == 60, "entry table");
+static_assert(alignof(AddOnEntryTable) == 4, "AddOnEntryTable alignment");
 static_assert(offsetof(AddOnEntryTable, describeAddOn) == 4 && offsetof(AddOnEntryTable, releaseAddOn) == 16, "entries");
 static_assert(offsetof(AddOnDescription, name) == 128 && offsetof(AddOnDescription, description) == 384, "texts");
+static_assert(alignof(AddOnDescription) == 4, "AddOnDescription alignment");
 static_assert(sizeof(MenuRegistration) == 32, "menu registration");
+static_assert(alignof(MenuRegistration) == 4, "MenuRegistration alignment");
 static_assert(offsetof(MenuRegistration, promptList) == 2 && offsetof(MenuRegistration, position) == 4 &&
               offsetof(MenuRegistration, zero) == 8, "menu registration fields");
 
 static_assert(sizeof(ElementRecord) == 600, "element record");
+// 4, not 8: the host packs the add-on records to 4, so their doubles sit on 4
+static_assert(alignof(ElementRecord) == 4, "ElementRecord alignment");
 static_assert(offsetof(ElementRecord, index) == 8 && offsetof(ElementRecord, groupId) == 20 &&
               offsetof(ElementRecord, story) == 28 && offsetof(ElementRecord, newGroup) == 30, "element head");
 static_assert(offsetof(ElementRecord, meshBytes) == 84 && offsetof(ElementRecord, leaveLastPolygon) == 90, "mesh");
@@ -183,9 +188,12 @@ static_assert(offsetof(ElementRecord, lineStartX) == 184 && offsetof(ElementReco
               offsetof(ElementRecord, lineEndX) == 200 && offsetof(ElementRecord, lineEndY) == 208 &&
               offsetof(ElementRecord, risesOnLeft) == 216, "roof reference line");
 static_assert(sizeof(ElementMemo) == 128, "memo");
+static_assert(alignof(ElementMemo) == 4, "ElementMemo alignment");
 static_assert(sizeof(RoofPoint) == 16, "outline coordinate");
+static_assert(alignof(RoofPoint) == 4, "RoofPoint alignment");
 
 static_assert(sizeof(AttributeRecord) == 232, "attribute record");
+static_assert(alignof(AttributeRecord) == 4, "AttributeRecord alignment");
 static_assert(offsetof(AttributeRecord, index) == 4 && offsetof(AttributeRecord, name) == 8 &&
               offsetof(AttributeRecord, fillKind) == 48 && offsetof(AttributeRecord, material52) == 52, "attribute head");
 static_assert(offsetof(AttributeRecord, material56) == 56 && offsetof(AttributeRecord, material62) == 62 &&
@@ -194,12 +202,18 @@ static_assert(offsetof(AttributeRecord, colour) == 72 && offsetof(AttributeRecor
               offsetof(AttributeRecord, fillIndex) == 144, "material colours");
 
 static_assert(sizeof(SelectionInfo) == 88 && offsetof(SelectionInfo, block) == 40, "selection info");
+static_assert(alignof(SelectionInfo) == 4, "SelectionInfo alignment");
 static_assert(sizeof(SelectionItem) == 16 && offsetof(SelectionItem, elementIndex) == 4, "selection item");
+static_assert(alignof(SelectionItem) == 4, "SelectionItem alignment");
 static_assert(sizeof(StoryInfo) == 136 && offsetof(StoryInfo, stories) == 8, "story info");
+static_assert(alignof(StoryInfo) == 4, "StoryInfo alignment");
 static_assert(sizeof(StoryRecord) == 64 && offsetof(StoryRecord, level) == 8, "story record");
+static_assert(alignof(StoryRecord) == 4, "StoryRecord alignment");
 static_assert(offsetof(Element3DInfo, lastBody) == 4, "3D info");
+static_assert(alignof(Element3DInfo) == 4, "Element3DInfo alignment");
 
 static_assert(sizeof(Component3D) == 248, "3D component");
+static_assert(alignof(Component3D) == 4, "Component3D alignment");
 static_assert(offsetof(Component3D, index) == 4 && offsetof(Component3D, edgeOfPolygon) == 16 &&
               offsetof(Component3D, vertexX) == 16 && offsetof(Component3D, edge) == 24 &&
               offsetof(Component3D, vertexY) == 24 && offsetof(Component3D, polygon) == 32 &&

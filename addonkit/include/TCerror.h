@@ -15,6 +15,7 @@ struct TCerror {
 };
 static_assert(offsetof(TCerror, hostResult) == 4 && offsetof(TCerror, index) == 16 &&
               offsetof(TCerror, name) == 20 && sizeof(TCerror) == 52, "TCerror layout");
+static_assert(alignof(TCerror) == 4, "TCerror alignment");
 
 enum : int32_t { kGroupEnvironment = 2, kGroupAutomation = 4, kGroupElementType = 8 };
 

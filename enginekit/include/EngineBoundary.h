@@ -73,6 +73,7 @@ struct AddOnManagerBlock {
     int32_t (*GetAddOnDescription)(char* buffer);
 };
 static_assert(sizeof(AddOnManagerBlock) == 20, "five 32-bit fields");
+static_assert(alignof(AddOnManagerBlock) == 4, "AddOnManagerBlock alignment");
 static_assert(offsetof(AddOnManagerBlock, SupportsVersion) == 8 && offsetof(AddOnManagerBlock, GetAddOnName) == 12 &&
                   offsetof(AddOnManagerBlock, GetAddOnDescription) == 16,
               "the block's functions follow id and version");

@@ -144,6 +144,7 @@ struct EngineHostTable {
     Slot slots[kEngineHostSlotCount];
 };
 static_assert(sizeof(EngineHostTable) == 428, "EngineHostTable holds 107 addresses");
+static_assert(alignof(EngineHostTable) == 4, "EngineHostTable alignment");
 
 template <int Slot> struct EngineHostSlotType;
 #define ENGINE_HOST_SLOT_TYPE(name) \

@@ -18,6 +18,12 @@
 struct Point3D {
     double x, y, z;
 };
+static_assert(sizeof(Point3D) == 24, "Point3D size");
+// Alignment 8 as the host's compiler gives a record with a double (Windows i686). The native
+// fuzz build (i386 System V) puts such a double on 4, with the same sizes and offsets.
+#ifdef _WIN32
+static_assert(alignof(Point3D) == 8, "Point3D alignment");
+#endif
 
 // Filled by FetchRenderSettings into the engine's zero-filled record. Bytes not named here
 // are the host's.
@@ -50,6 +56,7 @@ enum : uint32_t {
 };
 
 static_assert(sizeof(RenderSettings) == 0x40, "RenderSettings size");
+static_assert(alignof(RenderSettings) == 4, "RenderSettings alignment");
 static_assert(offsetof(RenderSettings, texturesOn) == 0x07, "RenderSettings textures");
 static_assert(offsetof(RenderSettings, flags) == 0x0C, "RenderSettings flags");
 static_assert(offsetof(RenderSettings, fogDensity) == 0x10, "RenderSettings fog density");
@@ -87,6 +94,9 @@ struct ViewRecord {
 enum : int16_t { kProjectionPerspective = 10 };
 
 static_assert(sizeof(ViewRecord) == 0x200, "ViewRecord size");
+#ifdef _WIN32
+static_assert(alignof(ViewRecord) == 8, "ViewRecord alignment");  // its doubles, as for Point3D
+#endif
 static_assert(offsetof(ViewRecord, lightPointX) == 0x50, "ViewRecord parallel sub-record");
 static_assert(offsetof(ViewRecord, lightPointY) == 0x58, "ViewRecord 0x58");
 static_assert(offsetof(ViewRecord, viewDirX) == 0x60, "ViewRecord view direction x");
@@ -120,6 +130,7 @@ struct MaterialRecord {
 enum : uint8_t { kMaterialTransparent = 0x10, kMaterialEmissive = 0x20, kMaterialUnlit = 0x40 };
 
 static_assert(sizeof(MaterialRecord) == 88, "MaterialRecord size");
+static_assert(alignof(MaterialRecord) == 4, "MaterialRecord alignment");
 static_assert(offsetof(MaterialRecord, surfaceColour) == 0x04, "MaterialRecord surface colour");
 static_assert(offsetof(MaterialRecord, ambientReflectance) == 0x10, "MaterialRecord ambient");
 static_assert(offsetof(MaterialRecord, diffuse) == 0x1C, "MaterialRecord diffuse");
@@ -146,6 +157,7 @@ using HostImage = HostImageHeader*;
 enum : uint16_t { kRowStrideMask = 0x3FFF };
 
 static_assert(sizeof(HostImageHeader) == 8, "HostImageHeader size");
+static_assert(alignof(HostImageHeader) == 4, "HostImageHeader alignment");
 static_assert(offsetof(HostImageHeader, rowStride) == 4, "HostImageHeader stride");
 
 // Rows handed to RowsDone: rows top..bottom-1, columns left..right-1.
@@ -153,6 +165,7 @@ struct RowsRect {
     int16_t top, left, bottom, right;
 };
 static_assert(sizeof(RowsRect) == 8, "RowsRect size");
+static_assert(alignof(RowsRect) == 2, "RowsRect alignment");
 
 // Filled by FetchDepthRange: the model's far and near depths in the host's projected depth,
 // which the engine negates.
@@ -161,9 +174,13 @@ struct DepthRange {
     double nearDepth;
 };
 static_assert(sizeof(DepthRange) == 16, "DepthRange size");
+#ifdef _WIN32
+static_assert(alignof(DepthRange) == 8, "DepthRange alignment");  // as for Point3D
+#endif
 
 // Filled by FetchViewWindow: the projected window the image shows.
 struct ViewWindow {
     float x0, x1, y0, y1;
 };
 static_assert(sizeof(ViewWindow) == 16, "ViewWindow size");
+static_assert(alignof(ViewWindow) == 4, "ViewWindow alignment");

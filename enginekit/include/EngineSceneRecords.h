@@ -54,6 +54,7 @@ enum : int16_t {
 };
 
 static_assert(sizeof(ElementRecord) == 136, "ElementRecord size");
+static_assert(alignof(ElementRecord) == 4, "ElementRecord alignment");
 static_assert(offsetof(ElementRecord, hasTransform) == 0x04, "ElementRecord transform");
 static_assert(offsetof(ElementRecord, typeCode) == 0x10, "ElementRecord type");
 static_assert(offsetof(ElementRecord, material) == 0x16, "ElementRecord material");
@@ -77,6 +78,11 @@ struct ElementTransform {
     float hostScale;           // 0x64  uniform scale of the matrix (vectors are divided by it)
 };
 static_assert(sizeof(ElementTransform) == 104, "ElementTransform size");
+// 8: the host's compiler (Windows i686) puts a double on 8 inside a record; the native fuzz
+// build (i386 System V) puts it on 4, with the same size and offsets.
+#ifdef _WIN32
+static_assert(alignof(ElementTransform) == 8, "ElementTransform alignment");
+#endif
 
 // 32-byte polygon record (FetchPolygon).
 struct PolygonRecord {
@@ -92,6 +98,7 @@ struct PolygonRecord {
 enum : uint16_t { kPolygonSmooth = 1u << 1 };
 
 static_assert(sizeof(PolygonRecord) == 32, "PolygonRecord size");
+static_assert(alignof(PolygonRecord) == 4, "PolygonRecord alignment");
 static_assert(offsetof(PolygonRecord, material) == 0x06, "PolygonRecord material");
 static_assert(offsetof(PolygonRecord, texture) == 0x08, "PolygonRecord texture");
 static_assert(offsetof(PolygonRecord, normalRef) == 0x0C, "PolygonRecord normal");
@@ -105,6 +112,7 @@ struct EdgeRecord {
     int32_t endVertex;         // 0x0C
 };
 static_assert(sizeof(EdgeRecord) == 16, "EdgeRecord size");
+static_assert(alignof(EdgeRecord) == 4, "EdgeRecord alignment");
 static_assert(offsetof(EdgeRecord, beginVertex) == 0x08, "EdgeRecord begin");
 static_assert(offsetof(EdgeRecord, endVertex) == 0x0C, "EdgeRecord end");
 
@@ -121,6 +129,7 @@ struct ElementBounds {
     uint8_t host28[0x40 - 0x28];
 };
 static_assert(sizeof(ElementBounds) == 64, "ElementBounds size");
+static_assert(alignof(ElementBounds) == 4, "ElementBounds alignment");
 static_assert(offsetof(ElementBounds, x0) == 0x04, "ElementBounds x0");
 static_assert(offsetof(ElementBounds, y0) == 0x08, "ElementBounds y0");
 static_assert(offsetof(ElementBounds, x1) == 0x10, "ElementBounds x1");
@@ -138,6 +147,7 @@ struct PolygonBounds {
 enum : uint32_t { kPolygonFacesAway = 0x200 };
 
 static_assert(sizeof(PolygonBounds) == 24, "PolygonBounds size");
+static_assert(alignof(PolygonBounds) == 4, "PolygonBounds alignment");
 static_assert(offsetof(PolygonBounds, x0) == 0x04, "PolygonBounds x0");
 static_assert(offsetof(PolygonBounds, y0) == 0x08, "PolygonBounds y0");
 static_assert(offsetof(PolygonBounds, x1) == 0x10, "PolygonBounds x1");
@@ -151,6 +161,7 @@ struct LightRecord {
     uint8_t host24[12];
 };
 static_assert(sizeof(LightRecord) == 48, "LightRecord size");
+static_assert(alignof(LightRecord) == 4, "LightRecord alignment");
 static_assert(offsetof(LightRecord, position) == 0x0C, "LightRecord position");
 static_assert(offsetof(LightRecord, axis) == 0x18, "LightRecord axis");
 
@@ -176,6 +187,7 @@ enum : int16_t {
 };
 
 static_assert(sizeof(LightParams) == 64, "LightParams size");
+static_assert(alignof(LightParams) == 4, "LightParams alignment");
 static_assert(offsetof(LightParams, radius) == 0x20, "LightParams radius");
 static_assert(offsetof(LightParams, cosInner) == 0x24, "LightParams inner cone");
 static_assert(offsetof(LightParams, cosOuter) == 0x28, "LightParams outer cone");
@@ -200,6 +212,7 @@ struct TextureRecord {
 enum : uint16_t { kTextureAlpha = 1u << 0, kTextureCutOut = 1u << 3 };
 
 static_assert(sizeof(TextureRecord) == 64, "TextureRecord size");
+static_assert(alignof(TextureRecord) == 4, "TextureRecord alignment");
 static_assert(offsetof(TextureRecord, repeatWidth) == 0x04, "TextureRecord repeat width");
 static_assert(offsetof(TextureRecord, repeatHeight) == 0x08, "TextureRecord repeat height");
 static_assert(offsetof(TextureRecord, pixels) == 0x38, "TextureRecord pixels");
@@ -212,3 +225,4 @@ struct ShaderColourBlock {
     float ambientReflectance[3];
 };
 static_assert(sizeof(ShaderColourBlock) == 24, "ShaderColourBlock size");
+static_assert(alignof(ShaderColourBlock) == 4, "ShaderColourBlock alignment");

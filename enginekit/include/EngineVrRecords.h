@@ -28,12 +28,15 @@ struct HotSpotRect {
 #pragma pack(pop)
 
 static_assert(sizeof(LinkRecord) == 40, "LinkRecord is 40 bytes");
+// 4, not 8: the host packs its VR records to 4, the double included
+static_assert(alignof(LinkRecord) == 4, "LinkRecord alignment");
 static_assert(offsetof(LinkRecord, fromNode) == 0 && offsetof(LinkRecord, toNode) == 4, "link nodes");
 static_assert(offsetof(LinkRecord, direction) == 8, "link direction");
 static_assert(offsetof(LinkRecord, x) == 16 && offsetof(LinkRecord, y) == 20 && offsetof(LinkRecord, z) == 24,
               "link position");
 static_assert(offsetof(LinkRecord, reserved) == 28, "link tail");
 static_assert(sizeof(HotSpotRect) == 20, "HotSpotRect is 20 bytes");
+static_assert(alignof(HotSpotRect) == 4, "HotSpotRect alignment");
 static_assert(offsetof(HotSpotRect, left) == 0 && offsetof(HotSpotRect, top) == 4 &&
               offsetof(HotSpotRect, right) == 8 && offsetof(HotSpotRect, bottom) == 12, "rect edges");
 static_assert(offsetof(HotSpotRect, identifier) == 16, "rect identifier");

@@ -18,6 +18,7 @@ struct RoofTransfer {
 };
 static_assert(sizeof(RoofTransfer) == 248 && offsetof(RoofTransfer, groupId) == 20 &&
               offsetof(RoofTransfer, story) == 28 && offsetof(RoofTransfer, meshBytes) == 84, "transfer record");
+static_assert(alignof(RoofTransfer) == 4, "RoofTransfer alignment");
 
 // The loops of one body's polygons, all in one block: loop p is entries[start, start + count).
 struct LoopSpan {

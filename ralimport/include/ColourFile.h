@@ -19,6 +19,7 @@ struct RalData {
     char code[32];  // NUL-terminated, at most 31 characters
 };
 static_assert(sizeof(RalData) == 44, "RalData: three 32-bit components and a 32-byte code");
+static_assert(alignof(RalData) == 4, "RalData alignment");
 
 using ColourArray = Ny::VAArray<RalData>;
 

@@ -1,9 +1,10 @@
 #!/bin/bash
 # Writes the bundled tours through modhost vrtour into $OUT_DIR/vrtour/<tour>/: each node's
 # panorama rendered from the tour's model through Depthpaint.dll, the scene through
-# Panoweave.dll and the page that shows the panoramas with their hot spots. Then reads each
-# scene back with the independent VRML reader, checks that every image a scene names is there,
-# makes a contact sheet of all panoramas and a screenshot of each page (headless chromium).
+# Panoweave.dll, the page that shows the panoramas with their hot spots and the viewer page.
+# Then reads each scene back with the independent VRML reader, checks that every image a scene
+# names is there, makes a contact sheet of all panoramas, a screenshot of each overview page and
+# two of each viewer page (headless chromium).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tours="$here/../host/tours"
@@ -40,4 +41,17 @@ for page in "$out"/*/tour.html; do
     </dev/null >/dev/null 2>&1
   rm -rf "$profile"
   echo "page $page, screenshot $out/$name-page.png"
+done
+
+# The viewer page of each tour (index.html): two nodes of each in the viewer, as a visitor
+# sees them (puppeteer-core from the viewer's npm packages in the build tree).
+modules="$BUILD_DIR/viewer-npm/node_modules"
+if ! command -v node >/dev/null || [ ! -d "$modules/puppeteer-core" ]; then
+  echo "node or the viewer's npm packages are missing: no screenshots of the viewer pages"
+  exit 0
+fi
+for index in "$out"/*/index.html; do
+  name=$(basename "$(dirname "$index")")
+  node "$here/../host/tests/tour_viewer_check.mjs" --screenshots "$(dirname "$index")" "$out/$name-viewer" \
+    --node-modules "$modules"
 done

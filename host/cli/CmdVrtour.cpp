@@ -6,6 +6,7 @@
 // with their hot spots. --fail makes the host table's SLOT answer RESULT while NODE is
 // rendered. The tour and the modules are checked before OUTDIR is made, and a run that fails
 // replaces nothing in it.
+#include <windows.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -42,6 +43,11 @@ bool ParseNodeFailure(const std::string& text, PanoramaOptions& o, std::string& 
 bool ParseOptions(int argc, char** argv, TourOutputOptions& o, std::vector<std::string>& plain, std::string& error) {
     o.vrModule = ModulePath("Panoweave.dll");
     o.renderEngine = ModulePath("Depthpaint.dll");
+    o.viewerFolder = ProgramFolder() + "viewer";
+    if (GetFileAttributesA(o.viewerFolder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("note: %s is missing: the tour gets no viewer page (index.html)\n", o.viewerFolder.c_str());
+        o.viewerFolder.clear();
+    }
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         const bool takesValue = a == "--module" || a == "--engine" || a == "--band-rows" || a == "--fail";
@@ -133,8 +139,9 @@ int RunVrTour(int argc, char** argv) {
                 tour.links.size(), tour.imagePrefix.c_str(), tour.imageSuffix.c_str(), tour.imagePrefix.c_str(),
                 tour.nodes.size(), tour.imageSuffix.c_str());
     if (tour.scene.empty()) std::printf("the tour names no scene: its images are not rendered\n");
-    else std::printf("%zu panoramas of %d x %d rendered; page %s\n", written.images.size(), tour.width, tour.height,
-                     written.page.c_str());
+    else std::printf("%zu panoramas of %d x %d rendered; page %s%s%s\n", written.images.size(), tour.width,
+                     tour.height, written.page.c_str(), written.viewer.empty() ? "" : ", viewer ",
+                     written.viewer.c_str());
     return 0;
 }
 

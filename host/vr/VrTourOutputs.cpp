@@ -14,6 +14,28 @@ bool IsAbsolute(const std::string& path) {
     return !path.empty() && (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos);
 }
 
+bool WriteText(const std::string& folder, const std::string& name, const std::string& text, PendingFiles& pending,
+               std::string& error) {
+    return pending.Write(folder, name, std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
+bool WriteNodeImageScript(const PreparedTour& run, const std::string& folder, int node,
+                          const std::vector<uint8_t>& image, PendingFiles& pending, std::string& error) {
+    if (run.viewer.empty()) return true;
+    return WriteText(folder, NodeImageScriptName(node), NodeImageScript(run.tour, node, image), pending, error);
+}
+
+// index.html, its data and the viewer's own files, beside the images their scripts carry.
+bool WriteViewer(const PreparedTour& run, const std::vector<NodeHotSpots>& spots, const std::string& folder,
+                 PendingFiles& pending, TourOutputs& written, std::string& error) {
+    if (run.viewer.empty()) return true;
+    for (const auto& file : run.viewer)
+        if (!pending.Write(folder, file.first, file.second, error)) return false;
+    written.viewer = PathBelow(folder, "index.html");
+    return WriteText(folder, "tour-data.js", ViewerDataScript(run.tour, spots), pending, error) &&
+           WriteText(folder, "index.html", ViewerPageHtml(run.tour), pending, error);
+}
+
 bool RenderImages(PreparedTour& run, const std::string& folder, const TourOutputOptions& options,
                   PendingFiles& pending, TourOutputs& written, std::string& error) {
     const Tour& tour = run.tour;
@@ -25,7 +47,7 @@ bool RenderImages(PreparedTour& run, const std::string& folder, const TourOutput
         const std::string name = ImageName(tour, node);
         if (!RenderNodePanorama(run.model, tour, node, run.render, options.panorama, panorama, error)) return false;
         if (!EncodeImage(name, tour.width, tour.height, panorama.rgb, bytes, error) ||
-            !pending.Write(folder, name, bytes, error)) {
+            !pending.Write(folder, name, bytes, error) || !WriteNodeImageScript(run, folder, node, bytes, pending, error)) {
             error = "node " + std::to_string(node) + ": " + error;
             return false;
         }
@@ -39,9 +61,9 @@ bool WritePage(const PreparedTour& run, const std::string& folder, PendingFiles&
                std::string& error) {
     std::vector<NodeHotSpots> spots;
     if (!run.vr.ComputeHotSpots(run.tour, run.links, spots, error)) return false;
-    const std::string html = TourPageHtml(run.tour, spots);
     written.page = PathBelow(folder, "tour.html");
-    return pending.Write(folder, "tour.html", std::vector<uint8_t>(html.begin(), html.end()), error);
+    return WriteText(folder, "tour.html", TourPageHtml(run.tour, spots), pending, error) &&
+           WriteViewer(run, spots, folder, pending, written, error);
 }
 
 bool WriteScene(const PreparedTour& run, const std::string& folder, PendingFiles& pending, TourOutputs& written,
@@ -73,7 +95,8 @@ bool PrepareTour(const std::string& tourPath, const Tour& tour, const TourOutput
     if (!BuildLinkRecords(tour, run.links, error) || !run.vr.Load(options.vrModule, error)) return false;
     if (tour.scene.empty()) return true;
     return CanRenderPanoramas(tour, error) && ReadSceneFile(TourScenePath(tourPath, tour), run.model, error) &&
-           run.render.Load(options.renderEngine, error);
+           run.render.Load(options.renderEngine, error) &&
+           (options.viewerFolder.empty() || ReadViewerFiles(options.viewerFolder, run.viewer, error));
 }
 
 bool WriteTourOutputs(PreparedTour& run, const std::string& folder, const TourOutputOptions& options,
@@ -83,7 +106,7 @@ bool WriteTourOutputs(PreparedTour& run, const std::string& folder, const TourOu
         error = folder + " is no folder and cannot be made one";
         return false;
     }
-    PendingFiles pending;  // renamed in the order added: the images, the page, the scene
+    PendingFiles pending;  // renamed in the order added: the images, the pages, the scene
     if (!run.tour.scene.empty() && (!RenderImages(run, folder, options, pending, written, error) ||
                                     !WritePage(run, folder, pending, written, error)))
         return false;

@@ -1,6 +1,7 @@
 // Everything `modhost vrtour` writes into its folder: each node's panorama rendered from the
 // tour's model (when the tour names one) under the name the scene gives it, the page that
-// shows the panoramas with their hot spots (tour.html, with the images), and the scene
+// shows the panoramas with their hot spots (tour.html, with the images), the viewer page
+// (index.html with its scripts, VrViewerPage.h) when a viewer folder is given, and the scene
 // (tour.ivr). All of them are written under temporary names and renamed once the last is
 // complete, the scene last, so a run that fails anywhere leaves the folder as it was.
 #pragma once
@@ -11,19 +12,21 @@
 #include "vr/VrEngine.h"
 #include "vr/VrPanoramas.h"
 #include "vr/VrTour.h"
+#include "vr/VrViewerPage.h"
 
 namespace host {
 
 struct TourOutputOptions {
     std::string vrModule;      // the VR engine (Panoweave.dll)
     std::string renderEngine;  // the render engine (Depthpaint.dll)
+    std::string viewerFolder;  // the viewer page's files (bin/viewer); empty: no viewer page
     PanoramaOptions panorama;
     std::function<void(int node)> nodeStarting;
     std::function<void(int node, const Panorama&)> nodeDone;
 };
 
 struct TourOutputs {
-    std::string scene, page;            // paths written
+    std::string scene, page, viewer;    // paths written (viewer: index.html, when made)
     std::vector<std::string> images;    // paths written, by node; empty without a model
 };
 
@@ -40,6 +43,7 @@ struct PreparedTour {
     Scene model;
     VrEngineSession vr;
     EngineModuleSession render;  // loaded only when the tour names a model
+    ViewerFiles viewer;          // read only when the tour names a model and a viewer folder is given
 };
 
 // Prepares `run` for `tour` (read from `tourPath`). False with `error` at the first thing that

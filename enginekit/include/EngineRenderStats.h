@@ -35,6 +35,7 @@ struct EngineRenderStats {
     int32_t stripesPerBand;               // a large band is worked in stripes (1: whole)
     int64_t polygonsHidden;               // of `polygons`, skipped whole behind the stored depths
     int64_t elementsHidden;               // elements the passes after the depth pass skipped whole
+    int32_t threads;                      // the host's thread and the job's workers (1: no worker)
 };
 
 typedef const EngineRenderStats* (*DepthpaintRenderStatsFn)(int32_t collect);

@@ -1,5 +1,6 @@
 #include "FakeEngineHost.h"
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -279,6 +280,10 @@ void FakeHost::Plan(int slot, const SlotPlan& plan) {
 }
 
 bool FakeHost::Answer(int slot, int32_t& forced) {
+    if (std::this_thread::get_id() != m_thread) {
+        std::fprintf(stderr, "property broken: host slot %d called from another thread\n", slot);
+        std::abort();
+    }
     const SlotPlan& p = m_plans[slot];
     if (!p.fails || m_calls[slot]++ < p.skip) return false;
     forced = p.result;

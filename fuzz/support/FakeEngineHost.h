@@ -9,6 +9,7 @@
 //
 // Classes in this file: FakeModel, SlotPlan, FakeHost
 #pragma once
+#include <thread>
 #include <cstdint>
 #include <vector>
 #include "EngineBoundary.h"
@@ -73,7 +74,9 @@ public:
 
     // Used by the table's functions.
     static FakeHost* Current();
-    bool Answer(int slot, int32_t& forced);  // true: answer `forced` and do nothing
+    // True: answer `forced` and do nothing. Every call must come from the thread that made the
+    // host (the engine's workers never call it): another one stops the run.
+    bool Answer(int slot, int32_t& forced);
     FakeModel& Model() { return m_model; }
     void LogRows(const RowsRect& rows) { m_rowsDone.push_back(rows); }
     void OnRowsDone();
@@ -82,6 +85,7 @@ public:
     std::vector<uint8_t> texturePixels;  // what a loaded texture points to
 
 private:
+    std::thread::id m_thread = std::this_thread::get_id();
     FakeModel m_model;
     EngineHostTable m_table{};
     SlotPlan m_plans[kEngineHostSlotCount];

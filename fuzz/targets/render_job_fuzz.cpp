@@ -4,13 +4,14 @@
 // model), coordinates that are NaN, infinite or huge, materials and textures out of range,
 // lights, settings, the physical memory figure, slots that fail from their n-th call or are
 // empty, and a refused block. Image jobs, strip jobs and the visibility query (also called
-// from inside RowsDone while the render is open).
+// from inside RowsDone while the render is open), at 1, 2, 3 or 8 threads.
 //
 // Properties: the result is 0 or -1111; every block is freed; only rows announced by RowsDone
 // differ from the host's image, and a job that succeeds announces each of its rows once; the
 // query reports each element at most once and never as both visible and overdrawn.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -301,6 +302,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     FuzzInput in(data, size);
     const uint8_t mode = in.Take<uint8_t>();
+    const char* const threads[] = {"1", "2", "3", "8"};
+    setenv("DEPTHPAINT_THREADS", threads[mode >> 5 & 3], 1);
     const uint8_t memory = in.Take<uint8_t>();
     const uint64_t figures[] = {64ull << 20, 1ull << 20, 64ull << 10, 4096, 16ull << 20, 1ull << 40, 0, 200000};
     g_fakePhysicalMemory = figures[memory % 8];
@@ -334,17 +337,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 request.width = model.imageWidth, request.height = model.imageHeight;
                 request.firstRow = stripFirst, request.lastRow = stripLast;
                 request.depthRange = depthRange;
-                result = RunRenderJob(host.Table(), request);
+                result = RunRenderJob(host.Table(), request, DepthpaintStages());
                 break;
             case 6:
-                result = RunVisibilityQuery(host.Table(), queryWidth, model.imageHeight, mode & 0x10);
+                result = RunVisibilityQuery(host.Table(), DepthpaintStages(), queryWidth, model.imageHeight, mode & 0x10);
                 break;
             case 7:
-                RegisterVisibilityOnly(host.Table());  // answers what the host answered
+                RegisterVisibilityOnly(host.Table(), DepthpaintStages());  // answers what the host answered
                 if (host.Callback()) result = host.Callback()(queryWidth, model.imageHeight, 0);
                 break;
             default:
-                result = RunRenderJob(host.Table(), request);
+                result = RunRenderJob(host.Table(), request, DepthpaintStages());
                 break;
         }
         bmManager::ClearFailures();

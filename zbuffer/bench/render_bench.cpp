@@ -11,12 +11,15 @@
 //
 //   build/wine-run.sh build/bin/zbuffer_render_bench.exe [--frames N] [--cell W H L T]
 //       [--variant base|shadows|panes] [--floor] [--bands] [--lit-floor] [--against MODULE]
+//       [--threads A,B,...]
 // Without --cell every cell of the matrix runs in this process (the peak memory then grows
 // over the run); zbuffer/bench/run-render-bench.sh runs each cell in a process of its own.
 // --against MODULE renders each cell also with another build of the module (a copy under a
 // name of its own, say Depthpaint-before.dll), frame for frame in turn with this one, and
 // prints both medians and both best frames with their ratios: on a noisy machine the only fair
-// comparison.
+// comparison. --threads A,B,... renders each cell at each of those DEPTHPAINT_THREADS counts in
+// turn, frame for frame, and prints each count's median and best job and its passes (clear,
+// depth, shadow, colour and resolve of a measured frame) against the first count's.
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
@@ -135,6 +138,46 @@ void AgainstOtherModule(const Cell& c, host::EngineHost& h, Engine& engine, cons
                 bestA / bestB);
 }
 
+// Milliseconds of the passes (every phase of the bands) of a measured frame.
+double PassesMs(const EngineRenderStats& s) {
+    double sum = 0;
+    for (double t : s.phaseSeconds) sum += t;
+    return 1000 * sum;
+}
+
+void SetThreads(int n) { SetEnvironmentVariableA("DEPTHPAINT_THREADS", std::to_string(n).c_str()); }
+
+// The cell at each thread count in turn, frame for frame after a warm-up, then one measured
+// frame per count for its passes.
+void AgainstThreadCounts(const Cell& c, host::EngineHost& h, Engine& engine, const std::vector<int>& counts,
+                         int frames) {
+    std::vector<std::vector<double>> ms(counts.size());
+    for (int f = 0; f <= frames; ++f)
+        for (size_t k = 0; k < counts.size(); ++k) {
+            const size_t at = (k + f) % counts.size();  // which count goes first changes every round
+            SetThreads(counts[at]);
+            const double frame = Frame(h, engine);
+            if (frame < 0) return;
+            if (f > 0) ms[at].push_back(frame);
+        }
+    std::vector<double> passes(counts.size(), 0);
+    for (size_t k = 0; k < counts.size(); ++k) {
+        SetThreads(counts[k]);
+        engine.session.RenderStats(true);
+        Frame(h, engine);
+        const EngineRenderStats* stats = engine.session.RenderStats(false);
+        passes[k] = stats ? PassesMs(*stats) : 0;
+        const double median = Median(ms[k]), best = *std::min_element(ms[k].begin(), ms[k].end());
+        std::printf("  %2d thread%s (%dx%d l=%d T=%lld): job median %.1f ms (%.2f x %d thread%s), best %.1f; "
+                    "passes %.1f ms (%.2f x)\n",
+                    counts[k], counts[k] == 1 ? " " : "s", c.width, c.height, c.l, static_cast<long long>(c.triangles),
+                    median, Median(ms[0]) / median, counts[0], counts[0] == 1 ? "" : "s", best, passes[k],
+                    passes[k] > 0 ? passes[0] / passes[k] : 0);
+        if (stats) host::PrintRenderStats(*stats);
+    }
+    SetEnvironmentVariableA("DEPTHPAINT_THREADS", nullptr);
+}
+
 bench::BenchVariant VariantNamed(const std::string& name) {
     bench::BenchVariant v;
     v.shadows = name == "shadows";
@@ -158,7 +201,8 @@ double FetchNanoseconds(const host::EngineHost& h) {
     return sink ? ns : ns;
 }
 
-bool RunCell(const Cell& c, int frames, const std::string& variant, const std::string& against) {
+bool RunCell(const Cell& c, int frames, const std::string& variant, const std::string& against,
+             const std::vector<int>& threads) {
     host::Scene scene = bench::MakeBenchScene(c.triangles, c.width, c.height, c.l, VariantNamed(variant));
     host::EngineHost h(scene);
     Engine engine;
@@ -194,6 +238,7 @@ bool RunCell(const Cell& c, int frames, const std::string& variant, const std::s
                     stats->hostFetches * ns / 1e6);
     }
     if (!against.empty()) AgainstOtherModule(c, h, engine, against, frames);
+    if (!threads.empty()) AgainstThreadCounts(c, h, engine, threads, frames);
     std::fflush(stdout);
     return true;
 }
@@ -354,6 +399,7 @@ int main(int argc, char** argv) {
     int frames = 3;
     std::string variant = "base", against;
     std::vector<Cell> cells;
+    std::vector<int> threads;
     bool floor = false, banding = false, litFloor = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -367,9 +413,17 @@ int main(int argc, char** argv) {
         else if (a == "--bands") banding = true;
         else if (a == "--lit-floor") litFloor = true;
         else if (a == "--against" && i + 1 < argc) against = argv[++i];
-        else {
+        else if (a == "--threads" && i + 1 < argc) {
+            for (const char* p = argv[++i]; *p;) {
+                char* end = nullptr;
+                const long n = std::strtol(p, &end, 10);
+                if (end == p || n < 1) break;
+                threads.push_back(static_cast<int>(n));
+                p = *end == ',' ? end + 1 : end;
+            }
+        } else {
             std::printf("usage: zbuffer_render_bench [--frames N] [--cell W H L T] [--variant base|shadows|panes] "
-                        "[--floor] [--bands] [--lit-floor] [--against MODULE]\n");
+                        "[--floor] [--bands] [--lit-floor] [--against MODULE] [--threads A,B,...]\n");
             return 2;
         }
     }
@@ -379,7 +433,7 @@ int main(int argc, char** argv) {
             for (int64_t t : {10000, 100000, 1000000}) cells.push_back({size.width, size.height, size.l, t});
     }
     for (const Cell& c : cells)
-        if (!RunCell(c, frames, variant, against)) return 1;
+        if (!RunCell(c, frames, variant, against, threads)) return 1;
     if (floor) ClearAndResolveAgainstFloor(frames);
     if (banding) BandingCost(frames);
     if (litFloor) LitFrameFloor(frames);

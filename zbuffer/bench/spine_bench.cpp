@@ -64,7 +64,7 @@ double SceneRender(const char* path, int runs, host::Scene& scene) {
         request.image = host.ImageHandle();
         LARGE_INTEGER start, stop;
         QueryPerformanceCounter(&start);
-        int16_t result = RunRenderJob(host.Table(), request);
+        int16_t result = RunRenderJob(host.Table(), request, DepthpaintStages());
         QueryPerformanceCounter(&stop);
         if (result != 0) return -1;
         if (Milliseconds(start, stop) < best) best = Milliseconds(start, stop);
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
             request.image = host.ImageHandle();
             LARGE_INTEGER start, stop;
             QueryPerformanceCounter(&start);
-            int16_t result = RunRenderJob(host.Table(), request);
+            int16_t result = RunRenderJob(host.Table(), request, DepthpaintStages());
             QueryPerformanceCounter(&stop);
             if (result != 0) {
                 std::printf("l = %d: render failed (%d)\n", l, result);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include "BandWorkers.h"
 #include "BoxSum.h"
-#include "ElementPass.h"
 #include "HostImagePixels.h"
 #include "PixelRules.h"
 
@@ -23,16 +23,28 @@ struct ChannelTable {
 };
 const ChannelTable kChannel;
 
+// The band's pieces of image rows (or of sub-rows) on the job's threads: piece(first, end)
+// for each, rows relative to the band; all on this thread without workers.
+template <class Piece>
+void ShareRows(const RenderJob& job, int rows, const Piece& piece) {
+    if (!job.workers) {
+        piece(0, rows);
+        return;
+    }
+    const int pieces = PiecesOfRows(rows, job.workers->Threads());
+    job.workers->Share(pieces, [&](int k) { piece(PieceStart(rows, pieces, k), PieceStart(rows, pieces, k + 1)); });
+}
+
 // Every image pixel's colour goes to all l x l of its sub-pixels: the first sub-row of each
 // image row is written, the others are copies of it. Plain stores: a stripe's buffers stay in
 // the caches for its passes (BandSizing.h), and plain stores measured as fast as streaming ones
 // even over a whole band far larger than the caches.
-void FillColoursFromImage(RenderJob& job) {
+void FillImageRows(const RenderJob& job, int first, int end) {
     HostImageHeader* header = *job.request.image;
-    float* out = job.buffers.colour;
     const int l = job.l, width = job.width;
     const size_t subRowFloats = 3 * static_cast<size_t>(job.subWidth);
-    for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
+    float* out = job.buffers.colour + static_cast<size_t>(first) * l * subRowFloats;
+    for (int y = job.bandFirstRow + first; y < job.bandFirstRow + end; ++y) {
         const uint8_t* pixel = ImageRow(header, y);
         float* rowStart = out;
         for (int x = 0; x < width; ++x, pixel += 4) {
@@ -41,6 +53,10 @@ void FillColoursFromImage(RenderJob& job) {
         }
         for (int s = 1; s < l; ++s, out += subRowFloats) std::memcpy(out, rowStart, subRowFloats * sizeof(float));
     }
+}
+
+void FillColoursFromImage(RenderJob& job) {
+    ShareRows(job, job.bandLastRow - job.bandFirstRow + 1, [&](int first, int end) { FillImageRows(job, first, end); });
 }
 
 // Colour of sub-pixel v seen through its fragment list, farthest fragment first.
@@ -88,40 +104,52 @@ void RunPass(RenderJob& job, PassKind kind, int light) {
     // 64 bits: a host that counts INT32_MAX elements gets them all, and the loop ends.
     for (int64_t k = 0; k < job.elementCount && !job.aborted; ++k) {
         if (k == tilesAt) TakeTiles(job), job.tilesInDepthPass = true;
-        RenderElement(job, order ? order[k] : static_cast<int32_t>(k + 1));
+        job.stages.passes->renderElement(job, order ? order[k] : static_cast<int32_t>(k + 1));
     }
     job.tilesInDepthPass = false;
     job.stats.Phase(kind == PassKind::kDepth ? kStatDepthPass : kind == PassKind::kShadow ? kStatShadowPass : kStatColourPass,
                     start);
 }
 
+// The band's sub-pixels on the job's threads, a range of whole sub-rows per piece: each
+// sub-pixel's fragments are its own, so no two pieces touch one.
+template <class Piece>
+void ShareSubPixels(RenderJob& job, const Piece& piece) {
+    const uint32_t subWidth = static_cast<uint32_t>(job.subWidth);
+    ShareRows(job, static_cast<int>(BandSubPixels(job) / subWidth),
+              [&](int first, int end) { piece(first * subWidth, end * subWidth); });
+}
+
 // Marks light k in the mask of every sub-pixel and fragment whose shadow counter is > 0.
 void RecordShadowBits(RenderJob& job, int k) {
     BandBuffers& b = job.buffers;
-    uint8_t bit = static_cast<uint8_t>(0x80 >> (k % 8));
-    int byte = k / 8;
-    for (uint32_t v = 0, n = BandSubPixels(job); v < n; ++v) {
-        if (b.counter[v] > 0) b.mask[v * job.maskBytes + byte] |= bit;
-        if (!b.fragmentHead) continue;
-        for (int32_t f = b.fragmentHead[v]; f >= 0; f = b.fragments.Next(f))
-            if (b.fragments.Counter(f) > 0) b.fragments.Mask(f)[byte] |= bit;
-    }
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (k % 8));
+    const int byte = k / 8;
+    ShareSubPixels(job, [&](uint32_t from, uint32_t to) {
+        for (uint32_t v = from; v < to; ++v) {
+            if (b.counter[v] > 0) b.mask[v * job.maskBytes + byte] |= bit;
+            if (!b.fragmentHead) continue;
+            for (int32_t f = b.fragmentHead[v]; f >= 0; f = b.fragments.Next(f))
+                if (b.fragments.Counter(f) > 0) b.fragments.Mask(f)[byte] |= bit;
+        }
+    });
 }
 
 void ZeroShadowCounters(RenderJob& job) {
     BandBuffers& b = job.buffers;
-    uint32_t n = BandSubPixels(job);
-    std::fill(b.counter, b.counter + n, 0);
-    if (!b.fragmentHead) return;
-    for (uint32_t v = 0; v < n; ++v)
-        for (int32_t f = b.fragmentHead[v]; f >= 0; f = b.fragments.Next(f)) b.fragments.Counter(f) = 0;
+    ShareSubPixels(job, [&](uint32_t from, uint32_t to) {
+        std::fill(b.counter + from, b.counter + to, 0);
+        if (!b.fragmentHead) return;
+        for (uint32_t v = from; v < to; ++v)
+            for (int32_t f = b.fragmentHead[v]; f >= 0; f = b.fragments.Next(f)) b.fragments.Counter(f) = 0;
+    });
 }
 
 void RunPasses(RenderJob& job) {
     bool masks = job.buffers.mask != nullptr;
     // Counted here, after the set-up: the host may add shadow bodies while it prepares them.
     job.elementCount = std::max(0, HostFunction<kCountRenderElements>(*job.host)());
-    BeginBandPasses(job);
+    job.stages.passes->beginBandPasses(job);
     RunPass(job, PassKind::kDepth, 0);
     if (!job.aborted) TakeTiles(job);
     if (job.shadowPass && !job.aborted) RunPass(job, PassKind::kShadow, 0);
@@ -153,8 +181,11 @@ void BeginBand(RenderJob& job, int firstRow, int lastRow) {
     FillColoursFromImage(job);
 }
 
+namespace {
+
+// Image rows first..end-1 of the band (relative to it) into the image; raises *maxChannel.
 // Locals throughout: the pixel writes are byte stores, which may alias anything in memory.
-void ResolveBand(RenderJob& job) {
+void ResolveRows(RenderJob& job, int first, int end, double* maxChannelOut) {
     BandBuffers& b = job.buffers;
     const PixelRules rules{job.overflowMode, job.brightness,
                            {job.overflowColour[0], job.overflowColour[1], job.overflowColour[2]}};
@@ -162,8 +193,8 @@ void ResolveBand(RenderJob& job) {
     const double weight = 1.0 / (l * l);
     const float* const colours = b.colour;
     const bool fragments = b.fragmentHead != nullptr;
-    double maxChannel = job.maxChannel;
-    for (int y = job.bandFirstRow; y <= job.bandLastRow; ++y) {
+    double maxChannel = *maxChannelOut;
+    for (int y = job.bandFirstRow + first; y < job.bandFirstRow + end; ++y) {
         uint8_t* pixel = ImageRow(*job.request.image, y);
         const uint32_t rowBase = static_cast<uint32_t>(y - job.bandFirstRow) * l * subWidth;
         if (!fragments) {
@@ -185,7 +216,26 @@ void ResolveBand(RenderJob& job) {
             WritePixel(pixel, sum, mode);
         }
     }
-    job.maxChannel = maxChannel;
+    *maxChannelOut = maxChannel;
+}
+
+}  // namespace
+
+// Each piece keeps the largest channel of its own rows; the largest of them all is the one the
+// rows in order would have given.
+void ResolveBand(RenderJob& job) {
+    const int rows = job.bandLastRow - job.bandFirstRow + 1;
+    if (!job.workers) {
+        ResolveRows(job, 0, rows, &job.maxChannel);
+        return;
+    }
+    const int pieces = PiecesOfRows(rows, job.workers->Threads(), 1);
+    double largest[4 * kMostThreads];
+    std::fill(largest, largest + pieces, job.maxChannel);
+    job.workers->Share(pieces, [&](int k) {
+        ResolveRows(job, PieceStart(rows, pieces, k), PieceStart(rows, pieces, k + 1), &largest[k]);
+    });
+    job.maxChannel = *std::max_element(largest, largest + pieces);
 }
 
 int BandLastRow(const RenderJob& job, int firstRow) { return std::min(firstRow + job.bandRows - 1, job.lastRow); }
@@ -204,9 +254,8 @@ void WorkRows(RenderJob& job, int first, int last) {
     job.stats.Phase(kStatResolve, start);
 }
 
-}  // namespace
-
-bool RunBands(RenderJob& job) {
+// Every band in turn; false when the job was aborted.
+bool RunEveryBand(RenderJob& job) {
     auto rowsDone = HostFunction<kRowsDone>(*job.host);
     const int stripeRows = job.stripeRows > 0 ? std::min(job.stripeRows, job.bandRows) : job.bandRows;
     for (int r = job.firstRow; r <= job.lastRow && !job.aborted; r += job.bandRows) {
@@ -218,6 +267,19 @@ bool RunBands(RenderJob& job) {
         rowsDone(job.request.jobContext, job.request.image, &rows);
     }
     return !job.aborted;
+}
+
+}  // namespace
+
+bool RunBands(RenderJob& job) {
+    // The workers end with the bands, before the job's clean-up and its answer to the host.
+    const int threads = JobThreadCount();
+    BandWorkers workers(threads);
+    job.workers = workers.Threads() > 1 ? &workers : nullptr;
+    job.stats.figures.threads = workers.Threads();
+    const bool done = RunEveryBand(job);
+    job.workers = nullptr;
+    return done;
 }
 
 void RescaleImage(RenderJob& job) {

@@ -29,7 +29,7 @@ int16_t RenderImage(int32_t, int32_t jobContext, HostImage* image) {
     RenderRequest request;
     request.jobContext = jobContext;
     request.image = image;
-    return RunRenderJob(*host, request);
+    return RunRenderJob(*host, request, DepthpaintStages());
 }
 
 // 16-bit arguments arrive in 32-bit slots; only their low halves count.
@@ -38,7 +38,7 @@ int16_t RenderStrip(int32_t, int32_t jobContext, HostImage* image, int32_t width
     const EngineHostTable* host = EngineHost();
     if (!host) return kEngineFailure;
     if (static_cast<int16_t>(firstRow) == 0 && static_cast<int16_t>(lastRow) == 0)
-        return RegisterVisibilityOnly(*host);
+        return RegisterVisibilityOnly(*host, DepthpaintStages());
     LoadEngineNames();
     RenderRequest request;
     request.jobContext = jobContext;
@@ -49,7 +49,7 @@ int16_t RenderStrip(int32_t, int32_t jobContext, HostImage* image, int32_t width
     request.firstRow = static_cast<int16_t>(firstRow);
     request.lastRow = static_cast<int16_t>(lastRow);
     request.depthRange = depthRange;
-    return RunRenderJob(*host, request);
+    return RunRenderJob(*host, request, DepthpaintStages());
 }
 
 static_assert(std::is_same<decltype(&RenderImage), RenderImageFn>::value, "RenderImage keeps the host's signature");

@@ -1,7 +1,7 @@
 // The per-element work of a pass: scene traversal, rasterisation into the band's buffers and
-// shading, for the pass kind and light set in the job. The band driver calls it for every
-// element 1..N of every pass; it may set job.aborted to stop the driver. Implemented by
-// SceneTraversal.cpp.
+// shading, for the pass kind and light set in the job. The band driver calls it, through the
+// job's PassStage (kScanlinePasses), for every element 1..N of every pass; it may set
+// job.aborted to stop the driver. Implemented by SceneTraversal.cpp.
 #pragma once
 #include <cstdint>
 

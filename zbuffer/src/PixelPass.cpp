@@ -127,7 +127,7 @@ void ShadeSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point
     in.current = target;
     ShadeResult out{};
     job.stats.Count(job.stats.figures.samplesShaded);
-    ShadePixel(job, in, out);
+    job.stages.shading->shadePixel(job, in, out);
     for (int c = 0; c < 3; ++c) target[c] = out.colour[c];
     if (in.fragment >= 0)
         b.fragments.Transmittance(in.fragment) =

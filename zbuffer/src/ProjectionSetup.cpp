@@ -4,6 +4,7 @@
 // turn over subHeight rows.
 #include "ProjectionSetup.h"
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -69,10 +70,18 @@ void SetUpStripProjection(RenderJob& job) {
     p.depthScale = 1 / job.request.depthRange;
 }
 
+// Every sub-pixel coordinate is worked out from these: an infinite scale (a strip whose eye
+// distance is a tiny fraction of a unit) would turn a box at 0 into NaN rows.
+bool FiniteMapping(const Projection& p) {
+    for (double v : {p.colScale, p.colOffset, p.rowScale, p.rowOffset})
+        if (!std::isfinite(v)) return false;
+    return p.colScale != 0 && p.rowScale != 0;
+}
+
 }  // namespace
 
 bool SetUpProjection(RenderJob& job) {
-    if (!job.request.stripMode) return SetUpImageProjection(job);
+    if (!job.request.stripMode) return SetUpImageProjection(job) && FiniteMapping(job.projection);
     SetUpStripProjection(job);
-    return true;
+    return FiniteMapping(job.projection);
 }

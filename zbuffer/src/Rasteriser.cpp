@@ -305,7 +305,7 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
                 runLength += !(z > depthRow[j]);
                 if (runLength < kRunLength) continue;
                 placeEnds();
-                ShadeRun(job, ends, run, runLength, normals), runLength = 0;
+                job.stages.shading->shadeRun(job, ends, run, runLength, normals, ShadeSampleOnRow), runLength = 0;
             }
             continue;
         }
@@ -332,7 +332,7 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
     }
     if (runLength == 0) return;
     placeEnds();
-    ShadeRun(job, ends, run, runLength, normals);
+    job.stages.shading->shadeRun(job, ends, run, runLength, normals, ShadeSampleOnRow);
 }
 
 // The polygon's span kRowsAhead sub-rows below y lies about between the columns of its

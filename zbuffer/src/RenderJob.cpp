@@ -40,14 +40,15 @@ void CleanUp(RenderJob& job) {
 
 int LastJobLightCount() { return lastLightCount; }
 
-int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) {
-    if (!HasRequiredSlots(host) || !request.image || !*request.image) return kEngineFailure;
+int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request, const EngineStages& stages) {
+    if (!stages.passes || !stages.shading || !HasRequiredSlots(host) || !request.image || !*request.image) return kEngineFailure;
     RenderJob job;
     job.host = &host;
+    job.stages = stages;
     job.request = request;
     job.pageLimit = 1000;
     job.stats.Begin(StatsWanted());
-    SetVisibilityHost(&host);  // the table a query registered by this job works through
+    SetVisibilityHost(&host, stages);  // what a query registered by this job works through
     bool ok = RunSteps(job);
     if (job.stats.on) {
         job.stats.Finish();
@@ -60,9 +61,9 @@ int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request) 
     return ok ? kEngineOk : kEngineFailure;
 }
 
-int16_t RegisterVisibilityOnly(const EngineHostTable& host) {
+int16_t RegisterVisibilityOnly(const EngineHostTable& host, const EngineStages& stages) {
     auto registerCallback = HostFunction<kRegisterVisibilityCallback>(host);
     if (!registerCallback) return kEngineFailure;
-    SetVisibilityHost(&host);
+    SetVisibilityHost(&host, stages);
     return static_cast<int16_t>(registerCallback(lastLightCount, 1, VisibilityQuery));
 }

@@ -5,14 +5,16 @@
 #pragma once
 #include <cstdint>
 #include "EngineHostTable.h"
+#include "EngineStages.h"
 #include "RenderJobRecord.h"
 
-// Runs a whole job against the host table; the result code of the entry.
-int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request);
+// Runs a whole job against the host table through the stages given; the result code of the
+// entry.
+int16_t RunRenderJob(const EngineHostTable& host, const RenderRequest& request, const EngineStages& stages);
 
-// RenderStrip with rows 0..0: registers the visibility callback with the light count of the
-// last job and answers the host's result.
-int16_t RegisterVisibilityOnly(const EngineHostTable& host);
+// RenderStrip with rows 0..0: registers the visibility callback (which will run `stages`) with
+// the light count of the last job and answers the host's result.
+int16_t RegisterVisibilityOnly(const EngineHostTable& host, const EngineStages& stages);
 
 // The light count of the last job (0 before any).
 int LastJobLightCount();

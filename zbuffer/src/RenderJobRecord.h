@@ -6,10 +6,12 @@
 #include <cstdint>
 #include "BandBuffers.h"
 #include "EngineBoundary.h"
+#include "EngineStages.h"
 #include "JobStats.h"
 #include "PassState.h"
 
 struct LightSource;  // LightModel.h
+class BandWorkers;   // BandWorkers.h
 
 enum class PassKind : int { kColour = 1, kDepth = 2, kShadow = 3 };
 
@@ -43,6 +45,7 @@ struct VisibilityTally {
 
 struct RenderJob {
     const EngineHostTable* host = nullptr;
+    EngineStages stages;                          // the passes and the shading the job runs
     RenderRequest request;                        // strip mode, job context and image handle
     int width = 0, height = 0, firstRow = 0, lastRow = 0, rowCount = 0;
     int l = 1;
@@ -90,4 +93,5 @@ struct RenderJob {
     bool nonZeroWinding = true;                   // the rasteriser's fill rule
     mutable JobStats stats;                       // measurements when asked for (JobStats.h)
     VisibilityTally* visibility = nullptr;        // set in the visibility query only
+    BandWorkers* workers = nullptr;               // while the bands run; null: every step on this thread
 };

@@ -35,12 +35,16 @@ PolygonReach ReachOfBox(const RenderJob& job, float x0, float y0, float x1, floa
         rowA = p.rowOffset + p.rowScale * x0, rowB = p.rowOffset + p.rowScale * x1;
     } else {
         double c0 = p.colOffset + p.colScale * x0, c1 = p.colOffset + p.colScale * x1;
+        if (std::isnan(c0) || std::isnan(c1)) return kNoRows;
         double cLo = std::min(c0, c1), cHi = std::max(c0, c1);
         if (cLo > job.subWidth - 1 + kBoxSlack || cHi < -kBoxSlack) return kNoRows;
         cLo = Clamp(cLo - kBoxSlack, -1, job.subWidth), cHi = Clamp(cHi + kBoxSlack, -1, job.subWidth);
         if (FloorOf(cLo) >= FloorOf(cHi)) return kNoRows;  // no sample column inside
         rowA = p.rowOffset + p.rowScale * y0, rowB = p.rowOffset + p.rowScale * y1;
     }
+    // Finite scales and boxes still overflow to infinities, whose sums may be NaN: no rows then,
+    // so that only numbers reach the clamps and the conversions to int.
+    if (std::isnan(rowA) || std::isnan(rowB)) return kNoRows;
     return PolygonReach{std::min(rowA, rowB), std::max(rowA, rowB), 0};
 }
 
@@ -288,6 +292,8 @@ void RenderPolygon(RenderJob& job, int32_t p, const PolygonReach& reach) {
 }  // namespace
 
 void BeginBandPasses(RenderJob& job) { BeginElementExtents(job); }
+
+const PassStage kScanlinePasses = {BeginBandPasses, RenderElement};
 
 void RenderElement(RenderJob& job, int32_t e) {
     PassState& s = job.pass;

@@ -26,7 +26,6 @@
 #include <cstdint>
 #include "EyeFrame.h"
 #include "LightModel.h"
-#include "PixelPass.h"
 #include "ShadeParts.h"
 #include "Shading.h"
 
@@ -151,19 +150,21 @@ LANES_INLINE __m128d High(Lanes a) { return _mm256_extractf128_pd(a, 1); }
 
 }  // namespace
 
-void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth) {
+void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth, ShadeOneOfRun one) {
     const MaterialRecord& m = job.pass.materialRecord ? *job.pass.materialRecord : job.materials[0];
     ShadeCache& cache = job.pass.shadeCache;
     using Path = ShadeCache::PackedPath;
     if (cache.packedPath == Path::kUnknown)
         cache.packedPath = smooth && PackedPathApplies(job, m) ? BestPackedPath() : Path::kNo;
     if (cache.packedPath == Path::kNo) {
-        for (int i = 0; i < count; ++i) ShadeSampleOnRow(job, row, samples[i], smooth);
+        for (int i = 0; i < count; ++i) one(job, row, samples[i], smooth);
         return;
     }
     PreparePolygonSurface(job, m);
     if (cache.packedPath == Path::kAvx)
-        avx::ShadeRunInGroups(job, row, samples, count, smooth);
+        avx::ShadeRunInGroups(job, row, samples, count, smooth, one);
     else
-        sse2::ShadeRunInGroups(job, row, samples, count, smooth);
+        sse2::ShadeRunInGroups(job, row, samples, count, smooth, one);
 }
+
+const ShadingStage kLightModelShading = {ShadePixel, ShadeRun};

@@ -53,6 +53,7 @@ inline void SampleOnRow(const RunRow& r, const RunSample& s, bool smooth, Point3
     point = Lerp(r.pointLeft, r.pointRight, t);
 }
 
-// Shades up to kRunLength samples of a row, in order, each exactly as ShadeSample would shade
-// it with SampleOnRow's normal and point (ShadeRun.cpp); `smooth` says whether they have normals.
-void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth);
+// Shades up to kRunLength samples of a row, in order, each exactly as `one` (the passes'
+// ShadeSampleOnRow) would shade it with SampleOnRow's normal and point (ShadeRun.cpp), and hands
+// those the packed path does not take to `one`; `smooth` says whether they have normals.
+void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth, ShadeOneOfRun one);

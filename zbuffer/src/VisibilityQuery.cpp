@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include "BandSizing.h"
-#include "ElementPass.h"
 #include "EngineResults.h"
 #include "JobSetup.h"
 #include "PhysicalMemory.h"
@@ -16,6 +15,7 @@
 namespace {
 
 const EngineHostTable* g_queryHost = nullptr;
+EngineStages g_queryStages;
 
 constexpr int kMaxPixels = 32767;
 
@@ -97,7 +97,7 @@ void RunQueryBand(RenderJob& job, int firstRow) {
     job.buffers.Clear(0, job.subWidth);
     job.passKind = PassKind::kDepth;
     job.passLight = 0;
-    for (int32_t e = 1; e <= job.visibility->elements; ++e) RenderElement(job, e);
+    for (int32_t e = 1; e <= job.visibility->elements; ++e) job.stages.passes->renderElement(job, e);
 }
 
 void Report(const RenderJob& job) {
@@ -122,13 +122,18 @@ bool RunQuery(RenderJob& job, int width, int height) {
 
 }  // namespace
 
-void SetVisibilityHost(const EngineHostTable* host) { g_queryHost = host; }
+void SetVisibilityHost(const EngineHostTable* host, const EngineStages& stages) {
+    g_queryHost = host;
+    g_queryStages = stages;
+}
 
-int16_t RunVisibilityQuery(const EngineHostTable& host, int32_t width, int32_t height, bool countTransparent) {
+int16_t RunVisibilityQuery(const EngineHostTable& host, const EngineStages& stages, int32_t width, int32_t height,
+                           bool countTransparent) {
     const int w = static_cast<int16_t>(width), h = static_cast<int16_t>(height);  // 16-bit arguments
-    if (!HasQuerySlots(host) || w < 1 || h < 1 || w > kMaxPixels || h > kMaxPixels) return kEngineFailure;
+    if (!stages.passes || !HasQuerySlots(host) || w < 1 || h < 1 || w > kMaxPixels || h > kMaxPixels) return kEngineFailure;
     RenderJob job;
     job.host = &host;
+    job.stages = stages;
     job.pageLimit = 1000;
     VisibilityTally tally;
     tally.countTransparent = countTransparent;
@@ -143,5 +148,5 @@ int16_t RunVisibilityQuery(const EngineHostTable& host, int32_t width, int32_t h
 
 int16_t VisibilityQuery(int32_t width, int32_t height, int32_t countTransparent) {
     if (!g_queryHost) return kEngineFailure;
-    return RunVisibilityQuery(*g_queryHost, width, height, (countTransparent & 0xFF) != 0);
+    return RunVisibilityQuery(*g_queryHost, g_queryStages, width, height, (countTransparent & 0xFF) != 0);
 }

@@ -8,10 +8,13 @@
 #pragma once
 #include <cstdint>
 #include "EngineHostTable.h"
+#include "EngineStages.h"
 
 int16_t VisibilityQuery(int32_t width, int32_t height, int32_t countTransparent);
 
-// The table the next VisibilityQuery works through (set when a render entry registers it).
-void SetVisibilityHost(const EngineHostTable* host);
-// The query against a given table.
-int16_t RunVisibilityQuery(const EngineHostTable& host, int32_t width, int32_t height, bool countTransparent);
+// The table and the stages the next VisibilityQuery works through (set when a render entry
+// registers it).
+void SetVisibilityHost(const EngineHostTable* host, const EngineStages& stages);
+// The query against a given table (only the passes of `stages` run).
+int16_t RunVisibilityQuery(const EngineHostTable& host, const EngineStages& stages, int32_t width, int32_t height,
+                           bool countTransparent);

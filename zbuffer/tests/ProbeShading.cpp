@@ -4,7 +4,9 @@
 
 std::vector<ShadeCall> g_shadeCalls;
 
-void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
+namespace {
+
+void ProbePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
     BandBuffers& b = const_cast<BandBuffers&>(job.buffers);
     ShadeCall call{};
     call.column = static_cast<int>(in.column);
@@ -29,6 +31,12 @@ void ShadePixel(RenderJob& job, const ShadeInput& in, ShadeResult& out) {
 }
 
 // The probe sees every sample of a run one at a time, as the engine's plain path shades them.
-void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth) {
-    for (int i = 0; i < count; ++i) ShadeSampleOnRow(job, row, samples[i], smooth);
+void ProbeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth, ShadeOneOfRun one) {
+    for (int i = 0; i < count; ++i) one(job, row, samples[i], smooth);
 }
+
+const ShadingStage kProbeShading = {ProbePixel, ProbeRun};
+
+}  // namespace
+
+EngineStages ProbeStages() { return EngineStages{&kScanlinePasses, &kProbeShading}; }

@@ -1,10 +1,11 @@
-// A ShadePixel for the passes' tests: it records every call with what the buffers held for the
+// A shading stage for the passes' tests: it records every call with what the buffers held for the
 // sample (shadow counter, mask, fragments in the list) and shades with the material's surface
 // colour, keeping the material's transparency for transparent polygons.
 #pragma once
 #include <cstdint>
 #include <vector>
 #include "EngineJobRecords.h"
+#include "EngineStages.h"
 
 struct ShadeCall {
     int column, row;
@@ -18,3 +19,6 @@ struct ShadeCall {
 };
 
 extern std::vector<ShadeCall> g_shadeCalls;
+
+// The engine's passes, shaded by the probe.
+EngineStages ProbeStages();

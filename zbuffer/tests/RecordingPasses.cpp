@@ -1,15 +1,27 @@
 #include "RecordingPasses.h"
-#include "ElementPass.h"
 
 std::vector<PassCall> g_passCalls;
 std::function<void(RenderJob&, int32_t)> g_elementProbe;
 
+namespace {
+
 void BeginBandPasses(RenderJob&) {}
 
-void RenderElement(RenderJob& job, int32_t element) {
+void RecordElement(RenderJob& job, int32_t element) {
     g_passCalls.push_back({job.passKind, job.passLight, element});
     if (g_elementProbe) g_elementProbe(job, element);
 }
+
+const PassStage kRecordingPasses = {BeginBandPasses, RecordElement};
+// The recorder draws nothing, so nothing is shaded: a table of its own keeps the job's tests
+// free of the shading library.
+void NoPixel(RenderJob&, const ShadeInput&, ShadeResult&) {}
+void NoRun(RenderJob&, const RunRow&, const RunSample*, int, bool, ShadeOneOfRun) {}
+const ShadingStage kNoShading = {NoPixel, NoRun};
+
+}  // namespace
+
+EngineStages RecordingStages() { return EngineStages{&kRecordingPasses, &kNoShading}; }
 
 std::string PassSequence(int elementCount) {
     std::string out;

@@ -52,7 +52,7 @@ Rendered RenderInProcess(const host::Scene& scene, bool strip) {
         request.depthRange = h.StripDepthRange();
     }
     Rendered out;
-    out.result = RunRenderJob(h.Table(), request);
+    out.result = RunRenderJob(h.Table(), request, DepthpaintStages());
     out.width = h.Image().Width(), out.height = h.Image().Height();
     out.rgb = h.Image().Rgb();
     return out;

@@ -68,7 +68,7 @@ TopViewRender RenderTopView(const TopView& view, const std::function<void(Patche
     }
     g_shadeCalls.clear();
     TopViewRender out;
-    out.result = RunRenderJob(patched.Table(), request);
+    out.result = RunRenderJob(patched.Table(), request, ProbeStages());
     out.calls = g_shadeCalls;
     for (int e = 1; e < 8; ++e) out.edgeRefFetches[e] = patched.EdgeRefFetches(e);
     return out;

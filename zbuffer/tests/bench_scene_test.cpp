@@ -31,7 +31,7 @@ std::vector<uint32_t> Render(host::EngineHost& h) {
     h.BeginImageJob();
     RenderRequest request;
     request.image = h.ImageHandle();
-    EXPECT_EQ(RunRenderJob(h.Table(), request), 0);
+    EXPECT_EQ(RunRenderJob(h.Table(), request, DepthpaintStages()), 0);
     std::vector<uint32_t> pixels;
     for (int y = 0; y < h.Image().Height(); ++y)
         for (int x = 0; x < h.Image().Width(); ++x) pixels.push_back(h.Image().RgbAt(x, y));

@@ -56,6 +56,7 @@ protected:
         host_ = std::make_unique<host::EngineHost>(scene);
         host_->BeginImageJob();
         job.host = &host_->Table();
+        job.stages = DepthpaintStages();
         job.request.image = host_->ImageHandle();
         ASSERT_TRUE(ReadSettings(job) && LoadMaterials(job) && ReadView(job) && SetUpProjection(job) &&
                     LoadLightSources(job) && AllocateBands(job));
@@ -178,7 +179,7 @@ TEST_F(PackedShading, RunsEqualTheSampleBySamplePathBitForBit) {
                 job.pass.shadeCache.Reset();
                 job.pass.shadeCache.packedPath = path;
                 SpoilColours();
-                ShadeRun(job, ends, run.data(), static_cast<int>(run.size()), smooth);
+                ShadeRun(job, ends, run.data(), static_cast<int>(run.size()), smooth, ShadeSampleOnRow);
                 ASSERT_EQ(job.pass.shadeCache.packedPath != Path::kNo, c.packed);
                 packed.push_back(Colours());
             }

@@ -3,8 +3,10 @@
 // and every memory block is refused in turn, over a small scene with shadows, transparency
 // and textures on. Each run must end with 0 or -1111 and every block freed; a render that
 // succeeds has announced every row once, and a row the engine did not announce is as the
-// host filled it. The visibility query goes through the same sweep.
+// host filled it. The visibility query goes through the same sweep. The engine works with
+// four threads here, so that each failure also meets the job's workers.
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -79,6 +81,7 @@ struct Outcome {
 class RenderFaultSweep : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        SetEnvironmentVariableA("DEPTHPAINT_THREADS", "4");
         std::string error;
         ASSERT_TRUE(engine.Load("Depthpaint.dll", error)) << error;
     }
@@ -177,6 +180,8 @@ protected:
         EXPECT_GT(n, 5) << "the job asks for blocks";
         EXPECT_LT(n, 2000) << "the sweep ended";
     }
+
+    static void TearDownTestSuite() { SetEnvironmentVariableA("DEPTHPAINT_THREADS", nullptr); }
 
     static host::EngineModuleSession engine;
     host::Scene scene = SweepScene();

@@ -32,13 +32,13 @@ protected:
     // A new host (the scene or edits changed), or a new job of the same host.
     void Remake() { m_host.reset(); }
     void Restart() { RestartJob(Host()); }
-    int16_t RenderImage() { return RunRenderJob(Host().Table(), ImageRequest()); }
+    int16_t RenderImage() { return RunRenderJob(Host().Table(), ImageRequest(), RecordingStages()); }
     int16_t RenderStrip(int width, int height, int firstRow, int lastRow, double depthRange = 100) {
         RenderRequest r = ImageRequest();
         r.stripMode = true;
         r.width = width, r.height = height, r.firstRow = firstRow, r.lastRow = lastRow;
         r.depthRange = depthRange;
-        return RunRenderJob(Host().Table(), r);
+        return RunRenderJob(Host().Table(), r, RecordingStages());
     }
     RenderRequest ImageRequest() {
         RenderRequest r;
@@ -136,6 +136,8 @@ TEST_F(RenderJobTest, EveryFailureFreesAllAndDrawsNothing) {
          nullptr, false, 0, 0, 0},
         {"strip with zero eye distance", [](host::Scene&, Edits& e) { e.view = [](ViewRecord& v) { v.eyeDistance = 0; }; },
          nullptr, true, 1, 3, 100},
+        {"strip with an eye distance so small that a turn's scale is infinite",
+         [](host::Scene&, Edits& e) { e.view = [](ViewRecord& v) { v.eyeDistance = 1e-310; }; }, nullptr, true, 1, 3, 100},
         {"strip with zero depth range", nullptr, nullptr, true, 1, 3, 0},
         {"strip last row at height", nullptr, nullptr, true, 2, 6, 100},
         {"strip first row after last", nullptr, nullptr, true, 4, 3, 100},
@@ -151,10 +153,10 @@ TEST_F(RenderJobTest, EveryFailureFreesAllAndDrawsNothing) {
         auto fresh = MakeJobHost(JobScene(8, 6));
         RenderRequest r;
         r.image = fresh->ImageHandle();
-        EXPECT_EQ(RunRenderJob(fresh->Table(), r), 0);
+        EXPECT_EQ(RunRenderJob(fresh->Table(), r, RecordingStages()), 0);
         r.stripMode = true;
         r.width = 8, r.height = 6, r.firstRow = 1, r.lastRow = 3, r.depthRange = 100;
-        EXPECT_EQ(RunRenderJob(fresh->Table(), r), 0);
+        EXPECT_EQ(RunRenderJob(fresh->Table(), r, RecordingStages()), 0);
     }
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +171,7 @@ TEST_F(RenderJobTest, EveryFailureFreesAllAndDrawsNothing) {
         r.image = fresh->ImageHandle();
         r.stripMode = c.strip;
         r.width = 8, r.height = 6, r.firstRow = c.firstRow, r.lastRow = c.lastRow, r.depthRange = c.depthRange;
-        EXPECT_EQ(RunRenderJob(fresh->Table(), r), -1111);
+        EXPECT_EQ(RunRenderJob(fresh->Table(), r, RecordingStages()), -1111);
         EXPECT_EQ(bmManager::LiveBlockCount(), blocks);
         EXPECT_TRUE(fresh->Image().Bytes() == before);
         EXPECT_TRUE(fresh->RowsDoneLog().empty());
@@ -190,7 +192,7 @@ TEST_F(RenderJobTest, RefusedJobLeavesTheNextOneUnaffected) {
 TEST_F(RenderJobTest, EmptyHostTableFails) {
     EngineHostTable empty{};
     RenderRequest r = ImageRequest();
-    EXPECT_EQ(RunRenderJob(empty, r), -1111);
+    EXPECT_EQ(RunRenderJob(empty, r, RecordingStages()), -1111);
 }
 
 // ---------------------------------------------------------------------------------------------

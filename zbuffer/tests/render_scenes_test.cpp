@@ -1,6 +1,6 @@
 // Depthpaint.dll as the host drives it, over the bundled scenes: every scene matches its
-// reference image, shows its bodies, bands and strip pieces don't change a pixel, and a full
-// fragment store drops transparent samples without failing the render.
+// reference image, shows its bodies, bands, strip pieces and the number of threads don't change
+// a pixel, and a full fragment store drops transparent samples without failing the render.
 //
 // References (zbuffer/tests/references/SCENE.png) are what `modhost render` wrote for each
 // scene; `make references` writes them anew, on purpose only. Tolerance: at most 0.5 % of the
@@ -49,14 +49,24 @@ Scene LoadScene(const std::string& name) {
 
 bool IsPanorama(const Scene& s) { return s.camera.kind == host::ViewKind::Panorama; }
 
+unsigned ProcessorCount() {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors;
+}
+
 class SceneRender : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(m_engine.Load("Depthpaint.dll", error)) << error;
     }
-    void TearDown() override { SetMemory(nullptr); }
+    void TearDown() override {
+        SetMemory(nullptr);
+        SetThreads(nullptr);
+    }
     static void SetMemory(const char* bytes) { SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, bytes); }
+    static void SetThreads(const char* count) { SetEnvironmentVariableA("DEPTHPAINT_THREADS", count); }
 
     // The scene's whole image (a panorama through the strip entry); empty on failure.
     std::vector<uint8_t> Render(const Scene& scene, size_t* bands = nullptr) {
@@ -184,6 +194,39 @@ TEST_F(SceneRender, StripesGiveTheSamePixels) {
         EXPECT_EQ(1u, oneBand) << name;
         EXPECT_GE(manyBands, 2u) << name;
         EXPECT_TRUE(striped == banded) << name << ": " << DifferingShare(striped, banded) << " of the pixels differ";
+    }
+}
+
+// Every scene at 1 thread (the plain path), 2, 3 and 8 threads and as many as the machine has
+// processors: the same pixels bit for bit, whole and (drawn smaller) in bands; the
+// single-threaded image is the one the reference test holds against the references.
+TEST_F(SceneRender, EveryThreadCountGivesTheSamePixels) {
+    const char* const counts[] = {"2", "3", "8", nullptr};
+    for (const char* name : kScenes) {
+        Scene scene = LoadScene(name);
+        for (const char* memory : {static_cast<const char*>(nullptr), "20000000"}) {  // one band, then several
+            if (memory) {  // drawn smaller, as for the bands' test
+                const double shrink = 400.0 / scene.width;
+                scene.width = 400;
+                scene.height = std::max(1, static_cast<int>(scene.height * shrink));
+            }
+            SetMemory(memory);
+            SetThreads("1");
+            size_t bands = 0;
+            const std::vector<uint8_t> plain = Render(scene, &bands);
+            ASSERT_FALSE(plain.empty()) << name;
+            for (const char* threads : counts) {
+                SCOPED_TRACE(std::string(name) + " at " + (threads ? threads : "the default") + " threads, " +
+                             std::to_string(bands) + " band(s)");
+                SetThreads(threads);
+                m_engine.RenderStats(true);
+                const std::vector<uint8_t> image = Render(scene);
+                const EngineRenderStats* stats = m_engine.RenderStats(false);
+                ASSERT_NE(stats, nullptr);
+                EXPECT_EQ(stats->threads, threads ? std::atoi(threads) : static_cast<int>(std::min(64u, std::max(1u, ProcessorCount()))));
+                EXPECT_TRUE(image == plain) << DifferingShare(image, plain) << " of the pixels differ";
+            }
+        }
     }
 }
 

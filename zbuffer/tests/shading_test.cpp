@@ -604,7 +604,7 @@ TEST(Fog, DensityZeroAndPointsNearerThanTheNearDistanceKeepTheirColour) {
     h.BeginImageJob();
     RenderRequest request;
     request.image = h.ImageHandle();
-    ASSERT_EQ(RunRenderJob(h.Table(), request), 0);
+    ASSERT_EQ(RunRenderJob(h.Table(), request, DepthpaintStages()), 0);
     EXPECT_TRUE(h.Image().Rgb() == plain.rgb) << "no negative fog";
 }
 

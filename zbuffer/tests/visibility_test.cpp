@@ -62,7 +62,7 @@ TEST(VisibilityQuery, ReportsEveryElement) {
         host::EngineHost h(QueryScene());
         h.BeginImageJob();
         int32_t blocks = bmManager::LiveBlockCount();
-        ASSERT_EQ(RunVisibilityQuery(h.Table(), 32, 24, c.countTransparent), 0);
+        ASSERT_EQ(RunVisibilityQuery(h.Table(), DepthpaintStages(), 32, 24, c.countTransparent), 0);
         EXPECT_EQ(ReportsText(h), c.expected);
         EXPECT_EQ(bmManager::LiveBlockCount(), blocks);
     }
@@ -102,7 +102,7 @@ TEST(VisibilityQuery, FailuresFreeEverythingAndReportNothing) {
         h.BeginImageJob();
         int32_t blocks = bmManager::LiveBlockCount();
         if (c.ready) c.ready(h);
-        EXPECT_EQ(RunVisibilityQuery(h.Table(), c.width, 24, false), c.result);
+        EXPECT_EQ(RunVisibilityQuery(h.Table(), DepthpaintStages(), c.width, 24, false), c.result);
         bmManager::ClearFailures();
         host::TellEnginePhysicalMemory(0);
         EXPECT_EQ(bmManager::LiveBlockCount(), blocks);
@@ -115,7 +115,7 @@ TEST(VisibilityQuery, FailuresFreeEverythingAndReportNothing) {
 EngineHostTable g_inner;
 int g_queries = 0;
 int32_t RowsDoneAskingVisibility(int32_t context, HostImage* image, const RowsRect* rows) {
-    if (RegisterVisibilityOnly(g_inner) == 0 && host::EngineHost::Current()->RegisteredCallback())
+    if (RegisterVisibilityOnly(g_inner, DepthpaintStages()) == 0 && host::EngineHost::Current()->RegisteredCallback())
         g_queries += host::EngineHost::Current()->RegisteredCallback()(32, 24, 0) == 0;
     return HostFunction<kRowsDone>(g_inner)(context, image, rows);
 }
@@ -136,7 +136,7 @@ TEST(VisibilityQuery, QueryDuringARenderLeavesTheRenderAsItWas) {
         RenderRequest request;
         request.image = h.ImageHandle();
         int32_t blocks = bmManager::LiveBlockCount();
-        EXPECT_EQ(RunRenderJob(table, request), 0);
+        EXPECT_EQ(RunRenderJob(table, request, DepthpaintStages()), 0);
         EXPECT_EQ(bmManager::LiveBlockCount(), blocks);
         return std::make_pair(h.Image().Rgb(), h.RowsDoneLog().size());
     };

@@ -1,0 +1,62 @@
+#include "BandWorkers.h"
+#include <algorithm>
+#include <system_error>
+
+BandWorkers::BandWorkers(int threads) {
+    const int wanted = std::clamp(threads, 1, kMostThreads) - 1;
+    try {
+        for (; m_workers < wanted; ++m_workers) m_threads[m_workers] = std::thread(&BandWorkers::Work, this);
+    } catch (const std::system_error&) {
+        // The workers that started serve; the others' share goes to them and the host's thread.
+    }
+}
+
+BandWorkers::~BandWorkers() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    for (int i = 0; i < m_workers; ++i) m_threads[i].join();
+}
+
+void BandWorkers::TakePieces() {
+    for (int k = m_next.fetch_add(1); k < m_pieces; k = m_next.fetch_add(1)) m_call(m_context, k);
+}
+
+void BandWorkers::ShareCalls(int pieces, PieceCall call, const void* context) {
+    if (m_workers == 0 || pieces < 2) {
+        for (int k = 0; k < pieces; ++k) call(context, k);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_call = call, m_context = context, m_pieces = pieces;
+        m_next = 0;
+        m_busy = m_workers;
+        ++m_round;
+    }
+    m_wake.notify_all();
+    TakePieces();
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_finished.wait(hold, [this] { return m_busy == 0; });
+}
+
+void BandWorkers::Work() {
+    unsigned seen = 0;
+    std::unique_lock<std::mutex> hold(m_lock);
+    for (;;) {
+        m_wake.wait(hold, [&] { return m_stop || m_round != seen; });
+        if (m_stop) return;
+        seen = m_round;
+        hold.unlock();
+        TakePieces();
+        hold.lock();
+        if (--m_busy == 0) m_finished.notify_one();
+    }
+}
+
+int PiecesOfRows(int rows, int threads, int fewest) {
+    if (threads < 2 || rows < 2 * fewest) return 1;
+    return std::max(1, std::min(4 * threads, rows / fewest));
+}

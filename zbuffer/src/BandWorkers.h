@@ -1,0 +1,58 @@
+// The job's worker threads. They start when the bands begin and end (joined) before the job
+// returns, so nothing of the engine runs once the entry has answered. They take only work
+// that needs no host call and no memory of its own: the band's pieces of rows (filling the
+// colours from the image, recording shadow bits, resolving into the image), which the host's
+// thread shares with them. Every piece writes rows no other piece touches, so the image is the
+// same whichever thread works a piece.
+//
+// One thread (DEPTHPAINT_THREADS=1) starts no worker: Share then runs the pieces in order on
+// the caller's thread, the plain path.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include "ThreadCount.h"
+
+class BandWorkers {
+public:
+    // Starts threads - 1 workers (fewer when the system refuses one).
+    explicit BandWorkers(int threads);
+    ~BandWorkers();
+    BandWorkers(const BandWorkers&) = delete;
+    BandWorkers& operator=(const BandWorkers&) = delete;
+
+    // The host's thread and the workers that run.
+    int Threads() const { return m_workers + 1; }
+
+    // piece(k) for k = 0..pieces-1 over all threads; returns when every piece is done.
+    template <class Piece>
+    void Share(int pieces, const Piece& piece) {
+        auto call = [](const void* p, int k) { (*static_cast<const Piece*>(p))(k); };
+        ShareCalls(pieces, call, &piece);
+    }
+
+private:
+    using PieceCall = void (*)(const void* context, int k);
+    void ShareCalls(int pieces, PieceCall call, const void* context);
+    void TakePieces();
+    void Work();
+
+    std::thread m_threads[kMostThreads];
+    int m_workers = 0;
+    std::mutex m_lock;
+    std::condition_variable m_wake, m_finished;
+    unsigned m_round = 0;       // raised for every Share that wakes the workers
+    int m_busy = 0;             // workers not yet done with the round
+    bool m_stop = false;
+    PieceCall m_call = nullptr;
+    const void* m_context = nullptr;
+    int m_pieces = 0;
+    std::atomic<int> m_next{0};
+};
+
+// Pieces of `rows` rows for `threads` threads: a few per thread, so that a slow one holds the
+// others up little, and each of at least `fewest` rows.
+int PiecesOfRows(int rows, int threads, int fewest = 4);
+// First row of piece k (rows split as evenly as whole rows allow).
+inline int PieceStart(int rows, int pieces, int k) { return static_cast<int>(static_cast<long long>(rows) * k / pieces); }

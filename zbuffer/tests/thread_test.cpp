@@ -1,0 +1,144 @@
+// The job's worker threads as the host sees them: none of its calls comes from another thread
+// than the one that called the entry, no thread is left once the entry has answered (also
+// after a failing slot or a refused block), every block comes back, and the image is the one
+// the plain path draws. In process over the benchmark scene (shadows, panes) and a panorama
+// strip, so that every pass and the fragment store run.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+#include "BenchScene.h"
+#include "RenderJob.h"
+#include "bmManager.h"
+#include "engine/EngineHost.h"
+
+namespace {
+
+// A table whose every operation notes the calling thread before it calls the host's own.
+EngineHostTable g_inner;
+DWORD g_entryThread = 0;
+std::atomic<int> g_calls{0}, g_foreignCalls{0};
+
+template <int S, class Fn>
+struct Noting;
+template <int S, class R, class... A>
+struct Noting<S, R (*)(A...)> {
+    static R Call(A... a) {
+        ++g_calls;
+        if (GetCurrentThreadId() != g_entryThread) ++g_foreignCalls;
+        return reinterpret_cast<R (*)(A...)>(g_inner.slots[S])(a...);
+    }
+};
+
+template <int... S>
+EngineHostTable NotingTable(const EngineHostTable& inner) {
+    g_inner = inner;
+    EngineHostTable table = inner;
+    ((table.slots[S] = inner.slots[S] ? reinterpret_cast<EngineHostTable::Slot>(
+                                            &Noting<S, typename EngineHostSlotType<S>::Fn>::Call)
+                                      : nullptr),
+     ...);
+    return table;
+}
+
+EngineHostTable NoteEveryCall(const EngineHostTable& inner) {
+    return NotingTable<kFetchElement, kFetchElementTransform, kFetchPolygon, kFetchEdgeRef, kFetchEdge, kFetchVertex3D,
+                       kFetchPolygonNormal, kTransformPoint, kTransformVector, kCountSelectableElements,
+                       kCountRenderElements, kCountMaterials, kCountLights, kFetchLightParams, kCountTextures,
+                       kFetchTexture, kFetchView, kFetchRenderSettings, kQueryShadowBodies, kFetchElementBounds,
+                       kFetchPolygonBounds, kFetchProjectedVertex, kFetchLight, kFetchDepthRange,
+                       kViewTransformPerspective, kUnprojectPerspective, kModelToEye, kEyeToModel,
+                       kViewTransformPanorama, kUnprojectPanorama, kUnprojectParallel, kFetchMaterial, kSampleTexture,
+                       kEvaluateSurfaceShader, kReportElementVisibility, kLoadTexture, kRegisterVisibilityCallback,
+                       kRowsDone, kFetchViewWindow>(inner);
+}
+
+int ThreadsOfProcess() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int n = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        n += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return n;
+}
+
+struct ThreadCase {
+    const char* name;
+    bench::BenchVariant variant;
+    bool strip;
+    std::function<void(host::EngineHost&)> fault;  // once the host's job has begun
+    int16_t result;
+};
+
+struct Drawn {
+    int16_t result;
+    std::vector<uint8_t> rgb;
+};
+
+Drawn Draw(const ThreadCase& c, const char* threads) {
+    SetEnvironmentVariableA("DEPTHPAINT_THREADS", threads);
+    host::Scene scene = bench::MakeBenchScene(3000, 96, 64, 2, c.variant);
+    if (c.strip) scene.camera.kind = host::ViewKind::Panorama;
+    host::EngineHost h(scene);
+    RenderRequest request;
+    request.jobContext = 1;
+    request.image = h.ImageHandle();
+    if (c.strip) {
+        h.BeginStripJob();
+        request.stripMode = true;
+        request.width = h.Image().Width(), request.height = h.Image().Height();
+        request.firstRow = 0, request.lastRow = request.height - 1;
+        request.depthRange = h.StripDepthRange();
+    } else {
+        h.BeginImageJob();
+    }
+    if (c.fault) c.fault(h);
+    const EngineHostTable table = NoteEveryCall(h.Table());
+    g_entryThread = GetCurrentThreadId();
+    g_calls = g_foreignCalls = 0;
+    const int blocks = bmManager::LiveBlockCount(), threadsBefore = ThreadsOfProcess();
+    Drawn out{RunRenderJob(table, request, DepthpaintStages()), {}};
+    bmManager::ClearFailures();
+    EXPECT_EQ(bmManager::LiveBlockCount(), blocks);
+    EXPECT_EQ(ThreadsOfProcess(), threadsBefore) << "a worker outlived the job";
+    EXPECT_GT(g_calls.load(), 0);
+    EXPECT_EQ(g_foreignCalls.load(), 0) << "of " << g_calls.load() << " host calls";
+    out.rgb = h.Image().Rgb();
+    return out;
+}
+
+TEST(JobThreads, HostCallsStayOnTheEntrysThreadAndNoWorkerOutlivesTheJob) {
+    bench::BenchVariant shadows, panes;
+    shadows.shadows = true;
+    panes.panes = true;
+    const ThreadCase cases[] = {
+        {"plain", {}, false, nullptr, 0},
+        {"shadows", shadows, false, nullptr, 0},
+        {"panes", panes, false, nullptr, 0},
+        {"panorama strip", shadows, true, nullptr, 0},
+        {"polygon fetches fail from the 500th on", {}, false,
+         [](host::EngineHost& h) { h.FailSlot(kFetchPolygon, -1, 500); }, 0},
+        {"a block refused among the fragment pages", panes, false,
+         [](host::EngineHost&) { bmManager::FailAllocationsAbove(200000); }, 0},
+        {"the shadow bodies refused", shadows, false, [](host::EngineHost& h) { h.AnswerRegistration(5); }, -1111},
+    };
+    for (const ThreadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawn plain = Draw(c, "1");
+        EXPECT_EQ(plain.result, c.result);
+        for (const char* threads : {"2", "8"}) {
+            SCOPED_TRACE(std::string(threads) + " threads");
+            const Drawn drawn = Draw(c, threads);
+            EXPECT_EQ(drawn.result, c.result);
+            EXPECT_TRUE(drawn.rgb == plain.rgb);
+        }
+    }
+    SetEnvironmentVariableA("DEPTHPAINT_THREADS", nullptr);
+}
+
+}  // namespace

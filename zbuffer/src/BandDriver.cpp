@@ -26,12 +26,12 @@ const ChannelTable kChannel;
 // The band's pieces of image rows (or of sub-rows) on the job's threads: piece(first, end)
 // for each, rows relative to the band; all on this thread without workers.
 template <class Piece>
-void ShareRows(const RenderJob& job, int rows, const Piece& piece) {
+void ShareRows(const RenderJob& job, int rows, int64_t rowSamples, const Piece& piece) {
     if (!job.workers) {
         piece(0, rows);
         return;
     }
-    const int pieces = PiecesOfRows(rows, job.workers->Threads());
+    const int pieces = PiecesOfRows(rows, rowSamples, job.workers->Threads());
     job.workers->Share(pieces, [&](int k) { piece(PieceStart(rows, pieces, k), PieceStart(rows, pieces, k + 1)); });
 }
 
@@ -56,7 +56,8 @@ void FillImageRows(const RenderJob& job, int first, int end) {
 }
 
 void FillColoursFromImage(RenderJob& job) {
-    ShareRows(job, job.bandLastRow - job.bandFirstRow + 1, [&](int first, int end) { FillImageRows(job, first, end); });
+    ShareRows(job, job.bandLastRow - job.bandFirstRow + 1, static_cast<int64_t>(job.subWidth) * job.l,
+              [&](int first, int end) { FillImageRows(job, first, end); });
 }
 
 // Colour of sub-pixel v seen through its fragment list, farthest fragment first.
@@ -106,6 +107,7 @@ void RunPass(RenderJob& job, PassKind kind, int light) {
         if (k == tilesAt) TakeTiles(job), job.tilesInDepthPass = true;
         job.stages.passes->renderElement(job, order ? order[k] : static_cast<int32_t>(k + 1));
     }
+    FinishDeferredRuns(job);  // the colour pass's runs on the workers
     job.tilesInDepthPass = false;
     job.stats.Phase(kind == PassKind::kDepth ? kStatDepthPass : kind == PassKind::kShadow ? kStatShadowPass : kStatColourPass,
                     start);
@@ -116,7 +118,7 @@ void RunPass(RenderJob& job, PassKind kind, int light) {
 template <class Piece>
 void ShareSubPixels(RenderJob& job, const Piece& piece) {
     const uint32_t subWidth = static_cast<uint32_t>(job.subWidth);
-    ShareRows(job, static_cast<int>(BandSubPixels(job) / subWidth),
+    ShareRows(job, static_cast<int>(BandSubPixels(job) / subWidth), subWidth,
               [&](int first, int end) { piece(first * subWidth, end * subWidth); });
 }
 
@@ -229,7 +231,7 @@ void ResolveBand(RenderJob& job) {
         ResolveRows(job, 0, rows, &job.maxChannel);
         return;
     }
-    const int pieces = PiecesOfRows(rows, job.workers->Threads(), 1);
+    const int pieces = PiecesOfRows(rows, static_cast<int64_t>(job.subWidth) * job.l, job.workers->Threads());
     double largest[4 * kMostThreads];
     std::fill(largest, largest + pieces, job.maxChannel);
     job.workers->Share(pieces, [&](int k) {
@@ -276,8 +278,8 @@ bool RunBands(RenderJob& job) {
     const int threads = JobThreadCount();
     BandWorkers workers(threads);
     job.workers = workers.Threads() > 1 ? &workers : nullptr;
-    job.stats.figures.threads = workers.Threads();
     const bool done = RunEveryBand(job);
+    job.stats.figures.threads = workers.ThreadsStarted();
     job.workers = nullptr;
     return done;
 }

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <system_error>
 
-BandWorkers::BandWorkers(int threads) {
-    const int wanted = std::clamp(threads, 1, kMostThreads) - 1;
+void BandWorkers::Start() {
+    m_started = true;
     try {
-        for (; m_workers < wanted; ++m_workers) m_threads[m_workers] = std::thread(&BandWorkers::Work, this);
+        for (; m_workers < m_wanted; ++m_workers) m_threads[m_workers] = std::thread(&BandWorkers::Work, this);
     } catch (const std::system_error&) {
         // The workers that started serve; the others' share goes to them and the host's thread.
     }
@@ -25,6 +25,7 @@ void BandWorkers::TakePieces() {
 }
 
 void BandWorkers::ShareCalls(int pieces, PieceCall call, const void* context) {
+    if (!m_started && pieces > 1) Start();
     if (m_workers == 0 || pieces < 2) {
         for (int k = 0; k < pieces; ++k) call(context, k);
         return;
@@ -56,7 +57,8 @@ void BandWorkers::Work() {
     }
 }
 
-int PiecesOfRows(int rows, int threads, int fewest) {
-    if (threads < 2 || rows < 2 * fewest) return 1;
-    return std::max(1, std::min(4 * threads, rows / fewest));
+int PiecesOfRows(int rows, int64_t rowSamples, int threads) {
+    if (threads < 2 || rows < 2 || rowSamples < 1) return 1;
+    const int64_t most = std::max<int64_t>(1, rows * rowSamples / kLeastPieceSamples);
+    return static_cast<int>(std::min<int64_t>({4 * threads, rows, most}));
 }

@@ -8,6 +8,7 @@
 // One thread (DEPTHPAINT_THREADS=1) starts no worker: Share then runs the pieces in order on
 // the caller's thread, the plain path.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -16,14 +17,17 @@
 
 class BandWorkers {
 public:
-    // Starts threads - 1 workers (fewer when the system refuses one).
-    explicit BandWorkers(int threads);
+    // Room for threads - 1 workers, started at the first Share that has work for them (fewer
+    // when the system refuses one): a job too small to split starts none.
+    explicit BandWorkers(int threads) : m_wanted(std::clamp(threads, 1, kMostThreads) - 1) {}
     ~BandWorkers();
     BandWorkers(const BandWorkers&) = delete;
     BandWorkers& operator=(const BandWorkers&) = delete;
 
-    // The host's thread and the workers that run.
-    int Threads() const { return m_workers + 1; }
+    // The host's thread and the workers it may have.
+    int Threads() const { return m_wanted + 1; }
+    // The host's thread and the workers that ran (1 until a Share started them).
+    int ThreadsStarted() const { return m_workers + 1; }
 
     // piece(k) for k = 0..pieces-1 over all threads; returns when every piece is done.
     template <class Piece>
@@ -34,12 +38,14 @@ public:
 
 private:
     using PieceCall = void (*)(const void* context, int k);
+    void Start();
     void ShareCalls(int pieces, PieceCall call, const void* context);
     void TakePieces();
     void Work();
 
     std::thread m_threads[kMostThreads];
-    int m_workers = 0;
+    int m_wanted = 0, m_workers = 0;
+    bool m_started = false;
     std::mutex m_lock;
     std::condition_variable m_wake, m_finished;
     unsigned m_round = 0;       // raised for every Share that wakes the workers
@@ -51,8 +57,10 @@ private:
     std::atomic<int> m_next{0};
 };
 
-// Pieces of `rows` rows for `threads` threads: a few per thread, so that a slow one holds the
-// others up little, and each of at least `fewest` rows.
-int PiecesOfRows(int rows, int threads, int fewest = 4);
+// Pieces of `rows` rows of `rowSamples` sub-pixels each for `threads` threads: a few per
+// thread, so that a slow one holds the others up little, and each of at least
+// kLeastPieceSamples sub-pixels (waking a worker costs about as much as working those).
+constexpr int kLeastPieceSamples = 1 << 16;
+int PiecesOfRows(int rows, int64_t rowSamples, int threads);
 // First row of piece k (rows split as evenly as whole rows allow).
 inline int PieceStart(int rows, int pieces, int k) { return static_cast<int>(static_cast<long long>(rows) * k / pieces); }

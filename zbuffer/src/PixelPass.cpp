@@ -105,6 +105,7 @@ void ShadowSample(RenderJob& job, uint32_t v, double z, int w) {
 }  // namespace
 
 void ShadeSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point3D* smooth, const Point3D* point) {
+    if (RowWaits(job.deferred, y - job.bandSubFirstRow)) FinishDeferredRuns(job);  // they came first
     BandBuffers& b = job.buffers;
     ShadeInput in;
     in.material = job.pass.materialRecord ? job.pass.materialRecord : &job.materials[0];

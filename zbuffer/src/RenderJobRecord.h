@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "BandBuffers.h"
+#include "DeferredRuns.h"
 #include "EngineBoundary.h"
 #include "EngineStages.h"
 #include "JobStats.h"
@@ -94,4 +95,5 @@ struct RenderJob {
     mutable JobStats stats;                       // measurements when asked for (JobStats.h)
     VisibilityTally* visibility = nullptr;        // set in the visibility query only
     BandWorkers* workers = nullptr;               // while the bands run; null: every step on this thread
+    DeferredRuns deferred;                        // colour-pass runs waiting for the workers
 };

@@ -24,6 +24,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include "EyeFrame.h"
 #include "LightModel.h"
 #include "ShadeParts.h"
@@ -60,6 +61,18 @@ bool PackedPathApplies(RenderJob& job, const MaterialRecord& m) {
     }
     return !PointLightsShade(job) || usable <= kPackedLights;
 }
+
+// What a deferred run's shading reads (DeferredRuns.h): the row's ends, the polygon's surface
+// as PreparePolygonSurface left it, and the samples.
+struct DeferredRunRecord {
+    RunRow row;
+    bool reversed;
+    Surface surface;
+    double ambient[3];
+    int count;
+    RunSample samples[kRunLength];
+};
+static_assert(sizeof(DeferredRunRecord) + 32 <= kDeferredSlotBytes, "a run's record fits its slot");
 
 bool InSunShadow(const RenderJob& job, uint32_t v) { return job.buffers.counter && job.buffers.counter[v] > 0; }
 

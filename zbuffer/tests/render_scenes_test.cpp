@@ -223,7 +223,8 @@ TEST_F(SceneRender, EveryThreadCountGivesTheSamePixels) {
                 const std::vector<uint8_t> image = Render(scene);
                 const EngineRenderStats* stats = m_engine.RenderStats(false);
                 ASSERT_NE(stats, nullptr);
-                EXPECT_EQ(stats->threads, threads ? std::atoi(threads) : static_cast<int>(std::min(64u, std::max(1u, ProcessorCount()))));
+                if (!memory)  // a small band may be worked on fewer threads than it may have
+                    EXPECT_EQ(stats->threads, threads ? std::atoi(threads) : static_cast<int>(std::min(64u, std::max(1u, ProcessorCount()))));
                 EXPECT_TRUE(image == plain) << DifferingShare(image, plain) << " of the pixels differ";
             }
         }

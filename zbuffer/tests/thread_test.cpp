@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "BenchScene.h"
+#include "JobStats.h"
 #include "RenderJob.h"
 #include "bmManager.h"
 #include "engine/EngineHost.h"
@@ -82,7 +83,7 @@ struct Drawn {
 
 Drawn Draw(const ThreadCase& c, const char* threads) {
     SetEnvironmentVariableA("DEPTHPAINT_THREADS", threads);
-    host::Scene scene = bench::MakeBenchScene(3000, 96, 64, 2, c.variant);
+    host::Scene scene = bench::MakeBenchScene(3000, 320, 240, 2, c.variant);  // large enough to be split
     if (c.strip) scene.camera.kind = host::ViewKind::Panorama;
     host::EngineHost h(scene);
     RenderRequest request;
@@ -102,8 +103,12 @@ Drawn Draw(const ThreadCase& c, const char* threads) {
     g_entryThread = GetCurrentThreadId();
     g_calls = g_foreignCalls = 0;
     const int blocks = bmManager::LiveBlockCount(), threadsBefore = ThreadsOfProcess();
+    SetStatsWanted(true);
     Drawn out{RunRenderJob(table, request, DepthpaintStages()), {}};
+    SetStatsWanted(false);
     bmManager::ClearFailures();
+    if (out.result == 0 && !c.fault)  // a failure may leave bands too small to split
+        EXPECT_EQ(LastJobStats().threads, std::atoi(threads)) << "threads the job worked with";
     EXPECT_EQ(bmManager::LiveBlockCount(), blocks);
     EXPECT_EQ(ThreadsOfProcess(), threadsBefore) << "a worker outlived the job";
     EXPECT_GT(g_calls.load(), 0);

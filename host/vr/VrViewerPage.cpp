@@ -1,4 +1,5 @@
 #include "vr/VrViewerPage.h"
+#include "vr/VrLinks.h"
 #include <cctype>
 #include <nlohmann/json.hpp>
 #include "files/PendingFiles.h"

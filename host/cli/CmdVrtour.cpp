@@ -13,6 +13,7 @@
 #include <vector>
 #include "cli/CliArguments.h"
 #include "cli/ModHostCommands.h"
+#include "vr/VrLinks.h"
 #include "vr/VrTourOutputs.h"
 
 namespace host {

@@ -13,6 +13,8 @@
 //   penroute_poke wait-idle          waits until the queue is empty
 //   penroute_poke pause-mid NAME MS  continues the paused queue and pauses it again MS
 //                                    milliseconds after NAME became the file being sent
+//   penroute_poke ping S                 asks the window every 20 ms for S seconds (or until it
+//                                    goes) and prints its longest answer
 //   penroute_poke pause-when NAME MS S  pauses the running queue MS milliseconds after NAME
 //                                    became the file being sent, waiting at most S seconds
 #include <windows.h>
@@ -51,7 +53,22 @@ int main(int argc, char** argv) {
         fprintf(stderr, "penroute_poke: no Penroute window\n");
         return 1;
     }
-    if (strcmp(argv[1], "command") == 0 && argc > 2) {
+    if (strcmp(argv[1], "ping") == 0 && argc > 2) {   // the window's longest answer, in ms
+        const DWORD until = GetTickCount() + (DWORD)atoi(argv[2]) * 1000;
+        LARGE_INTEGER freq, t0, t1;
+        QueryPerformanceFrequency(&freq);
+        double longest = 0;
+        while (GetTickCount() < until && IsWindow(hFrame)) {
+            DWORD_PTR result;
+            QueryPerformanceCounter(&t0);
+            SendMessageTimeoutA(hFrame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+            QueryPerformanceCounter(&t1);
+            const double ms = 1000.0 * (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
+            if (ms > longest) longest = ms;
+            Sleep(20);
+        }
+        printf("longest answer %.1f ms\n", longest);
+    } else if (strcmp(argv[1], "command") == 0 && argc > 2) {
         PostMessageA(hFrame, WM_COMMAND, (WPARAM)atoi(argv[2]), 0);
     } else if (strcmp(argv[1], "queue") == 0 && argc > 2) {
         COPYDATASTRUCT data{0x51545250, (DWORD)strlen(argv[2]) + 1, argv[2]};

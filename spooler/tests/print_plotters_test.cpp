@@ -74,6 +74,11 @@ TEST_F(PlotterTest, APreparedDeviceListGivesOneEntryPerPortEachWithItsDriver) {
     WriteProfileStringA("devices", "Plan", "HPGL,LPT1:,COM2:");
     WriteProfileStringA("devices", "Bare", "DRV,FILE");
     WriteProfileStringA("devices", "NoPort", "DRV");
+    struct Cleanup {   // the prepared devices go whatever fails, or they spoil the next tests
+        ~Cleanup() {
+            for (const char* key : {"Plan", "Bare", "NoPort"}) WriteProfileStringA("devices", key, nullptr);
+        }
+    } cleanup;
     PenrouteRunner run;
     run.WriteProfile(std::string("[Options]\r\n") + kLoggingOn);
     ASSERT_TRUE(run.Start());
@@ -99,7 +104,6 @@ TEST_F(PlotterTest, APreparedDeviceListGivesOneEntryPerPortEachWithItsDriver) {
         EXPECT_EQ(lines, choice.lines);
     }
     run.Close();
-    for (const char* key : {"Plan", "Bare", "NoPort"}) WriteProfileStringA("devices", key, nullptr);
     char port[64] = "";
     GetPrivateProfileStringA("Default Driver", "Port", "", port, sizeof port, run.IniPath().c_str());
     EXPECT_STREQ(port, "FILE:") << "the last choice is saved";

@@ -1,6 +1,7 @@
 // The application object and the message loop.
 //
 // Classes and functions in this file:
+//   CIdleClient                   - work done in the idle pass, registered with the application
 //   CWinApp                       - start-up, idle and exit hooks, the document templates,
 //                                   the profile file, the main window
 //   AfxGetApp, AfxGetMainWnd      - the one application object and its main window

@@ -56,11 +56,60 @@ std::string AfxLoadString(UINT nID) {
     return text;
 }
 
+namespace {
+const int kBoxTextId = 0xFFFF;   // the system's message box: its text control
+std::vector<HWND> g_widenedBoxes;   // of the message boxes open now (they may nest)
+int g_nOpenBoxes = 0;
+
+// The system lays a message box's text out to the width it measured, but a substitute font may
+// put a glyph's ink a pixel or two past its advance, which cuts the last letter of the longest
+// line. The text gets an average character more room, the box with it, the buttons stay centred.
+void WidenBoxText(HWND hBox) {
+    char cls[16] = "";
+    GetClassNameA(hBox, cls, sizeof cls);
+    HWND hText = GetDlgItem(hBox, kBoxTextId);
+    if (lstrcmpA(cls, "#32770") != 0 || !hText || CWnd::FromHandlePermanent(hBox)) return;
+    if (std::find(g_widenedBoxes.begin(), g_widenedBoxes.end(), hBox) != g_widenedBoxes.end()) return;
+    g_widenedBoxes.push_back(hBox);
+    HDC hDC = GetDC(hText);
+    HGDIOBJ old = SelectObject(hDC, (HFONT)SendMessageA(hText, WM_GETFONT, 0, 0));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(hDC, &tm);
+    SelectObject(hDC, old);
+    ReleaseDC(hText, hDC);
+    const int extra = tm.tmAveCharWidth > 0 ? (int)tm.tmAveCharWidth : 8;
+    RECT rc;
+    GetWindowRect(hText, &rc);
+    SetWindowPos(hText, nullptr, 0, 0, rc.right - rc.left + extra, rc.bottom - rc.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND hChild = GetWindow(hBox, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+        GetClassNameA(hChild, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Button") != 0) continue;
+        GetWindowRect(hChild, &rc);
+        MapWindowPoints(nullptr, hBox, (POINT*)&rc, 2);
+        SetWindowPos(hChild, nullptr, rc.left + extra / 2, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    GetWindowRect(hBox, &rc);
+    SetWindowPos(hBox, nullptr, rc.left - extra / 2, rc.top, rc.right - rc.left + extra, rc.bottom - rc.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK MessageBoxHook(int nCode, WPARAM wParam, LPARAM lParam) {
+    if (nCode == HCBT_ACTIVATE) WidenBoxText((HWND)wParam);
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+}  // namespace
+
 int AfxMessageBox(const std::string& text, UINT nType) {
     CWnd* pMain = AfxGetMainWnd();
     HWND hOwner = pMain ? GetLastActivePopup(pMain->m_hWnd) : nullptr;
     const char* caption = g_pApp ? g_pApp->m_strAppName.c_str() : "";
-    return MessageBoxA(hOwner, text.c_str(), caption, nType);
+    HHOOK hHook = SetWindowsHookExA(WH_CBT, MessageBoxHook, nullptr, GetCurrentThreadId());
+    ++g_nOpenBoxes;
+    const int result = MessageBoxA(hOwner, text.c_str(), caption, nType);
+    if (--g_nOpenBoxes == 0) g_widenedBoxes.clear();
+    if (hHook) UnhookWindowsHookEx(hHook);
+    return result;
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType) {

@@ -112,6 +112,22 @@ TEST(DialogTest, FormViewIsTheTemplateSizeWithAnEdge) {
     EXPECT_EQ(GetDlgCtrlID(pView->m_hWnd), AFX_IDW_PANE_FIRST);
 }
 
+// The system measures the text, the substitute font draws a little wider: no letter is cut,
+// whichever word ends the longest line.
+TEST(DialogTest, MessageBoxTextsAreDrawnWhole) {
+    EnsureAppReady();
+    for (const char* text : {"Вы действительно хотите остановить процесс помещения в очередь?",
+                             "вы уверены, что хотите удалить файл в процессе помещения его в очередь?",
+                             "Ошибка в процессе удаления файла: C:\\plots\\PLAN.PLT. Помещение в очередь приостановлено."}) {
+        SCOPED_TRACE(text);
+        AnswerNextMessageBox(IDCANCEL);
+        AfxMessageBox(Ansi(text), MB_OKCANCEL);
+        ASSERT_EQ(g_lastBoxText, Ansi(text));
+        EXPECT_LE(g_lastBoxInkRight, 0) << "px past the text's right edge";
+        EXPECT_LE(g_lastBoxInkBottom, 0) << "px below the text";
+    }
+}
+
 TEST(DialogTest, MessageBoxIsCaptionedWithTheTitle) {
     EnsureAppReady();
     AnswerNextMessageBox(IDCANCEL);

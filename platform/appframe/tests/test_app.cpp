@@ -1,6 +1,7 @@
 // The tiny application of the framework's tests.
 #include "test_app.h"
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 
@@ -212,9 +213,48 @@ void PumpPending() {
 }
 
 std::string g_lastBoxCaption, g_lastBoxText;
+int g_lastBoxInkRight = INT_MIN, g_lastBoxInkBottom = INT_MIN;
 
 namespace {
 int g_nBoxButton = IDOK;
+
+// How far the text's ink, drawn unclipped the way a static control wraps it, reaches past the
+// control's client area to the right and below (0 or less: inside).
+void MeasureInk(HWND hText) {
+    const int kMargin = 16;
+    RECT client{};
+    GetClientRect(hText, &client);
+    const int w = client.right + 2 * kMargin, h = client.bottom + 2 * kMargin;
+    wchar_t text[512] = L"";
+    GetWindowTextW(hText, text, 512);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* pBits = nullptr;
+    HDC hDC = CreateCompatibleDC(nullptr);
+    HBITMAP hBitmap = CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(hDC, hBitmap);
+    RECT all{0, 0, w, h};
+    FillRect(hDC, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    HGDIOBJ oldFont = SelectObject(hDC, (HFONT)SendMessageA(hText, WM_GETFONT, 0, 0));
+    SetBkMode(hDC, TRANSPARENT);
+    RECT rc{kMargin, kMargin, kMargin + client.right, kMargin + client.bottom};
+    DrawTextW(hDC, text, -1, &rc, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_NOCLIP);
+    GdiFlush();
+    int right = INT_MIN, bottom = INT_MIN;
+    const DWORD* pixels = (const DWORD*)pBits;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((pixels[y * w + x] & 0xFFFFFF) != 0xFFFFFF) {
+                right = std::max(right, x - kMargin - (int)client.right + 1);
+                bottom = std::max(bottom, y - kMargin - (int)client.bottom + 1);
+            }
+    SelectObject(hDC, oldFont);
+    SelectObject(hDC, oldBitmap);
+    DeleteObject(hBitmap);
+    DeleteDC(hDC);
+    g_lastBoxInkRight = right;
+    g_lastBoxInkBottom = bottom;
+}
 
 BOOL CALLBACK FindStaticText(HWND hChild, LPARAM) {
     char cls[16] = "";
@@ -222,7 +262,10 @@ BOOL CALLBACK FindStaticText(HWND hChild, LPARAM) {
     if (lstrcmpiA(cls, "Static") != 0) return TRUE;
     char text[512] = "";
     GetWindowTextA(hChild, text, sizeof text);
-    if (text[0]) g_lastBoxText = text;
+    if (text[0]) {
+        g_lastBoxText = text;
+        MeasureInk(hChild);
+    }
     return TRUE;
 }
 
@@ -251,5 +294,6 @@ void AnswerNextMessageBox(int nButton) {
     g_nBoxButton = nButton;
     g_lastBoxCaption.clear();
     g_lastBoxText.clear();
+    g_lastBoxInkRight = g_lastBoxInkBottom = INT_MIN;
     SetTimer(nullptr, 0, 20, AnswerBoxTimer);
 }

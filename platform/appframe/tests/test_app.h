@@ -76,3 +76,5 @@ void PumpPending();
 // the button. Returns at once; the box is answered from its own message loop.
 void AnswerNextMessageBox(int nButton);
 extern std::string g_lastBoxCaption, g_lastBoxText;
+// How far its text's ink reached past the text control, right and below (0 or less: inside).
+extern int g_lastBoxInkRight, g_lastBoxInkBottom;

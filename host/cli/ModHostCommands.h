@@ -1,5 +1,5 @@
 // The sub-commands of modhost.exe. Each lives in its own file Cmd<Name>.cpp and registers
-// itself with HOST_COMMAND, so adding one touches no other file.
+// itself with HOST_COMMAND; what `modhost help NAME` says of it is its entry in CommandHelp.cpp.
 #pragma once
 
 namespace host {

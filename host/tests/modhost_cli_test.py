@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """modhost.exe from its command line, as a user meets it: exit codes, messages and files for bad
-arguments, damaged and wrong modules, failed writes, and runs where no display can show a
+arguments, damaged and wrong modules, failed writes, its help, and runs where no display can show a
 dialog (the null driver, and the X11 driver without an X server). Arguments: the emulator, modhost.exe, the host's source folder (host)."""
+import concurrent.futures
 import json
 import os
 import re
@@ -245,6 +246,84 @@ with tempfile.TemporaryDirectory() as tmp:
     check("render to a full device", run("render", courtyard, "Z:\\dev\\full"), 1, "cannot write Z:\\dev\\full")
     check("project to a full device", run("command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out", "Z:\\dev\\full"),
           1, "cannot write Z:\\dev\\full")
+
+# Help: every command explains every option its usage line names, the testing options apart under
+# their heading and nowhere above it, each range a refusal names, and the command's guide.
+TESTING_HEADING = "For testing only"
+TESTING_OPTIONS = {"--fail", "--fail-block", "--hold", "--engine", "--module"}
+GUIDES = {"command": "meshroofs/README.md", "render": "zbuffer/README.md", "vrtour": "vrscene/README.md",
+          "info": "host/README.md"}
+
+
+def options_in(text):
+    return set(re.findall(r"--[a-z]+(?:-[a-z]+)*", text))
+
+
+def explained(text):  # the options that start a line of their own, as an option's entry does
+    return set(re.findall(r"^  (--[a-z]+(?:-[a-z]+)*)", text, re.M))
+
+
+def check_testing_apart(name, text):
+    above, heading, _ = text.partition(TESTING_HEADING)
+    if not heading:
+        failures.append(f"{name}: no heading for the testing options")
+    if options_in(above) & TESTING_OPTIONS:
+        failures.append(f"{name}: testing options {sorted(options_in(above) & TESTING_OPTIONS)} above their heading")
+
+
+# The help runs change nothing, so they run side by side.
+refusals = [  # command, option, a value out of its range
+    ("render", "--memory", "0"), ("render", "--rows", "0-40000"), ("render", "--fail", "107=1"),
+    ("render", "--fail-block", "0"), ("command", "--answer", "4"), ("command", "--fail", "391=1"),
+    ("command", "--hold", "x"), ("command", "--fail", "1=1@-1"), ("vrtour", "--band-rows", "1"),
+    ("vrtour", "--fail", "0:1=1"), ("vrtour", "--fail", "1:107=1"),
+]
+plain = {"render": ["a.json", "b.png"], "command": ["a.dll", "b.json"], "vrtour": ["t.json", "out"]}
+with tempfile.TemporaryDirectory() as tmp:
+    asked_png = os.path.join(tmp, "asked.png")
+    runs = {"list": ["help"], "bare": [], "unknown": ["help", "nosuch"], "unknown flag": ["nosuch", "--help"],
+            "info usage": ["info"], "flag": ["render", courtyard, asked_png, "--memory", "1000", "--help"]}
+    runs.update({("help", c): ["help", c] for c in GUIDES})
+    runs.update({r: [r[0], *plain[r[0]], r[1], r[2]] for r in refusals})
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        results = dict(zip(runs, pool.map(lambda args: run(*args, cwd=tmp), runs.values())))
+    if os.path.exists(asked_png):
+        failures.append("render ... --help rendered instead of explaining")
+
+code, listing, err = results["list"]
+commands = re.findall(r"^  modhost (\S+)", listing.partition(TESTING_HEADING)[0], re.M)
+if code != 0 or set(commands) != set(GUIDES) | {"help"}:
+    failures.append(f"modhost help: exit {code}, commands {commands}; stderr {err[-300:]!r}")
+check_testing_apart("modhost help", listing)
+check_testing_apart("modhost alone", results["bare"][2])
+for name in ("unknown", "unknown flag"):
+    check(name + " command", results[name], 2, "unknown command nosuch", "commands:", *GUIDES)
+if results["flag"][:2] != (0, results[("help", "render")][1]):
+    failures.append(f"render ... --help: exit {results['flag'][0]}, or not what help render says")
+
+# Each command's usage line, as its refusals print it.
+usages = {}
+for key, (_, _, err) in results.items():
+    for line in err.splitlines():
+        if re.match(r"usage: modhost (command|info|render|vrtour) ", line + " "):
+            usages[line.split()[2]] = line
+for command, guide in GUIDES.items():
+    code, text, _ = results[("help", command)]
+    usage = usages.get(command, "")
+    missing = options_in(usage) - explained(text)
+    if code != 0 or not usage or missing:
+        failures.append(f"help {command}: exit {code}, usage line {usage!r}; options not explained {sorted(missing)}")
+    if guide not in text:
+        failures.append(f"help {command}: names no guide {guide}")
+    if options_in(usage) & TESTING_OPTIONS:
+        check_testing_apart("help " + command, text)
+
+# Each range a refusal names is the one the help gives.
+for refusal in refusals:
+    code, _, err = results[refusal]
+    ranges = re.findall(r"-?\d+\.\.\d+", err)
+    if code != 2 or not ranges or ranges[-1] not in results[("help", refusal[0])][1]:
+        failures.append(f"{' '.join(refusal)}: exit {code}, range {ranges} not in its help; stderr {err[-200:]!r}")
 
 # The X11 driver configured but no X server to reach: Wine then loads no graphics driver at all,
 # and modhost must say that no display can show the dialog instead of waiting for one. The runs

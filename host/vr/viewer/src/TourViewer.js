@@ -151,6 +151,10 @@ const state = {
   },
 };
 
+function report(e) {
+  console.error("tour viewer: " + (e && e.message));
+}
+
 function start() {
   document.documentElement.lang = tour.lang || "";
   buildPage();
@@ -171,10 +175,10 @@ function start() {
   state.plan = new TourPlan(document.getElementById("plan"), tour.nodes, (k) => state.goTo(k));
   state.markers.addEventListener("select-marker", ({ marker }) => {
     const spot = marker.data;
-    state.goTo(spot.to, spot.direction);  // arrive facing the way we went
+    state.goTo(spot.to, spot.direction).catch(report);  // arrive facing the way we went
   });
   state.viewer.addEventListener("position-updated", () => state.viewChanged());
-  state.goTo(tour.startNode, tour.startDirection);
+  state.goTo(tour.startNode, tour.startDirection).catch(report);
 }
 
 window.tourViewer = state;

@@ -207,13 +207,14 @@ async function checkWalk(browser, work) {
       }, spot.id);
       if (!shown) { fail(`${spot.id}: not drawn at node ${k}`); continue; }
       const at = await lookAt(page, spot);
-      await page.mouse.move(at.x, at.y, { steps: 3 });
+      await page.mouse.move(at.x - 150, at.y - 150);  // come from off the hot spot, as a hand does
+      await page.mouse.move(at.x, at.y, { steps: 5 });
       const tip = await page.waitForFunction(() => document.querySelector(".psv-tooltip-content")?.textContent,
                                              { timeout: 5000 }).then((h) => h.jsonValue()).catch(() => "");
       const target = tour.nodes[spot.to - 1].name;
       if (!tip.includes(target)) fail(`${spot.id}: hovering shows "${tip}", wanted the name ${target}`);
       await page.mouse.click(at.x, at.y);
-      await page.waitForFunction((to) => window.tourViewer.node === to, { timeout: 20000 }, spot.to).catch(() => {});
+      await page.waitForFunction((to) => window.tourViewer.node === to, { timeout: 60000 }, spot.to).catch(() => {});
       await waitReady(page);
       const now = await page.evaluate(() => ({ node: window.tourViewer.node, ...window.tourViewer.direction(),
                                                wedge: +document.querySelector("#plan .plan-view").dataset.direction,

@@ -425,4 +425,68 @@ TEST(TourOutputs, ToursThatCantBeRenderedAreRefusedFirst) {
     }
 }
 
+// A viewer folder as the build makes it, with stand-in contents.
+std::string FakeViewerFolder(const std::string& name, bool complete = true) {
+    const std::string folder = NewFolder(name);
+    const char* names[] = {"tour-viewer.js", "tour-viewer.css", "LICENSE-three.txt", "LICENSE-photo-sphere-viewer.txt",
+                           "LICENSE-photo-sphere-viewer-markers.txt"};
+    for (const char* n : names)
+        if (complete || std::string(n) != "LICENSE-three.txt") WriteAll(folder + "\\" + n, std::string("bytes of ") + n);
+    return folder;
+}
+
+// The viewer's files go into the tour folder with the rest: its own files copied, each node's
+// image handed over whole in its script, the hot spots in image columns; a failure in any of
+// them leaves the folder as it was, and an incomplete viewer folder is refused before rendering.
+TEST(TourViewer, TheViewerGoesWithTheTourOrNothingDoes) {
+    MarkerTour t("viewer", 120, 40, "n_#.png");
+    TourOutputOptions options = t.Options();
+    options.viewerFolder = FakeViewerFolder("viewer-files");
+    TourOutputs written;
+    std::string error;
+    ASSERT_TRUE(WriteTourOutputs(t.tourPath, t.tour, t.Output(), options, written, error)) << error;
+    EXPECT_EQ(ReadAll(t.Output() + "\\LICENSE-three.txt"), "bytes of LICENSE-three.txt");
+    const std::string html = ReadAll(t.Output() + "\\index.html"), data = ReadAll(t.Output() + "\\tour-data.js");
+    EXPECT_NE(html.find("<html lang=\"en\">"), std::string::npos);
+    EXPECT_NE(html.find("href=\"tour.html\""), std::string::npos);
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        const std::string script = ReadAll(t.Output() + "\\tour-node-" + std::to_string(k) + ".js");
+        const std::string image = ReadAll(t.Output() + "\\n_" + std::to_string(k) + ".png");
+        const std::string head = "tourNodeImage(" + std::to_string(k) + ", \"data:image/png;base64,";
+        ASSERT_EQ(script.compare(0, head.size(), head), 0) << script.substr(0, 60);
+        EXPECT_EQ(script.size(), head.size() + (image.size() + 2) / 3 * 4 + 4) << "the whole image, base64";
+    }
+    std::vector<NodeHotSpots> spots;
+    ASSERT_TRUE(ComputeTourHotSpots("Panoweave.dll", t.tour, spots, error)) << error;
+    const HotSpotRect& r = spots[0].rects[0];
+    EXPECT_NE(data.find("\"left\": " + std::to_string(120 - r.right)), std::string::npos) << data;
+    EXPECT_NE(data.find("\"right\": " + std::to_string(120 - r.left)), std::string::npos) << data;
+
+    const struct {
+        const char* name;
+        const char* blocked;  // a folder stands where this temporary file would go
+    } cases[] = {{"node 3's image script", "tour-node-3.js.part"},
+                 {"the viewer's data", "tour-data.js.part"},
+                 {"a viewer file", "tour-viewer.css.part"},
+                 {"the viewer page", "index.html.part"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> before, after;
+        ListFiles(t.Output(), "", before);
+        CreateDirectoryA((t.Output() + "\\" + c.blocked).c_str(), nullptr);
+        EXPECT_FALSE(WriteTourOutputs(t.tourPath, t.tour, t.Output(), options, written, error));
+        EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+        RemoveDirectoryA((t.Output() + "\\" + c.blocked).c_str());
+        ListFiles(t.Output(), "", after);
+        EXPECT_TRUE(before == after) << before.size() << " files before, " << after.size() << " after";
+    }
+
+    MarkerTour fresh("viewer-incomplete", 120, 40);
+    options.viewerFolder = FakeViewerFolder("viewer-files-incomplete", false);
+    EXPECT_FALSE(WriteTourOutputs(fresh.tourPath, fresh.tour, fresh.Output(), options, written, error));
+    EXPECT_NE(error.find("LICENSE-three.txt"), std::string::npos) << error;
+    EXPECT_EQ(GetFileAttributesA(fresh.Output().c_str()), INVALID_FILE_ATTRIBUTES) << "folder made";
+}
+
 }  // namespace

@@ -151,6 +151,25 @@ const state = {
   },
 };
 
+// A click on a hot spot's outline goes to its node, facing the way we went. The outline's own
+// click is taken, not the library's marker selection, which misses clicks for a while after a
+// change of panorama (it hit-tests the panorama's sphere, which the fade replaces); a press that
+// moved (a drag) is no click.
+function followHotSpotClicks(container) {
+  let pressed = null;
+  container.addEventListener("pointerdown", (e) => { pressed = [e.clientX, e.clientY]; }, true);
+  container.addEventListener("click", (e) => {
+    const outline = e.target.closest && e.target.closest(".psv-marker");
+    if (!outline || !pressed || Math.hypot(e.clientX - pressed[0], e.clientY - pressed[1]) > 4) return;
+    const spot = tour.nodes[state.node - 1].spots.find((s) => outline.id === "psv-marker-" + s.id);
+    if (spot) state.goTo(spot.to, spot.direction).catch(report);
+  });
+}
+
+function report(e) {
+  console.error("tour viewer: " + (e && e.message));
+}
+
 function start() {
   document.documentElement.lang = tour.lang || "";
   buildPage();
@@ -169,12 +188,9 @@ function start() {
   });
   state.markers = state.viewer.getPlugin(MarkersPlugin);
   state.plan = new TourPlan(document.getElementById("plan"), tour.nodes, (k) => state.goTo(k));
-  state.markers.addEventListener("select-marker", ({ marker }) => {
-    const spot = marker.data;
-    state.goTo(spot.to, spot.direction);  // arrive facing the way we went
-  });
+  followHotSpotClicks(document.getElementById("viewer"));
   state.viewer.addEventListener("position-updated", () => state.viewChanged());
-  state.goTo(tour.startNode, tour.startDirection);
+  state.goTo(tour.startNode, tour.startDirection).catch(report);
 }
 
 window.tourViewer = state;

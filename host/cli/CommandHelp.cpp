@@ -56,13 +56,15 @@ const std::vector<CommandHelp>& Table() {
          "Renders a scene through the render engine as the host does and writes the image. A\n"
          "panorama camera renders the strip through the strip entry, all rows of it.",
          {{"SCENE.json", "the scene: image, camera, lights, materials, bodies (its keys: the guide)"},
-          {"OUT.png", "the image, PNG; written whole or not at all, never after a failed job"},
+          {"OUT.png", "the image, PNG or JPEG by its extension (.png, .jpg, .jpeg); never one of\n"
+                      "the scene's own files; written whole or not at all, never after a failed job"},
           {"--memory BYTES", "the physical memory the engine is told, 1..9223372036854775807\n"
                              "(default: the machine's); less makes it render in more bands"},
-          {"--rows A-B", "renders rows A..B of the panorama strip through the strip entry, each\n"
-                         "0..32767 and below the panorama's width, A no greater than B (default:\n"
-                         "the whole image); 0-0 only asks the engine to register its visibility\n"
-                         "callback and writes no image"},
+          {"--rows A-B", "renders rows A..B of the panorama strip through the strip entry (the\n"
+                         "strip's rows are the panorama's columns), each 0..32767 and below the\n"
+                         "panorama's width, A no greater than B (default: the whole image); only\n"
+                         "with a panorama camera; 0-0 only asks the engine to register its\n"
+                         "visibility callback and writes no image"},
           {"--visibility", "after the render, calls the engine's visibility callback as the host\n"
                            "does and lists every element: visible, not visible, overdrawn"},
           {"--stats", "prints where the engine's time went, per pass and per kind of work,\n"

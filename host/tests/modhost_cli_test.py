@@ -147,7 +147,7 @@ with tempfile.TemporaryDirectory() as tmp:
          "no panorama camera"),
         ("rows beyond the panorama", ["render", os.path.join(scenes, "panorama.json"), path("x.png"), "--rows", "0-1440"], 1,
          "within 0-1439: the strip's rows are the panorama's columns"),
-        ("usage says columns", ["help"], 0, "--rows A-B (panorama columns)"),
+        ("help says columns", ["help", "render"], 0, "the panorama's columns"),
         ("negative memory", ["render", courtyard, path("x.png"), "--memory", "-5"], 2, "--memory -5: must lie in 1.."),
         ("memory not a number", ["render", courtyard, path("x.png"), "--memory", "abc"], 2, "--memory abc: not a whole"),
         ("20 digits", ["render", courtyard, path("x.png"), "--fail-block", "9" * 20], 2, "--fail-block " + "9" * 20),

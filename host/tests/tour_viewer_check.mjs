@@ -14,7 +14,7 @@
 // or:    node tour_viewer_check.mjs --screenshots TOURDIR PREFIX --node-modules DIR
 // Exits 77 (skipped) without chromium or the viewer's packages.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -229,9 +229,18 @@ async function checkWalk(browser, work) {
   }
   console.log(`${clicked} of ${pageSpots.length} hot spots took the viewer to their node facing the way of travel`);
   await checkTurning(page);
+  checkNoAddresses(out);
   if (network.length) fail(`the page asked the network for ${network.join(", ")}`);
   await page.close();
   return out;
+}
+
+// The folder works offline: no text file in it names a web address (XML namespaces are names).
+function checkNoAddresses(folder) {
+  for (const name of readdirSync(folder).filter((n) => /\.(html|js|css|txt|ivr)$/.test(n))) {
+    const found = readFileSync(path.join(folder, name), "latin1").match(/https?:\/\/(?!www\.w3\.org\/(1999|2000)\/)[^\s"'`)<]+/);
+    if (found) fail(`${name} names ${found[0]}`);
+  }
 }
 
 async function checkTurning(page) {

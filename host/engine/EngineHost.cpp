@@ -76,6 +76,11 @@ void TellEnginePhysicalMemory(uint64_t bytes) {
     SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, bytes ? text.c_str() : nullptr);
 }
 
+void TellEngineThreads(int threads) {
+    std::string text = std::to_string(threads);
+    SetEnvironmentVariableA("DEPTHPAINT_THREADS", threads ? text.c_str() : nullptr);
+}
+
 std::vector<uint8_t> HostImageBuffer::Rgb() const {
     std::vector<uint8_t> rgb;
     rgb.reserve(static_cast<size_t>(m_width) * m_height * 3);

@@ -80,7 +80,7 @@ with tempfile.TemporaryDirectory() as tmp:
     open(path("NoModule.dll"), "wb").write(b"not a module at all\n" * 10)
 
     usage_options = ["--out", "--fail", "--answer", "--fail-block", "--pick", "--select", "--sort", "--hold",
-                     "--memory", "--rows", "--visibility", "--engine", "--module"]
+                     "--memory", "--rows", "--visibility", "--engine", "--module", "--threads", "--quiet"]
     # name, arguments, exit code, texts that must appear
     cases = [
         # No display in the build's prefix: say so instead of waiting for an answer.
@@ -107,6 +107,10 @@ with tempfile.TemporaryDirectory() as tmp:
         ("missing pick", ["command", "Tintport.dll", ral_studio, "--pick", path("none.pal")], 2, "--pick " + path("none.pal")),
         ("hold out of range", ["command", "Tintport.dll", ral_studio, "--hold", "-1"], 2, "--hold -1"),
         ("answer out of range", ["command", "Canopia.dll", mesh_roofs, "--answer", "0"], 2, "--answer 0: must lie in 1..3"),
+        ("no threads", ["render", courtyard, path("x.png"), "--threads", "0"], 2, "--threads 0: must lie in 1..64"),
+        ("too many threads", ["render", courtyard, path("x.png"), "--threads", "65"], 2, "--threads 65: must lie in 1..64"),
+        ("tour threads not a number", ["vrtour", house, path("tour_d"), "--threads", "many"], 2,
+         "--threads many: not a whole"),
         ("memory budget too small", ["render", courtyard, path("x.png"), "--memory", "1000"], 1, "memory budget"),
         ("integer range", ["vrtour", path("narrow.json"), path("narrow")], 1, "1..32767", ),
         ("usage lists every option", [], 2, *usage_options),
@@ -131,11 +135,24 @@ with tempfile.TemporaryDirectory() as tmp:
     ]
     for name, args, code, *texts in cases:
         check(name, run(*args, cwd=tmp), code, *texts)
-    for folder in ("tour_a", "tour_b", "narrow"):
+    for folder in ("tour_a", "tour_b", "tour_d", "narrow"):
         if os.path.exists(path(folder)):
             failures.append(f"a refused tour made its folder {folder}")
     if os.path.exists(path("one.png")) or os.path.exists(path("x.png")):
         failures.append("a refused render wrote an image")
+
+    # Progress on standard error: a line per band, its count taken from the first band's rows;
+    # none with --quiet (a good --threads is taken).
+    code, out, err = run("render", courtyard, path("banded.png"), "--memory", "64000000", cwd=tmp)
+    told = re.search(r"(\d+) bands?, ", out)
+    bands = int(told.group(1)) if told else 0
+    lines = [tuple(map(int, m)) for m in re.findall(r"^band (\d+) of (\d+): rows (\d+)-(\d+), \d+\.\d\d s\r?$", err, re.M)]
+    rows_ok = bool(lines) and lines[0][2] == 0 and lines[-1][3] == 479 and all(
+        b[2] == a[3] + 1 for a, b in zip(lines, lines[1:]))
+    if code != 0 or bands < 2 or [(k, n) for k, n, _, _ in lines] != [(k, bands) for k in range(1, bands + 1)] or not rows_ok:
+        failures.append(f"banded render: exit {code}, {bands} bands told, band lines {lines}\n  stderr {err[-400:]!r}")
+    check("quiet render", run("render", courtyard, path("quiet.png"), "--quiet", "--threads", "1", cwd=tmp), 0,
+          "quiet.png", absent=("band ",))
 
     # String lists on one line each: line ends and tabs escaped.
     code, out, _ = run("info", "Canopia.dll")

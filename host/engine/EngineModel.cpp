@@ -246,9 +246,9 @@ void EngineModel::Project(const Projection& view) {
     bool anyScenePoint = false;
     for (size_t v = 0; v < nv; ++v) {
         const Vec3& model = m_modelVertices[v];
-        m_projected[v] = ToPoint(view.Project(model));
+        const Vec3 e = view.ModelToEye(model);
+        m_projected[v] = ToPoint(view.EyeToProjected(e));  // as Project(model)
         if (!m_usedVertices[v]) continue;  // left behind by the clipping: the engine never meets it
-        Vec3 e = view.ModelToEye(model);
         if ((view.Kind() == ViewKind::Perspective && e.z + view.EyeDistance() <= 1e-9 * view.EyeDistance()) ||
             (view.Kind() == ViewKind::Panorama && e.x * e.x + e.z * e.z <= 1e-18) || !std::isfinite(m_projected[v].x) ||
             !std::isfinite(m_projected[v].y))

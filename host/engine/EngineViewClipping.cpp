@@ -234,12 +234,12 @@ bool ViewLeavesAsIs(const SceneBody& body, const Projection& view, std::vector<V
     case ViewKind::Parallel:
         return true;
     case ViewKind::Perspective: {
+        // Every vertex on the kept side (an unused one too: a stricter test than the clipping's).
         const Plane front = EyePlaneInBody(body, view);
-        for (const std::vector<int>& face : body.faces) {
+        for (const Vec3& v : body.vertices)
+            if (!(front.Value(v) >= 0)) return false;
+        for (const std::vector<int>& face : body.faces)
             if (face.size() < 3) return false;  // the clipping drops it
-            for (int v : face)
-                if (!(front.Value(body.vertices[v]) >= 0)) return false;
-        }
         return true;
     }
     case ViewKind::Panorama:

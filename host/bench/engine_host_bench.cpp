@@ -1,10 +1,17 @@
 // Times the host's fetch and projection operations the way a render pass calls them (element,
 // bounds, polygons, edge references, edges, projected vertices) over models of growing size:
 // the time per call must not grow with the model. Run by hand: host_engine_bench.exe
+// With a scene file it times instead what the host does once per model (reading the model into
+// its records) and per job (laying it out and projecting it for the view), the job's part over
+// a few jobs: host_engine_bench.exe SCENE.json [JOBS]
 #include <windows.h>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include "engine/EngineHost.h"
+#include "engine/EngineSceneFile.h"
 
 namespace {
 
@@ -60,7 +67,29 @@ long long Walk(const EngineHostTable& t, volatile double& sink) {
 
 }  // namespace
 
-int main() {
+int TimeLayout(const char* path, int jobs) {
+    Scene scene;
+    std::string error;
+    if (!ReadSceneFile(path, scene, error)) {
+        std::fprintf(stderr, "host_engine_bench: %s\n", error.c_str());
+        return 1;
+    }
+    double start = Now();
+    auto host = std::make_unique<EngineHost>(scene);
+    const double once = Now() - start;
+    host->BeginImageJob();  // the first job may grow the job's lists
+    start = Now();
+    for (int j = 0; j < jobs; ++j) host->BeginImageJob();
+    const double perJob = (Now() - start) / jobs;
+    std::printf("%s: %d elements, %d polygons\n", path, host->Model().RenderCount(),
+                host->Model().RenderCount() ? host->Model().Element(host->Model().RenderCount())->lastPolygon : 0);
+    std::printf("once per model: %.1f ms; per job (lay-out and projection, mean of %d): %.2f ms\n", once * 1000, jobs,
+                perJob * 1000);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc >= 2) return TimeLayout(argv[1], argc >= 3 ? std::max(1, std::atoi(argv[2])) : 10);
     std::printf("%10s %12s %14s %12s\n", "elements", "polygons", "calls/walk", "ns/call");
     for (int count : {16, 256, 2048}) {
         Scene scene = GridOfSpheres(count);

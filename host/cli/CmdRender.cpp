@@ -8,11 +8,14 @@
 // render and lists what the engine reports per element. --stats prints where the engine's time
 // went (per pass and per kind of work, from the engine's own measurements). --fail SLOT=RESULT makes a slot of
 // the host table answer RESULT without doing its work (RESULT "empty" empties the slot), and
-// --fail-block N refuses the N-th memory block asked for during the render.
+// --fail-block N refuses the N-th memory block asked for during the render. A line per band
+// goes to standard error as the engine finishes it (--quiet: none); --threads N tells the
+// engine how many worker threads to use (1..64).
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 #include "NyRoot.h"
@@ -25,6 +28,7 @@
 #include "ReplacingFile.h"
 #include "cli/CliArguments.h"
 #include "cli/ModHostCommands.h"
+#include "cli/RenderProgress.h"
 
 namespace host {
 
@@ -32,7 +36,7 @@ namespace {
 
 const char kUsage[] =
     "render SCENE.json OUT.png [--memory BYTES] [--rows A-B (panorama columns)] [--visibility] [--stats] [--fail SLOT=RESULT|empty]... "
-    "[--fail-block N] [--engine MODULE.dll]";
+    "[--fail-block N] [--threads N] [--quiet] [--engine MODULE.dll]";
 
 struct SlotFailure {
     int slot;
@@ -42,10 +46,11 @@ struct SlotFailure {
 
 struct RenderOptions {
     std::string scene, output, engine, memory;
-    bool strip = false, visibility = false, stats = false;
+    bool strip = false, visibility = false, stats = false, quiet = false;
     int firstRow = 0, lastRow = -1;
     std::vector<SlotFailure> failures;
     int failBlock = 0;
+    int threads = 0;  // 0: as many as the engine likes
     // Rows 0-0 exactly as given: the request to register the visibility callback only, as
     // against a strip that happens to have one row.
     bool registerOnly = false;
@@ -91,7 +96,8 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
     std::vector<std::string> plain;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool takesValue = a == "--memory" || a == "--rows" || a == "--engine" || a == "--fail" || a == "--fail-block";
+        const bool takesValue = a == "--memory" || a == "--rows" || a == "--engine" || a == "--fail" || a == "--fail-block" ||
+                                a == "--threads";
         if (takesValue && i + 1 >= argc) {
             error = a + " needs a value";
             return false;
@@ -104,6 +110,11 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
             if (!ParseRows(argv[++i], o, error)) return false;
         } else if (a == "--engine") {
             o.engine = ModulePath(argv[++i]);
+        } else if (a == "--threads") {
+            if (!ParseInteger(a, argv[++i], 1, kMaxEngineThreads, n, error)) return false;
+            o.threads = int(n);
+        } else if (a == "--quiet") {
+            o.quiet = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--visibility") {
@@ -134,6 +145,8 @@ int16_t RunJob(EngineHost& host, const EngineModuleSession& engine, RenderOption
     else host.BeginImageJob();
     if (o.lastRow < 0) o.lastRow = host.Image().Height() - 1;
     if (o.failBlock > 0) bmManager::FailNthAllocation(o.failBlock);
+    std::optional<RenderProgress> progress;
+    if (!o.quiet) progress.emplace(host, o.firstRow, o.lastRow);
     int16_t result = o.strip ? RenderStripRows(host, engine, kJobContext, o.firstRow, o.lastRow)
                              : engine.RenderImage(kJobContext, host.ImageHandle());
     bmManager::ClearFailures();
@@ -145,6 +158,7 @@ int16_t RunJob(EngineHost& host, const EngineModuleSession& engine, RenderOption
 bool BudgetWasTooSmall(EngineHost& host, const EngineModuleSession& engine, RenderOptions o) {
     if (o.memory.empty() || o.failBlock || !o.failures.empty()) return false;
     SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, nullptr);
+    o.quiet = true;
     return RunJob(host, engine, o) == 0;
 }
 
@@ -213,6 +227,7 @@ int RunRender(int argc, char** argv) {
         return 1;
     }
     if (!o.memory.empty()) SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, o.memory.c_str());
+    if (o.threads) TellEngineThreads(o.threads);
     EngineHost host(scene);
     for (const SlotFailure& f : o.failures) {  // before the engine copies the table
         if (f.empty) host.EmptySlot(f.slot);

@@ -1,10 +1,11 @@
-// modhost vrtour TOUR.json OUTDIR [--module ENGINE.dll] [--engine RENDER.dll] [--band-rows N]
+// modhost vrtour TOUR.json OUTDIR [--module ENGINE.dll] [--engine RENDER.dll] [--band-rows N] [--threads N]
 // [--fail NODE:SLOT=RESULT]: writes the tour's scene OUTDIR/tour.ivr through the VR engine (by
 // default Panoweave.dll beside modhost.exe) and, when the tour names a model, renders every
 // node's panorama through the render engine (by default Depthpaint.dll) in bands of at most N
 // rows (512), under the names the scene uses, with the page OUTDIR/tour.html that shows them
 // with their hot spots. --fail makes the host table's SLOT answer RESULT while NODE is
-// rendered. The tour and the modules are checked before OUTDIR is made, and a run that fails
+// rendered. --threads N tells the render engine how many worker threads to use (1..64). The
+// tour and the modules are checked before OUTDIR is made, and a run that fails
 // replaces nothing in it.
 #include <windows.h>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <vector>
 #include "cli/CliArguments.h"
 #include "cli/ModHostCommands.h"
+#include "engine/EngineHost.h"
 #include "vr/VrLinks.h"
 #include "vr/VrTourOutputs.h"
 
@@ -21,7 +23,8 @@ namespace host {
 namespace {
 
 const char kUsage[] =
-    "vrtour TOUR.json OUTDIR [--module ENGINE.dll] [--engine RENDER.dll] [--band-rows N] [--fail NODE:SLOT=RESULT]";
+    "vrtour TOUR.json OUTDIR [--module ENGINE.dll] [--engine RENDER.dll] [--band-rows N] [--threads N] "
+    "[--fail NODE:SLOT=RESULT]";
 
 // NODE:SLOT=RESULT
 bool ParseNodeFailure(const std::string& text, PanoramaOptions& o, std::string& error) {
@@ -51,7 +54,7 @@ bool ParseOptions(int argc, char** argv, TourOutputOptions& o, std::vector<std::
     }
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool takesValue = a == "--module" || a == "--engine" || a == "--band-rows" || a == "--fail";
+        const bool takesValue = a == "--module" || a == "--engine" || a == "--band-rows" || a == "--fail" || a == "--threads";
         if (takesValue && i + 1 >= argc) {
             error = a + " needs a value";
             return false;
@@ -64,6 +67,9 @@ bool ParseOptions(int argc, char** argv, TourOutputOptions& o, std::vector<std::
         } else if (a == "--band-rows") {
             if (!ParseInteger(a, argv[++i], 2, 32767, n, error)) return false;
             o.panorama.bandRows = int(n);
+        } else if (a == "--threads") {  // before the render engine is loaded
+            if (!ParseInteger(a, argv[++i], 1, kMaxEngineThreads, n, error)) return false;
+            TellEngineThreads(int(n));
         } else if (a == "--fail") {
             if (!ParseNodeFailure(argv[++i], o.panorama, error)) return false;
         } else if (!TakePlainArgument(a, plain, error)) {

@@ -51,7 +51,8 @@ const std::vector<CommandHelp>& Table() {
          "host/README.md",
          {}},
         {"render",
-         "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--stats]",
+         "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--stats] [--threads N]\n"
+         "       [--quiet]",
          "renders a scene through the render engine into an image",
          "Renders a scene through the render engine as the host does and writes the image. A\n"
          "panorama camera renders the strip through the strip entry, all rows of it.",
@@ -68,7 +69,11 @@ const std::vector<CommandHelp>& Table() {
           {"--visibility", "after the render, calls the engine's visibility callback as the host\n"
                            "does and lists every element: visible, not visible, overdrawn"},
           {"--stats", "prints where the engine's time went, per pass and per kind of work,\n"
-                      "from the engine's own measurements"}},
+                      "from the engine's own measurements"},
+          {"--threads N", "the render engine's worker threads, 1..64 (default: as many as the\n"
+                          "machine has processors); 1 is the plain single-threaded path"},
+          {"--quiet", "prints no line per band on standard error (default: band k of n, its\n"
+                      "rows and the time so far; a bar that redraws on a terminal)"}},
          "0 written, 1 failed (no image written), 2 bad arguments",
          "zbuffer/README.md (the scene file with every key, the engine's messages)",
          {{"--fail SLOT=RESULT|empty", "the host table's SLOT (0..106) answers RESULT, a 32-bit number,\n"
@@ -77,7 +82,7 @@ const std::vector<CommandHelp>& Table() {
                              "render"},
           {"--engine MODULE.dll", "another render engine (default: Depthpaint.dll beside modhost.exe)"}}},
         {"vrtour",
-         "vrtour TOUR.json OUTDIR [--band-rows N]",
+         "vrtour TOUR.json OUTDIR [--band-rows N] [--threads N]",
          "writes a VR tour: its scene, its panoramas and a page that shows them",
          "Writes the tour's scene OUTDIR/tour.ivr through the VR engine and, when the tour names a\n"
          "model, renders every node's panorama and the page OUTDIR/tour.html that shows them with\n"
@@ -86,7 +91,9 @@ const std::vector<CommandHelp>& Table() {
          {{"TOUR.json", "the tour: nodes, links, panorama size, the model (its keys: the guide)"},
           {"OUTDIR", "the folder written into, made when missing"},
           {"--band-rows N", "renders each panorama in bands of at most N rows, 2..32767\n"
-                            "(default 512)"}},
+                            "(default 512)"},
+          {"--threads N", "the render engine's worker threads, 1..64 (default: as many as the\n"
+                          "machine has processors)"}},
          "0 written, 1 failed (nothing in OUTDIR written or replaced), 2 bad arguments",
          "vrscene/README.md (the tour file with every key, the scene and page it writes)",
          {{"--module ENGINE.dll", "another VR engine (default: Panoweave.dll beside modhost.exe)"},

@@ -60,10 +60,8 @@ void HostImageBuffer::FillBackground(Vec3 top, Vec3 bottom) {
     for (int y = 0; y < m_height; ++y) {
         double t = m_height > 1 ? static_cast<double>(y) / (m_height - 1) : 0;
         Vec3 c = top * (1 - t) + bottom * t;
-        for (int x = 0; x < m_width; ++x) {
-            uint8_t* p = Pixel(x, y);
-            p[0] = 0, p[1] = Byte(c.x), p[2] = Byte(c.y), p[3] = Byte(c.z);
-        }
+        const uint8_t pixel[4] = {0, Byte(c.x), Byte(c.y), Byte(c.z)};  // one colour per row
+        for (int x = 0; x < m_width; ++x) std::memcpy(Pixel(x, y), pixel, 4);
     }
 }
 
@@ -75,6 +73,11 @@ bool HostImageBuffer::GuardIntact() const {
 void TellEnginePhysicalMemory(uint64_t bytes) {
     std::string text = std::to_string(bytes);
     SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, bytes ? text.c_str() : nullptr);
+}
+
+void TellEngineThreads(int threads) {
+    std::string text = std::to_string(threads);
+    SetEnvironmentVariableA("DEPTHPAINT_THREADS", threads ? text.c_str() : nullptr);
 }
 
 std::vector<uint8_t> HostImageBuffer::Rgb() const {
@@ -161,14 +164,14 @@ void EngineHost::UseImage(HostImageBuffer image) {
 
 void EngineHost::BeginJob(const Projection& view, bool strip) {
     m_imagePointer = m_image.Header();
-    if (strip) {  // the strip's first column is the panorama's top row
-        for (int y = 0; y < m_image.Height(); ++y)
-            for (int x = 0; x < m_image.Width(); ++x) {
-                double t = m_image.Width() > 1 ? static_cast<double>(x) / (m_image.Width() - 1) : 0;
-                Vec3 c = m_scene.backgroundTop * (1 - t) + m_scene.backgroundBottom * t;
-                uint8_t* p = m_image.Pixel(x, y);
-                p[0] = 0, p[1] = Byte(c.x), p[2] = Byte(c.y), p[3] = Byte(c.z);
-            }
+    if (strip) {  // the strip's first column is the panorama's top row: every row alike
+        for (int x = 0; x < m_image.Width(); ++x) {
+            double t = m_image.Width() > 1 ? static_cast<double>(x) / (m_image.Width() - 1) : 0;
+            Vec3 c = m_scene.backgroundTop * (1 - t) + m_scene.backgroundBottom * t;
+            uint8_t* p = m_image.Pixel(x, 0);
+            p[0] = 0, p[1] = Byte(c.x), p[2] = Byte(c.y), p[3] = Byte(c.z);
+        }
+        for (int y = 1; y < m_image.Height(); ++y) std::memcpy(m_image.Pixel(0, y), m_image.Pixel(0, 0), 4 * m_image.Width());
     } else {
         m_image.FillBackground(m_scene.backgroundTop, m_scene.backgroundBottom);
     }
@@ -178,6 +181,7 @@ void EngineHost::BeginJob(const Projection& view, bool strip) {
     m_calls.fill(0);
     m_currentElement = 0;
     UseView(view);
+    m_reports.reserve(m_model.RenderCount());  // a report per element, none growing the list
 }
 
 void EngineHost::FailSlot(int slot, int32_t result, int32_t skip) {

@@ -79,6 +79,11 @@ struct HostRecordEdits {
 // Sets the physical memory the engine is told (ENGINE_PHYSICAL_MEMORY); 0 removes the figure.
 void TellEnginePhysicalMemory(uint64_t bytes);
 
+// Sets the number of worker threads the render engine is told (DEPTHPAINT_THREADS), before the
+// engine is loaded; 0 removes the figure (the engine then uses every processor).
+constexpr int kMaxEngineThreads = 64;
+void TellEngineThreads(int threads);
+
 struct VisibilityReport {
     int element;
     bool visible, overdrawn;
@@ -151,7 +156,10 @@ public:
     void OnRowsDone(int32_t context, const RowsRect& rows) {
         m_rowsDone.push_back(rows);
         m_rowsDoneContexts.push_back(context);
+        if (m_rowsWatcher) m_rowsWatcher(rows);
     }
+    // Told of every RowsDone as the engine calls it (empty: nobody).
+    void WatchRowsDone(std::function<void(const RowsRect&)> watcher) { m_rowsWatcher = std::move(watcher); }
     int32_t OnRegisterCallback(int32_t lightCount, VisibilityCallback cb);
     void OnCountLights(int32_t method) { m_lightMethod = method; }
     void OnQueryShadowBodies();
@@ -187,6 +195,7 @@ private:
     std::vector<bool> m_textureFailed;  // by texture: its pixels could not be made
     std::vector<RowsRect> m_rowsDone;
     std::vector<int32_t> m_rowsDoneContexts;
+    std::function<void(const RowsRect&)> m_rowsWatcher;
     std::vector<VisibilityReport> m_reports;
     VisibilityCallback m_callback = nullptr;
     int m_callbackLights = 0;

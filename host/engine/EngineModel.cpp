@@ -1,4 +1,5 @@
-// Lay-out of the scene into the host's record lists, and the per-job projection.
+// Lay-out of the scene into the host's record lists (once per model, again only for a view that
+// mends a body), and the per-job projection.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -60,8 +61,14 @@ std::vector<Vec3> ModelVertices(const SceneBody& body) {
 
 EngineModel::EngineModel(const Scene& scene) : m_scene(scene) {
     for (const SceneBody& body : scene.bodies) AddBody(body, kOrdinaryElementType, static_cast<int16_t>(body.material));
+    CountScene();
+    m_sceneAsRead = true;
+}
+
+void EngineModel::CountScene() {
     m_sceneElements = static_cast<int>(m_elements.size());
     m_sceneVertices = m_vertices.size();
+    m_sceneCounts = {m_polygons.size(), m_edgeRefs.size(), m_edges.size()};
 }
 
 void EngineModel::AddBody(const SceneBody& body, int16_t typeCode, int16_t materialOrLight) {
@@ -81,10 +88,7 @@ void EngineModel::AddBody(const SceneBody& body, int16_t typeCode, int16_t mater
         r.mappingKind = kMappingVertices;
         for (int i = 0; i < 3; ++i) r.mappingVertex[i] = body.mapping[i];
     }
-    for (const Vec3& v : body.vertices) {
-        m_vertices.push_back(ToPoint(v));
-        m_vertexElement.push_back(element);
-    }
+    for (const Vec3& v : body.vertices) m_vertices.push_back(ToPoint(v));
     std::map<std::pair<int, int>, int> edgeNumbers;  // (begin, end) in the element -> edge number
     int edgeRefNumber = 0, normalNumber = 0;
     for (const std::vector<int>& face : body.faces) {
@@ -124,6 +128,36 @@ void EngineModel::AddBody(const SceneBody& body, int16_t typeCode, int16_t mater
     r.lastVertex = static_cast<int32_t>(m_vertices.size());
     m_elements.push_back(r);
     m_transforms.push_back(body.hasTransform ? MakeTransform(body) : ElementTransform{});
+    AddProjectionData(element);
+}
+
+// What the projection of the element's polygons needs and no view changes.
+void EngineModel::AddProjectionData(int element) {
+    const ElementRecord& r = m_elements[element - 1];
+    const ElementTransform* t = Transform(element);
+    for (int v = r.firstVertex; v <= r.lastVertex; ++v) {
+        Vec3 p = ToVec(m_vertices[v - 1]);
+        m_modelVertices.push_back(t ? ApplyTransform(*t, p) : p);
+        m_usedVertices.push_back(0);
+    }
+    for (int p = r.firstPolygon; p <= r.lastPolygon; ++p) {
+        const PolygonRecord& poly = m_polygons[p - 1];
+        m_loop.clear();
+        m_loopIndices.clear();
+        for (int j = poly.firstEdgeRef; j <= poly.lastEdgeRef; ++j) {
+            int ref = m_edgeRefs[r.edgeRefOffset + j - 1];
+            const EdgeRecord& edge = m_edges[r.firstEdge + std::abs(ref) - 2];
+            m_usedVertices[r.firstVertex + edge.beginVertex - 2] = m_usedVertices[r.firstVertex + edge.endVertex - 2] = 1;
+            int v = (ref > 0 ? edge.beginVertex : edge.endVertex) + r.firstVertex - 1;
+            m_refVertices.push_back(v - 1);
+            m_loopIndices.push_back(static_cast<int>(m_loop.size()));
+            m_loop.push_back(m_modelVertices[v - 1]);
+        }
+        Vec3 centroid;
+        for (const Vec3& q : m_loop) centroid = centroid + q * (1.0 / m_loop.size());
+        m_polygonCentres.push_back(centroid);
+        m_polygonNormals.push_back(FaceNormal(m_loop, m_loopIndices));
+    }
 }
 
 const ElementTransform* EngineModel::Transform(int e) const {
@@ -138,19 +172,59 @@ void EngineModel::Clear() {
     m_edgeRefs.clear();
     m_edges.clear();
     m_vertices.clear();
-    m_vertexElement.clear();
     m_normals.clear();
+    m_modelVertices.clear();
+    m_usedVertices.clear();
+    m_refVertices.clear();
+    m_polygonCentres.clear();
+    m_polygonNormals.clear();
 }
 
-// The model is laid out anew for every job: what the view can't show as it stands is mended
-// first (BodyForView), and the shadow bodies of this view come after the scene's elements.
-void EngineModel::PrepareJob(const Projection& view, bool sunBodies, bool lightBodies) {
-    Clear();
-    int surrounding = 0;
+// Drops what the last job appended after the scene's elements (its shadow bodies).
+void EngineModel::KeepSceneOnly() {
+    const size_t polygons = m_sceneCounts.polygons, refs = m_sceneCounts.edgeRefs;
+    m_elements.resize(m_sceneElements);
+    m_transforms.resize(m_sceneElements);
+    m_polygons.resize(polygons);
+    m_normals.resize(polygons);
+    m_polygonCentres.resize(polygons);
+    m_polygonNormals.resize(polygons);
+    m_edgeRefs.resize(refs);
+    m_refVertices.resize(refs);
+    m_edges.resize(m_sceneCounts.edges);
+    m_vertices.resize(m_sceneVertices);
+    m_modelVertices.resize(m_sceneVertices);
+    m_usedVertices.resize(m_sceneVertices);
+}
+
+// The scene's elements as this view can show them: the records as read when the view leaves
+// every body as it stands (the usual case), else laid out anew from the mended bodies.
+void EngineModel::LayOutScene(const Projection& view, int& surrounding) {
+    bool asRead = true;
     for (const SceneBody& body : m_scene.bodies)
-        AddBody(BodyForView(body, view, &surrounding), kOrdinaryElementType, static_cast<int16_t>(body.material));
-    m_sceneElements = static_cast<int>(m_elements.size());
-    m_sceneVertices = m_vertices.size();
+        if (!ViewLeavesAsIs(body, view, m_eyeScratch)) {
+            asRead = false;
+            break;
+        }
+    if (asRead && m_sceneAsRead) {
+        KeepSceneOnly();
+        return;
+    }
+    Clear();
+    for (const SceneBody& body : m_scene.bodies) {
+        const int16_t material = static_cast<int16_t>(body.material);
+        if (asRead) AddBody(body, kOrdinaryElementType, material);
+        else AddBody(BodyForView(body, view, &surrounding), kOrdinaryElementType, material);
+    }
+    CountScene();
+    m_sceneAsRead = asRead;
+}
+
+// The model for one job: the scene's elements as the view can show them, the shadow bodies of
+// this view after them, then the projection.
+void EngineModel::PrepareJob(const Projection& view, bool sunBodies, bool lightBodies) {
+    int surrounding = 0;
+    LayOutScene(view, surrounding);
     auto add = [&](int light) {
         for (const SceneBody& b : BuildShadowBodies(m_scene, view, light))
             AddBody(BodyForView(b, view, nullptr), kElementShadowBody, static_cast<int16_t>(light));
@@ -162,38 +236,19 @@ void EngineModel::PrepareJob(const Projection& view, bool sunBodies, bool lightB
     m_acrossSeam = surrounding;
 }
 
-std::vector<bool> EngineModel::UsedVertices() const {
-    std::vector<bool> used(m_vertices.size(), false);
-    for (const ElementRecord& r : m_elements)
-        for (int p = r.firstPolygon; p <= r.lastPolygon; ++p)
-            for (int j = m_polygons[p - 1].firstEdgeRef; j <= m_polygons[p - 1].lastEdgeRef; ++j) {
-                const EdgeRecord& edge = m_edges[r.firstEdge + std::abs(m_edgeRefs[r.edgeRefOffset + j - 1]) - 2];
-                used[r.firstVertex + edge.beginVertex - 2] = used[r.firstVertex + edge.endVertex - 2] = true;
-            }
-    return used;
-}
-
-Vec3 EngineModel::ModelVertex(int v) const {
-    const ElementTransform* t = Transform(m_vertexElement[v - 1]);
-    Vec3 p = ToVec(m_vertices[v - 1]);
-    return t ? ApplyTransform(*t, p) : p;
-}
-
 void EngineModel::Project(const Projection& view) {
     const size_t nv = m_vertices.size();
     m_projected.resize(nv);
-    std::vector<Vec3> model(nv);
     m_depths = {DBL_MAX, -DBL_MAX};
     m_farthest = 0;
     m_unprojectable = m_acrossSeam = 0;
     Vec3 eye = view.EyePoint();
-    const std::vector<bool> used = UsedVertices();
     bool anyScenePoint = false;
     for (size_t v = 0; v < nv; ++v) {
-        model[v] = ModelVertex(static_cast<int>(v) + 1);
-        m_projected[v] = ToPoint(view.Project(model[v]));
-        if (!used[v]) continue;  // left behind by the clipping: the engine never meets it
-        Vec3 e = view.ModelToEye(model[v]);
+        const Vec3& model = m_modelVertices[v];
+        const Vec3 e = view.ModelToEye(model);
+        m_projected[v] = ToPoint(view.EyeToProjected(e));  // as Project(model)
+        if (!m_usedVertices[v]) continue;  // left behind by the clipping: the engine never meets it
         if ((view.Kind() == ViewKind::Perspective && e.z + view.EyeDistance() <= 1e-9 * view.EyeDistance()) ||
             (view.Kind() == ViewKind::Panorama && e.x * e.x + e.z * e.z <= 1e-18) || !std::isfinite(m_projected[v].x) ||
             !std::isfinite(m_projected[v].y))
@@ -202,7 +257,7 @@ void EngineModel::Project(const Projection& view) {
             anyScenePoint = true;
             m_depths.farDepth = std::min(m_depths.farDepth, m_projected[v].z);
             m_depths.nearDepth = std::max(m_depths.nearDepth, m_projected[v].z);
-            m_farthest = std::max(m_farthest, Length(model[v] - eye));
+            m_farthest = std::max(m_farthest, Length(model - eye));
         }
     }
     if (!anyScenePoint) m_depths = {0, 0};
@@ -213,7 +268,7 @@ void EngineModel::Project(const Projection& view) {
         ElementBounds& eb = m_elementBounds[e];
         Box box;
         for (int v = r.firstVertex; v <= r.lastVertex; ++v)
-            if (used[v - 1]) box.Add(m_projected[v - 1]);
+            if (m_usedVertices[v - 1]) box.Add(m_projected[v - 1]);
         eb.x0 = static_cast<float>(box.x0), eb.y0 = static_cast<float>(box.y0);
         eb.x1 = static_cast<float>(box.x1), eb.y1 = static_cast<float>(box.y1);
         eb.polygonOffset = kPolygonIdOffset;
@@ -221,22 +276,12 @@ void EngineModel::Project(const Projection& view) {
         for (int p = r.firstPolygon; p <= r.lastPolygon; ++p) {
             const PolygonRecord& poly = m_polygons[p - 1];
             Box pbox;
-            std::vector<Vec3> loop;
-            std::vector<int> face;
-            for (int j = poly.firstEdgeRef; j <= poly.lastEdgeRef; ++j) {
-                int ref = m_edgeRefs[r.edgeRefOffset + j - 1];
-                const EdgeRecord& edge = m_edges[r.firstEdge + std::abs(ref) - 2];
-                int v = (ref > 0 ? edge.beginVertex : edge.endVertex) + eb.vertexOffset;
-                pbox.Add(m_projected[v - 1]);
-                face.push_back(static_cast<int>(loop.size()));
-                loop.push_back(model[v - 1]);
-            }
+            for (int j = poly.firstEdgeRef; j <= poly.lastEdgeRef; ++j)
+                pbox.Add(m_projected[m_refVertices[r.edgeRefOffset + j - 1]]);
             PolygonBounds& pb = m_polygonBounds[p - 1];
             pb.x0 = static_cast<float>(pbox.x0), pb.y0 = static_cast<float>(pbox.y0);
             pb.x1 = static_cast<float>(pbox.x1), pb.y1 = static_cast<float>(pbox.y1);
-            Vec3 centroid;
-            for (const Vec3& q : loop) centroid = centroid + q * (1.0 / loop.size());
-            if (view.FacesAway(centroid, FaceNormal(loop, face))) pb.flags |= kPolygonFacesAway;
+            if (view.FacesAway(m_polygonCentres[p - 1], m_polygonNormals[p - 1])) pb.flags |= kPolygonFacesAway;
         }
     }
 }

@@ -1,8 +1,15 @@
 // The scene laid out the way the host serves it to the render engine: flat, 1-based lists of
-// element, polygon, edge-reference, edge, vertex and normal records, laid out for every job
-// from the scene as the job's view can show it, then the shadow bodies, projected vertices and
-// projected bounds for that view. Every lookup is an index into a list: constant time, no
-// allocation.
+// element, polygon, edge-reference, edge, vertex and normal records. Every lookup is an index
+// into a list: constant time, no allocation.
+//
+// Once per model (when it is read) the scene's bodies become records, and beside them what the
+// projection needs and no view changes: each vertex in model coordinates, whether a polygon
+// uses it, the vertex each edge reference starts from, each polygon's centre and normal. Per
+// job the host checks whether the view leaves every body as it is (nothing in front of a
+// perspective eye to clip, nothing across a panorama's seam or axis to split); if so the
+// scene's records stay as they are, else they are laid out anew from the bodies the view can
+// show. Then the shadow bodies of the view are appended, and the vertices and bounds
+// projected: one pass over flat lists, allocating nothing once the lists have grown.
 //
 // Numbering choices the engine must follow (EngineSceneRecords.h): edge references and edge
 // vertices are numbered within their element; polygon ids are polygon numbers plus
@@ -57,12 +64,23 @@ private:
         return n >= 1 && n <= static_cast<int>(list.size()) ? &list[n - 1] : nullptr;
     }
     void AddBody(const SceneBody& body, int16_t typeCode, int16_t materialOrLight);
+    void AddProjectionData(int element);
+    void LayOutScene(const Projection& view, int& surrounding);
+    void KeepSceneOnly();
+    void CountScene();
     void Clear();
-    std::vector<bool> UsedVertices() const;  // by the polygons, 0-based
     void Project(const Projection& view);
-    Vec3 ModelVertex(int v) const;  // global vertex number, through its element's transform
 
     const Scene& m_scene;
+    bool m_sceneAsRead = false;                  // the scene's records are the bodies as they stand
+    // Beside the records, for the projection (0-based, global).
+    std::vector<Vec3> m_modelVertices;           // through the element's transform
+    std::vector<uint8_t> m_usedVertices;         // by a polygon of its element
+    std::vector<int32_t> m_refVertices;          // the vertex each edge reference starts from
+    std::vector<Vec3> m_polygonCentres, m_polygonNormals;  // model coordinates, for facing
+    std::vector<Vec3> m_loop;                    // scratch: one polygon's vertices
+    std::vector<int> m_loopIndices;              // scratch: 0..n-1
+    std::vector<Vec3> m_eyeScratch;              // scratch of the view checks
     std::vector<ElementRecord> m_elements;
     std::vector<ElementTransform> m_transforms;  // one per element, used when hasTransform > 0
     std::vector<PolygonRecord> m_polygons;
@@ -70,9 +88,11 @@ private:
     std::vector<EdgeRecord> m_edges;
     std::vector<Point3D> m_vertices;
     std::vector<Point3D> m_normals;
-    std::vector<int> m_vertexElement;            // element of each vertex
     int m_sceneElements = 0;
     size_t m_sceneVertices = 0;                  // vertices before the shadow bodies
+    struct {
+        size_t polygons, edgeRefs, edges;
+    } m_sceneCounts{};                           // the scene's records before the shadow bodies
     std::vector<Point3D> m_projected;
     std::vector<ElementBounds> m_elementBounds;
     std::vector<PolygonBounds> m_polygonBounds;
@@ -93,6 +113,10 @@ std::vector<SceneBody> BuildShadowBodies(const Scene& scene, const Projection& v
 // (EngineViewClipping.cpp). Faces round the axis that could not be mended would be added to
 // *surroundingFaces.
 SceneBody BodyForView(const SceneBody& body, const Projection& view, int* surroundingFaces);
+
+// True when BodyForView would hand back `body` unchanged (so its records can be served as they
+// stand); `eye` is scratch.
+bool ViewLeavesAsIs(const SceneBody& body, const Projection& view, std::vector<Vec3>& eye);
 
 // Model coordinates of a body's vertices (through its transform).
 std::vector<Vec3> ModelVertices(const SceneBody& body);

@@ -134,10 +134,17 @@ bool MeetsAxis(const std::vector<Vec3>& eye, const std::vector<int>& face, doubl
     return false;
 }
 
-void ClipToEyePlane(SceneBody& body, const Projection& view) {
+// The side of a perspective view's eye plane that is kept, in the body's own coordinates. Not
+// inlined: the clipping and the check whether it changes anything must see the same rounded
+// plane (x87 code may keep an inlined result in wider registers).
+__attribute__((noinline)) Plane EyePlaneInBody(const SceneBody& body, const Projection& view) {
     const double margin = 1e-3 * view.EyeDistance();
     Plane front = PlaneOf([&](Vec3 p) { return view.ModelToEye(p).z + view.EyeDistance() - margin; });
-    FaceClipper clipper(body, InBody(body, front), 0);
+    return InBody(body, front);
+}
+
+void ClipToEyePlane(SceneBody& body, const Projection& view) {
+    FaceClipper clipper(body, EyePlaneInBody(body, view), 0);
     std::vector<std::vector<int>> faces;
     for (const std::vector<int>& face : body.faces) {
         std::vector<int> kept = clipper.Clip(face);
@@ -177,6 +184,17 @@ private:
     FaceClipper m_right, m_left, m_stripLeft, m_stripRight, m_behind, m_front;
 };
 
+// The panorama's seam split and axis cut leave a face as it is when this is false.
+bool SplitsAtSeam(const std::vector<Vec3>& eye, const std::vector<int>& face, const Projection& view) {
+    const double nudge = 1e-7, square = 1e-4 * view.EyeDistance();
+    return std::fabs(TurnsAboutAxis(eye, face)) > 0.5 || MeetsAxis(eye, face, square) || ReachesSeam(eye, face, nudge);
+}
+
+void EyeVertices(const SceneBody& body, const Projection& view, std::vector<Vec3>& eye) {
+    eye.clear();
+    for (const Vec3& v : ModelVertices(body)) eye.push_back(view.ModelToEye(v));
+}
+
 // Returns the faces that surround the axis and could not be mended (none, as it stands).
 int SplitAtSeam(SceneBody& body, const Projection& view) {
     const double nudge = 1e-7;
@@ -185,7 +203,7 @@ int SplitAtSeam(SceneBody& body, const Projection& view) {
     const double square = 1e-4 * view.EyeDistance();
     AxisCutter axis(body, view, square);
     std::vector<Vec3> eye;
-    for (const Vec3& v : ModelVertices(body)) eye.push_back(view.ModelToEye(v));
+    EyeVertices(body, view, eye);
     std::vector<std::vector<int>> faces;
     auto keep = [&faces](std::vector<int> piece) {
         if (!piece.empty()) faces.push_back(std::move(piece));
@@ -210,6 +228,28 @@ int SplitAtSeam(SceneBody& body, const Projection& view) {
 }
 
 }  // namespace
+
+bool ViewLeavesAsIs(const SceneBody& body, const Projection& view, std::vector<Vec3>& eye) {
+    switch (view.Kind()) {
+    case ViewKind::Parallel:
+        return true;
+    case ViewKind::Perspective: {
+        // Every vertex on the kept side (an unused one too: a stricter test than the clipping's).
+        const Plane front = EyePlaneInBody(body, view);
+        for (const Vec3& v : body.vertices)
+            if (!(front.Value(v) >= 0)) return false;
+        for (const std::vector<int>& face : body.faces)
+            if (face.size() < 3) return false;  // the clipping drops it
+        return true;
+    }
+    case ViewKind::Panorama:
+        EyeVertices(body, view, eye);
+        for (const std::vector<int>& face : body.faces)
+            if (SplitsAtSeam(eye, face, view)) return false;
+        return true;
+    }
+    return false;
+}
 
 SceneBody BodyForView(const SceneBody& body, const Projection& view, int* surroundingFaces) {
     SceneBody out = body;

@@ -270,6 +270,84 @@ TEST(EngineModel, MendsWhatTheViewCannotShow) {
     }
 }
 
+// Every record the model serves for a job, and its depths, as bytes.
+template <class T> void AppendBytes(std::string& out, const T* record) {
+    ASSERT_NE(nullptr, record);
+    out.append(reinterpret_cast<const char*>(record), sizeof(T));
+}
+
+std::string Served(const EngineModel& m) {
+    std::string out;
+    for (int e = 1; e <= m.RenderCount(); ++e) {
+        const ElementRecord& r = *m.Element(e);
+        AppendBytes(out, &r);
+        AppendBytes(out, m.Bounds(e));
+        if (r.hasTransform > 0) AppendBytes(out, m.Transform(e));
+        for (int p = r.firstPolygon; p <= r.lastPolygon; ++p) {
+            const PolygonRecord& poly = *m.Polygon(p);
+            AppendBytes(out, &poly);
+            AppendBytes(out, m.PolygonBoundsOf(p + EngineModel::kPolygonIdOffset));
+            AppendBytes(out, m.Normal(r.firstNormal + std::abs(poly.normalRef) - 1));
+            for (int j = poly.firstEdgeRef; j <= poly.lastEdgeRef; ++j) AppendBytes(out, m.EdgeRef(r.edgeRefOffset + j));
+        }
+        for (int i = r.firstEdge; i <= r.lastEdge; ++i) AppendBytes(out, m.Edge(i));
+        for (int v = r.firstVertex; v <= r.lastVertex; ++v) {
+            AppendBytes(out, m.Vertex(v));
+            AppendBytes(out, m.Projected(v));
+        }
+    }
+    const DepthRange depths = m.Depths();
+    AppendBytes(out, &depths);
+    return out;
+}
+
+// The model is read once and laid out again only for a view that mends a body: whatever the
+// views of the jobs before, a job serves exactly what a model read afresh serves for its view
+// (the records as read, or mended, and the shadow bodies of this view only).
+TEST(EngineModel, JobServesWhatAFreshModelServesWhateverCameBefore) {
+    Scene scene = BoxOnGround();
+    scene.settings.perLightShadows = true;
+    SceneLight lamp;
+    lamp.position = {-3, -2, 6};
+    scene.lights.push_back(lamp);
+    SceneCamera outside = scene.camera, inside = scene.camera, above = CameraOf(ViewKind::Parallel),
+                round = CameraOf(ViewKind::Panorama);
+    inside.eye = {0.5, 0.2, 2};  // in the box: its faces, and the ground behind, are clipped
+    inside.target = {0.5, 5, 2};
+    round.eye = {5, 5, 2};       // the ground surrounds the panorama's axis
+    struct Job {
+        const char* name;
+        SceneCamera camera;
+        bool sun, lights;
+        int mended;  // bit e: the view mends element e (it gains vertices)
+    } const jobs[] = {
+        {"outside", outside, false, false, 0},
+        {"outside, shadows", outside, true, true, 0},
+        {"inside, clipped", inside, true, false, 1 << 1 | 1 << 2},
+        {"outside after the clipping", outside, false, true, 0},
+        {"parallel", above, true, true, 0},
+        {"panorama, cut", round, false, false, 1 << 1},
+        {"outside after the cut", outside, true, false, 0},
+        {"outside again", outside, false, false, 0},
+    };
+    EngineModel model(scene);
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.name);
+        const Projection view(job.camera, scene.width, scene.height);
+        model.PrepareJob(view, job.sun, job.lights);
+        EngineModel fresh(scene);
+        fresh.PrepareJob(view, job.sun, job.lights);
+        EXPECT_EQ(fresh.RenderCount(), model.RenderCount());
+        EXPECT_EQ(fresh.ShadowBodyCount(), model.ShadowBodyCount());
+        EXPECT_TRUE(Served(fresh) == Served(model)) << "the records differ from a fresh model's";
+        for (int e = 1; e <= model.SelectableCount(); ++e) {
+            const ElementRecord& r = *model.Element(e);
+            const size_t asRead = scene.bodies[e - 1].vertices.size();
+            EXPECT_EQ((job.mended >> e & 1) != 0, static_cast<size_t>(r.lastVertex - r.firstVertex + 1) > asRead) << "element " << e;
+        }
+    }
+}
+
 // Faces that reach the strip's ends (the half-plane behind the eye) with a vertex or an edge on
 // it, without crossing: such a vertex has no side of its own, and projected at the other end
 // it would make its face wrap round the strip. The first eyes look along +y, so the ends lie

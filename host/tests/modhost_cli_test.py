@@ -108,7 +108,7 @@ with tempfile.TemporaryDirectory() as tmp:
     inputs = {name: open(path(name), "rb").read() for name in ("mist.json", "tiles.png")}
 
     usage_options = ["--out", "--fail", "--answer", "--fail-block", "--pick", "--select", "--sort", "--hold",
-                     "--memory", "--rows", "--visibility", "--engine", "--module"]
+                     "--memory", "--rows", "--visibility", "--engine", "--module", "--threads", "--quiet"]
     # name, arguments, exit code, texts that must appear
     cases = [
         # No display in the build's prefix: say so instead of waiting for an answer.
@@ -156,6 +156,10 @@ with tempfile.TemporaryDirectory() as tmp:
         ("missing pick", ["command", "Tintport.dll", ral_studio, "--pick", path("none.pal")], 2, "--pick " + path("none.pal")),
         ("hold out of range", ["command", "Tintport.dll", ral_studio, "--hold", "-1"], 2, "--hold -1"),
         ("answer out of range", ["command", "Canopia.dll", mesh_roofs, "--answer", "0"], 2, "--answer 0: must lie in 1..3"),
+        ("no threads", ["render", courtyard, path("x.png"), "--threads", "0"], 2, "--threads 0: must lie in 1..64"),
+        ("too many threads", ["render", courtyard, path("x.png"), "--threads", "65"], 2, "--threads 65: must lie in 1..64"),
+        ("tour threads not a number", ["vrtour", house, path("tour_d"), "--threads", "many"], 2,
+         "--threads many: not a whole"),
         ("memory budget too small", ["render", courtyard, path("x.png"), "--memory", "1000"], 1, "memory budget"),
         # The image is written by its name's extension, never over the scene it is drawn from.
         ("output is the scene", ["render", path("mist.json"), path("mist.json")], 2, "must end in .png"),
@@ -209,7 +213,7 @@ with tempfile.TemporaryDirectory() as tmp:
             failures.append(f"a command that failed wrote its --out refused_{n}.json")
     if not os.path.exists(path("written.json")):
         failures.append("a command that succeeded did not write its --out")
-    for folder in ("tour_a", "tour_b", "narrow"):
+    for folder in ("tour_a", "tour_b", "tour_d", "narrow"):
         if os.path.exists(path(folder)):
             failures.append(f"a refused tour made its folder {folder}")
     if os.path.exists(path("one.png")) or os.path.exists(path("x.png")):
@@ -221,6 +225,19 @@ with tempfile.TemporaryDirectory() as tmp:
         failures.append("a render wrote an image under a name that is no image's")
     if open(path("mist.jpg"), "rb").read(3) != b"\xff\xd8\xff":
         failures.append("mist.jpg holds no JPEG data")
+
+    # Progress on standard error: a line per band, its count taken from the first band's rows;
+    # none with --quiet (a good --threads is taken).
+    code, out, err = run("render", courtyard, path("banded.png"), "--memory", "64000000", cwd=tmp)
+    told = re.search(r"(\d+) bands?, ", out)
+    bands = int(told.group(1)) if told else 0
+    lines = [tuple(map(int, m)) for m in re.findall(r"^band (\d+) of (\d+): rows (\d+)-(\d+), \d+\.\d\d s\r?$", err, re.M)]
+    rows_ok = bool(lines) and lines[0][2] == 0 and lines[-1][3] == 479 and all(
+        b[2] == a[3] + 1 for a, b in zip(lines, lines[1:]))
+    if code != 0 or bands < 2 or [(k, n) for k, n, _, _ in lines] != [(k, bands) for k in range(1, bands + 1)] or not rows_ok:
+        failures.append(f"banded render: exit {code}, {bands} bands told, band lines {lines}\n  stderr {err[-400:]!r}")
+    check("quiet render", run("render", courtyard, path("quiet.png"), "--quiet", "--threads", "1", cwd=tmp), 0,
+          "quiet.png", absent=("band ",))
 
     # String lists on one line each: line ends and tabs escaped.
     code, out, _ = run("info", "Canopia.dll")

@@ -181,7 +181,7 @@ with tempfile.TemporaryDirectory() as tmp:
         ("visibility of transparent elements", ["render", os.path.join(scenes, "glasshouse.json"), path("glass.png"),
                                                 "--visibility"], 0, "    2 glass house              visible",
          "    6 hedge                    visible", "    7 screen                   visible", {"absent": ("not visible",)}),
-        ("description cut in the scene", ["vrtour", path("long_description.json"), path("tour_d")], 0,
+        ("description cut in the scene", ["vrtour", path("long_description.json"), path("tour_long")], 0,
          "warning: node 1: the scene holds 31 bytes of a description, so \"Очень длинная гостиная\" is cut to "
          "\"Очень длинная го\""),
         # The engine's own split of the job's time, by pass and by kind of work.

@@ -55,18 +55,6 @@ window.addEventListener("load", function () {
 </body></html>
 )";
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
-    }
-    return out;
-}
-
 // An image name as a relative address: folders with '/', bytes outside the plain ones escaped.
 std::string Address(const std::string& name) {
     static const char kPlain[] = "-._~/";
@@ -104,20 +92,32 @@ std::string HotSpotHtml(const Tour& tour, const HotSpotRect& r, const LinkRecord
     return std::string("<div class=\"") + kind + "\" id=\"" + id + "\" data-to=\"" + std::to_string(link.toNode) + "\" style=\"" +
            Format("left: %.4f%%; top: %.4f%%; width: %.4f%%; height: %.4f%%", 100 * left / w, 100 * r.top / h,
                   100 * (right - left) / w, 100 * (r.bottom - r.top) / h) +
-           "\" title=\"" + id + "\"><span>&rarr; " + Escaped(NodeName(tour, link.toNode)) + "</span></div>\n";
+           "\" title=\"" + id + "\"><span>&rarr; " + HtmlEscaped(NodeName(tour, link.toNode)) + "</span></div>\n";
 }
 
 std::string NodeHtml(const Tour& tour, int node, const NodeHotSpots& spots) {
     const std::string image = ImageName(tour, node);
     std::string html = "<figure class=\"node\" id=\"Node" + std::to_string(node - 1) + "\" data-width=\"" +
                        std::to_string(tour.width) + "\" data-height=\"" + std::to_string(tour.height) + "\">\n" +
-                       "<figcaption>" + Escaped(NodeName(tour, node)) + " &middot; " + Escaped(image) + "</figcaption>\n" +
-                       "<div class=\"panorama\"><img src=\"" + Address(image) + "\" alt=\"" + Escaped(image) + "\">\n";
+                       "<figcaption>" + HtmlEscaped(NodeName(tour, node)) + " &middot; " + HtmlEscaped(image) + "</figcaption>\n" +
+                       "<div class=\"panorama\"><img src=\"" + Address(image) + "\" alt=\"" + HtmlEscaped(image) + "\">\n";
     for (size_t j = 0; j < spots.rects.size(); ++j) html += HotSpotHtml(tour, spots.rects[j], spots.links[j], int(j));
     return html + "</div></figure>\n";
 }
 
 }  // namespace
+
+std::string HtmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '"') out += "&quot;";
+        else out += c;
+    }
+    return out;
+}
 
 std::string TourPageHtml(const Tour& tour, const std::vector<NodeHotSpots>& hotSpots) {
     int spots = 0;

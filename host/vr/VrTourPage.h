@@ -14,4 +14,7 @@ namespace host {
 // The page's HTML text (UTF-8); hotSpots holds one entry per node (ComputeTourHotSpots).
 std::string TourPageHtml(const Tour& tour, const std::vector<NodeHotSpots>& hotSpots);
 
+// `text` with &, <, > and " written as HTML entities, for text and attribute values of a page.
+std::string HtmlEscaped(const std::string& text);
+
 }  // namespace host

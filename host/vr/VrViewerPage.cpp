@@ -5,6 +5,7 @@
 #include "files/PendingFiles.h"
 #include "files/WholeFile.h"
 #include "vr/VrPanoramas.h"
+#include "vr/VrTourPage.h"
 
 namespace host {
 
@@ -13,18 +14,6 @@ namespace {
 const char* const kViewerFileNames[] = {"tour-viewer.js", "tour-viewer.css", "LICENSE-three.txt",
                                         "LICENSE-photo-sphere-viewer.txt",
                                         "LICENSE-photo-sphere-viewer-markers.txt"};
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
-    }
-    return out;
-}
 
 std::string Base64(const std::vector<uint8_t>& bytes) {
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -89,7 +78,7 @@ std::string TourLanguage(const Tour& tour) {
 }
 
 std::string ViewerPageHtml(const Tour& tour) {
-    const std::string title = Escaped(PageTitle(tour));
+    const std::string title = HtmlEscaped(PageTitle(tour));
     std::string licences;
     for (size_t i = 2; i < sizeof kViewerFileNames / sizeof *kViewerFileNames; ++i)
         licences += std::string(" <a href=\"") + kViewerFileNames[i] + "\">" + kViewerFileNames[i] + "</a>";

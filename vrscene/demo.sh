@@ -20,12 +20,12 @@ for scene in "$out"/*/tour.ivr; do
   folder=$(dirname "$scene")
   while IFS= read -r image; do
     [ -f "$folder/$image" ] || { echo "$scene names $image, which is not there" >&2; exit 1; }
-    images+=("$folder/$image")
+    images+=("${folder#"$out"/}/$image")   # named relative to the tours' folder on the sheet
   done < <(sed -n 's/^\t*filename "\(.*\)"\r$/\1/p' "$scene")
 done
 echo "every image the scenes name is there (${#images[@]})"
-montage -label '%d/%f' "${images[@]}" -tile 2x -geometry 640x+8+8 -pointsize 14 -background '#f2f2ef' \
-  "$out/contact-sheet.png"
+(cd "$out" && montage -label '%d/%f' "${images[@]}" -tile 2x -geometry 640x+8+8 -pointsize 14 -background '#f2f2ef' \
+  contact-sheet.png)
 echo "contact sheet $out/contact-sheet.png"
 
 browser=$(command -v chromium || command -v chromium-browser || true)

@@ -273,13 +273,22 @@ bool RunEveryBand(RenderJob& job) {
 
 }  // namespace
 
+static_assert(kMostThreads <= kStatMostThreads, "the figures report on every thread");
+
 bool RunBands(RenderJob& job) {
-    // The workers end with the bands, before the job's clean-up and its answer to the host.
-    const int threads = JobThreadCount();
+    // As many workers as pay for their start (ThreadCount.h), started at the first piece of
+    // work worth sharing and kept for every band and pass; they end with the bands, before the
+    // job's clean-up and its answer to the host.
+    const int64_t sharedSubPixels = static_cast<int64_t>(job.subWidth) * job.rowCount * job.l;
+    const int threads = WorkersAlways() ? JobThreadCount() : ThreadsThatPay(sharedSubPixels, JobThreadCount());
     BandWorkers workers(threads);
+    workers.TimeRounds(job.stats.on);
     job.workers = workers.Threads() > 1 ? &workers : nullptr;
     const bool done = RunEveryBand(job);
-    job.stats.figures.threads = workers.ThreadsStarted();
+    EngineRenderStats& figures = job.stats.figures;
+    figures.threads = workers.ThreadsStarted();
+    figures.sharedSeconds = workers.SharedTicks();  // ticks until JobStats::Finish
+    for (int t = 0; t < figures.threads; ++t) figures.busySeconds[t] = workers.BusyTicks(t);
     job.workers = nullptr;
     return done;
 }

@@ -121,7 +121,9 @@ Drawn Draw(const ThreadCase& c, const char* threads, bool workersAlways = true, 
             EXPECT_EQ(stats.busySeconds[t], 0) << "thread " << t;
         }
     }
-    if (stats.threads > 1) EXPECT_GT(stats.sharedSeconds, 0);
+    if (stats.threads > 1) {
+        EXPECT_GT(stats.sharedSeconds, 0);
+    }
     EXPECT_EQ(bmManager::LiveBlockCount(), blocks);
     EXPECT_EQ(ThreadsOfProcess(), threadsBefore) << "a worker outlived the job";
     EXPECT_GT(g_calls.load(), 0);

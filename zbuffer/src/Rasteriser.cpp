@@ -145,9 +145,9 @@ void SetUpCacheEntry(RenderJob& job, EdgeCacheEntry& c, int32_t e) {
     const bool downwards = begin.Y <= end.Y;
     VertexEnd& top = downwards ? begin : end;
     VertexEnd& bottom = downwards ? end : begin;
-    const double first = job.bandSubFirstRow, last = job.bandSubLastRow;
-    c.firstRow = std::max(FloorOf(Clamp(top.Y, first - 1, last + 1)) + 1, job.bandSubFirstRow);
-    c.lastRow = std::min(FloorOf(Clamp(bottom.Y, first - 1, last + 1)), job.bandSubLastRow);
+    const double first = job.band.subFirstRow, last = job.band.subLastRow;
+    c.firstRow = std::max(FloorOf(Clamp(top.Y, first - 1, last + 1)) + 1, job.band.subFirstRow);
+    c.lastRow = std::min(FloorOf(Clamp(bottom.Y, first - 1, last + 1)), job.band.subLastRow);
     if (c.lastRow < c.firstRow) return;
     if (downwards) c.flags |= kEdgeDownwards;
     c.topX = top.X, c.topY = top.Y, c.topZ = top.Z;
@@ -275,7 +275,7 @@ struct SpanRow {
         const double width = right.x - left.x;
         dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
         inverseWidth = width > 1e-6 ? 1 / width : 0;
-        rowBase = static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth;
+        rowBase = static_cast<uint32_t>(y - job.band.subFirstRow) * job.subWidth;
         depthRow = job.buffers.depth + rowBase;
     }
     double DepthAt(int j) const { return left.z + (j - left.x) * dzdx; }
@@ -404,11 +404,11 @@ RowScan RowScanOfPass(const RenderJob& job) {
 // Always inline: as a call of its own, the compiler takes it for one without effects and drops
 // it, prefetches and all.
 inline __attribute__((always_inline)) void PrefetchRowAhead(const RenderJob& job, int y, double left, double right) {
-    if (y + kRowsAhead > job.bandSubLastRow) return;
+    if (y + kRowsAhead > job.band.subLastRow) return;
     // The columns are finite and clamped to 0 and up: truncation is their floor.
     const int j0 = static_cast<int>(Clamp(left, 0, job.subWidth - 1));
     const int j1 = static_cast<int>(Clamp(right, 0, job.subWidth - 1));
-    const double* ahead = job.buffers.depth + static_cast<uint32_t>(y + kRowsAhead - job.bandSubFirstRow) * job.subWidth;
+    const double* ahead = job.buffers.depth + static_cast<uint32_t>(y + kRowsAhead - job.band.subFirstRow) * job.subWidth;
     _mm_prefetch(reinterpret_cast<const char*>(ahead + j0), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(ahead + j1), _MM_HINT_T0);
 }
@@ -433,7 +433,7 @@ void DepthRowOfTwo(RenderJob& job, PolygonEdge* edges, int y) {
     const double dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
     const int j0 = std::max(FloorOf(Clamp(left.x, -1, job.subWidth)) + 1, 0);
     const int j1 = FloorOf(Clamp(right.x, -1, job.subWidth - 1));
-    double* const depthRow = job.buffers.depth + static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth;
+    double* const depthRow = job.buffers.depth + static_cast<uint32_t>(y - job.band.subFirstRow) * job.subWidth;
     DepthSpan(depthRow, j0, j1, left.z, left.x, dzdx);
     PrefetchRowAhead(job, y, left.x, right.x);
 }
@@ -465,8 +465,8 @@ struct EndsExtent {
     }
     ElementExtent Taken(const RenderJob& job) const {
         return ElementExtent{nearest - kRoundingMargin * largest, FloorOf(Clamp(left, -1, job.subWidth)),
-                             FloorOf(Clamp(right, -1, job.subWidth)) + 1, firstRow - job.bandSubFirstRow,
-                             lastRow - job.bandSubFirstRow};
+                             FloorOf(Clamp(right, -1, job.subWidth)) + 1, firstRow - job.band.subFirstRow,
+                             lastRow - job.band.subFirstRow};
     }
 };
 
@@ -489,7 +489,7 @@ bool HiddenWhole(const RenderJob& job) {
 bool RowHidden(const RenderJob& job, const PolygonEdge& left, const PolygonEdge& right, int y) {
     const double nearest = std::min(left.z, right.z), largest = std::max(std::fabs(left.z), std::fabs(right.z));
     const int j0 = FloorOf(Clamp(left.x, -1, job.subWidth)), j1 = FloorOf(Clamp(right.x, -1, job.subWidth)) + 1;
-    const int row = y - job.bandSubFirstRow;
+    const int row = y - job.band.subFirstRow;
     return job.buffers.tiles.AllNearerThan(nearest - kRoundingMargin * largest, j0, j1, row, row);
 }
 

@@ -4,6 +4,7 @@
 // last job that measured (zero before any). Measuring costs a timer read per pass, band and
 // polygon; counters are kept only while measuring too. No part of the host's interface.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 enum EngineStatPhase : int {
@@ -23,6 +24,8 @@ enum EngineStatWork : int {
     kStatWorkCount
 };
 
+constexpr int kStatMostThreads = 64;  // the most threads a job reports on
+
 struct EngineRenderStats {
     int32_t bands;
     int32_t measured;                     // 1 when the figures are of a measured job
@@ -36,7 +39,17 @@ struct EngineRenderStats {
     int64_t polygonsHidden;               // of `polygons`, skipped whole behind the stored depths
     int64_t elementsHidden;               // elements the passes after the depth pass skipped whole
     int32_t threads;                      // the host's thread and the job's workers (1: no worker)
+    // Work shared among the threads (the rounds the host's thread hands out and waits for):
+    // how long those rounds took, and how long each thread worked on their pieces, 0 the
+    // host's thread and 1..threads-1 the workers (0 beyond).
+    double sharedSeconds;
+    double busySeconds[kStatMostThreads];
 };
+#if defined(_WIN32)  // the module's export; native test builds lay 64-bit fields out their own way
+static_assert(offsetof(EngineRenderStats, threads) == 136 && offsetof(EngineRenderStats, sharedSeconds) == 144 &&
+                  sizeof(EngineRenderStats) == 152 + 8 * kStatMostThreads,
+              "the figures' layout is the one modhost and the benchmark read");
+#endif
 
 typedef const EngineRenderStats* (*DepthpaintRenderStatsFn)(int32_t collect);
 #define DEPTHPAINT_RENDER_STATS_EXPORT "DepthpaintRenderStats"

@@ -304,6 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t mode = in.Take<uint8_t>();
     const char* const threads[] = {"1", "2", "3", "8"};
     setenv("DEPTHPAINT_THREADS", threads[mode >> 5 & 3], 1);
+    setenv("DEPTHPAINT_WORKERS_ALWAYS", "1", 1);  // the inputs' small jobs meet the workers too
     const uint8_t memory = in.Take<uint8_t>();
     const uint64_t figures[] = {64ull << 20, 1ull << 20, 64ull << 10, 4096, 16ull << 20, 1ull << 40, 0, 200000};
     g_fakePhysicalMemory = figures[memory % 8];

@@ -125,6 +125,14 @@ void PrintRenderStats(const EngineRenderStats& s) {
                 static_cast<long long>(s.polygonsHidden), static_cast<long long>(s.elementsHidden),
                 static_cast<long long>(s.edgesSetUp),
                 static_cast<long long>(s.samplesShaded));
+    std::printf("  threads: %d", s.threads);
+    if (s.threads > 1) {  // one thread shares nothing
+        std::printf("; busy in the shared work (ms): host %.1f, workers", 1000 * s.busySeconds[0]);
+        for (int t = 1; t < s.threads && t < kStatMostThreads; ++t)
+            std::printf("%s %.1f", t == 1 ? "" : ",", 1000 * s.busySeconds[t]);
+        std::printf(" (of %.1f)", 1000 * s.sharedSeconds);
+    }
+    std::printf("\n");
 }
 
 }  // namespace host

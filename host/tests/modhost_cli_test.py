@@ -187,7 +187,7 @@ with tempfile.TemporaryDirectory() as tmp:
         # The engine's own split of the job's time, by pass and by kind of work.
         ("render stats", ["render", courtyard, path("stats.png"), "--stats"], 0, "render job: ", "passes (ms): clear ",
          " depth ", " shadow ", " colour ", " resolve ", "work (ms): polygon set-up ", "edge set-up ", "span fill ",
-         "shading ", "host fetches", "samples shaded"),
+         "shading ", "host fetches", "samples shaded", "  threads: "),
         # Tours: nothing made for a tour that is refused.
         ("tour without nodes", ["vrtour", path("no_nodes.json"), path("tour_a")], 1, "has no nodes"),
         ("tour with no VR engine", ["vrtour", house, path("tour_b"), "--module", "Canopia.dll"], 1, "is no VR engine"),

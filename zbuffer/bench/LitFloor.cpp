@@ -80,7 +80,8 @@ LitSamples VisibleSamples(const host::Scene& scene, int l) {
     return s;
 }
 
-// Per sample: the view ray, ambient, the sun's diffuse term and highlight, and each point
+// Per sample: the view ray, ambient, the camera light's diffuse term (a quarter of the sun's
+// colour along the view ray), the sun's diffuse term and highlight, and each point
 // light's distance, direction, attenuation, diffuse term and highlight; the colour is stored.
 void LightSamples(const host::Scene& scene, const LitSamples& s, std::vector<float>& colour, Power power) {
     struct Light {
@@ -99,11 +100,12 @@ void LightSamples(const host::Scene& scene, const LitSamples& s, std::vector<flo
         const Vec3 fromEye = P - eye;
         const Vec3 V = fromEye * (1 / std::sqrt(Dot(fromEye, fromEye)));
         double c[3] = {ambient.x * m.ambient.x, ambient.y * m.ambient.y, ambient.z * m.ambient.z};
-        auto add = [&](Vec3 L, Vec3 lc) {
+        auto add = [&](Vec3 L, Vec3 lc, bool highlight) {
             const double d = -Dot(N, L);
             if (!(d > 0)) return;
             const double k = d * m.diffuse;
             c[0] += m.colour.x * lc.x * k, c[1] += m.colour.y * lc.y * k, c[2] += m.colour.z * lc.z * k;
+            if (!highlight) return;
             const Vec3 R = L - N * (2 * Dot(L, N));
             const double r = -Dot(R, V);
             if (!(r > 0.00001)) return;
@@ -114,11 +116,12 @@ void LightSamples(const host::Scene& scene, const LitSamples& s, std::vector<flo
             c[0] += m.specularColour.x * lc.x * f, c[1] += m.specularColour.y * lc.y * f,
                 c[2] += m.specularColour.z * lc.z * f;
         };
-        add(sunL, sun);
+        add(V, sun * 0.25, false);  // the camera light: diffuse only
+        add(sunL, sun, true);
         for (const Light& l : lights) {
             const Vec3 v = P - l.position;
             const double dist = std::sqrt(Dot(v, v));
-            add(v * (1 / dist), l.colour * (1 / ((dist - l.minDistance) * l.attenuation + 1)));
+            add(v * (1 / dist), l.colour * (1 / ((dist - l.minDistance) * l.attenuation + 1)), true);
         }
         for (int k = 0; k < 3; ++k) colour[3 * i + k] = float(c[k]);
     }

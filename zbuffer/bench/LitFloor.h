@@ -1,8 +1,8 @@
 // The lit-frame floor of the benchmark scene: every visible sub-pixel of a frame, found by
 // casting the sub-pixel's ray at the exact spheres (before any clock starts), then lit once
-// by a plain loop with the scene's lights (ambient, the sun, the point lights, Phong
-// highlights) from the stored positions and normals, with the engine's arithmetic for the
-// highlight's power. That loop is the least work that lighting those sub-pixels takes; with a
+// by a plain loop with the scene's lights (ambient, the camera light, the sun, the point
+// lights, Phong highlights) from the stored positions and normals, with the engine's
+// arithmetic for the highlight's power. That loop is the least work that lighting those sub-pixels takes; with a
 // plain clear and a plain resolve of the frame's buffers it makes the lit-frame floor that the
 // engine's frame is held against (render_bench.cpp).
 #pragma once

@@ -1,9 +1,11 @@
 #!/bin/bash
 # Runs the render benchmark's matrix with every cell in a process of its own (so each peak
-# memory figure is that cell's) and, right after each cell, the native peer (peer/) on the same
-# scene at one thread and at every processor; then the table of the engine's whole job against
-# the peer with the ratios and their geometric means; then the bandwidth floor, the banding cost
-# and the lit-frame floor. The engine's and the peer's frame of 640x480 l=1 T=100k land in
+# memory figure is that cell's), the engine three ways: at one thread (DEPTHPAINT_THREADS=1),
+# at the default with every worker started whatever the cell's size (DEPTHPAINT_WORKERS_ALWAYS=1,
+# as jobs did before they weighed the workers' start) and at the plain default; right after each
+# cell the native peer (peer/) on the same scene at one thread and at every processor. Then the
+# table of the engine's whole jobs against the peer with the ratios and their geometric means;
+# then the bandwidth floor, the banding cost and the lit-frame floor. The engine's and the peer's frame of 640x480 l=1 T=100k land in
 # BUILD_DIR/bench-frames/.
 #   bash zbuffer/bench/run-render-bench.sh [BUILD_DIR] [FRAMES] [VARIANT]
 # The peer draws the base variant only; without it (no OSMesa when the build ran) the table
@@ -35,14 +37,25 @@ peer_frame() {
     sed -n 's/.*: frame \([0-9.]*\) ms.*/\1/p' <<<"$line"
 }
 
+# The cell's output, its whole job and its passes, by the environment given.
+cell() {
+    out=$(env "$@" "$build/wine-run.sh" "$build/bin/zbuffer_render_bench.exe" --frames "$frames" --variant "$variant" \
+        --cell $size $t)
+    echo "$* $out"
+    triangles=$(sed -n '1s/.* T= *\([0-9]*\):.*/\1/p' <<<"$out")
+    job=$(sed -n 's/^  whole job \([0-9.]*\) ms.*/\1/p' <<<"$out")
+    passes=$(sed -n 's/^  passes in all \([0-9.]*\) ms.*/\1/p' <<<"$out")
+}
+
 rows=()
 for size in "640 480 1" "1280 960 2" "1920 1080 3"; do
     for t in 10000 100000 1000000; do
-        out=$(bench --variant "$variant" --cell $size $t)
-        echo "$out"
-        triangles=$(sed -n '1s/.* T= *\([0-9]*\):.*/\1/p' <<<"$out")
-        job=$(sed -n 's/^  whole job \([0-9.]*\) ms.*/\1/p' <<<"$out")
-        passes=$(sed -n 's/^  passes in all \([0-9.]*\) ms.*/\1/p' <<<"$out")
+        cell DEPTHPAINT_THREADS=1
+        job1=${job:--} passes1=${passes:--}
+        cell DEPTHPAINT_WORKERS_ALWAYS=1
+        jobAll=${job:--}
+        cell DEPTHPAINT_WORKERS_ALWAYS=
+        echo
         one=- all=-
         if [ $use_peer = 1 ]; then
             read -r w h l <<<"$size"
@@ -51,25 +64,29 @@ for size in "640 480 1" "1280 960 2" "1920 1080 3"; do
             one=$(peer_frame 1 "$scene") || one=-
             all=$(peer_frame "$processors" "$scene") || all=-
         fi
-        rows+=("$size ${triangles:-$t} ${job:--} ${passes:--} $one $all")
+        rows+=("$size ${triangles:-$t} $job1 $passes1 $jobAll ${job:--} ${passes:--} $one $all")
     done
 done
 
 echo
-echo "whole job (as modhost render --stats times it) against the peer at 1 and at $processors threads, ms:"
+echo "whole job (as modhost render --stats times it), ms: at 1 thread (job 1, its passes), at the default with every"
+echo "worker started (all), at the default (job, its passes); against the peer at 1 and at $processors threads:"
 printf '%s\n' "${rows[@]}" | awk -v n="$processors" '
     function ratio(a, b) { return (a == "-" || b == "-" || b == 0) ? "-" : sprintf("%.2f", a / b) }
-    BEGIN { printf "%-17s %8s %8s %8s %8s %8s %8s %8s\n", "cell", "T", "job", "passes", "peer 1", "peer " n, "job/1", "job/" n }
-    {
-        r1 = ratio($5, $7); rn = ratio($5, $8)
-        printf "%4dx%-4d l=%d     %8d %8s %8s %8s %8s %8s %8s\n", $1, $2, $3, $4, $5, $6, $7, $8, r1, rn
-        if (r1 != "-") { s1 += log($5 / $7); c1++ }
-        if (rn != "-") { sn += log($5 / $8); cn++ }
+    function mean(s, c) { return c ? sprintf("%.2f", exp(s / c)) : "-" }
+    BEGIN {
+        printf "%-15s %7s %8s %8s %8s %8s %8s %8s %8s %7s %7s %7s\n", "cell", "T", "job 1", "passes", "all", "job",
+               "passes", "peer 1", "peer " n, "1/1", "all/" n, "job/" n
     }
-    END {
-        printf "geometric mean of the ratios: job/1 %s, job/%s %s\n", c1 ? sprintf("%.2f", exp(s1 / c1)) : "-", n,
-               cn ? sprintf("%.2f", exp(sn / cn)) : "-"
-    }'
+    {
+        r1 = ratio($5, $10); ra = ratio($7, $11); rn = ratio($8, $11)
+        printf "%4dx%-4d l=%d   %7d %8s %8s %8s %8s %8s %8s %8s %7s %7s %7s\n", $1, $2, $3, $4, $5, $6, $7, $8, $9,
+               $10, $11, r1, ra, rn
+        if (r1 != "-") { s1 += log($5 / $10); c1++ }
+        if (ra != "-") { sa += log($7 / $11); ca++ }
+        if (rn != "-") { sn += log($8 / $11); cn++ }
+    }
+    END { printf "geometric means: 1/1 %s, all/%s %s, job/%s %s\n", mean(s1, c1), n, mean(sa, ca), n, mean(sn, cn) }'
 echo
 
 # The engine's and the peer's frame of one cell as PNG files, to be looked at side by side.

@@ -1,5 +1,5 @@
 // The sub-pixel buffers of one band: n = subWidth * l * bandRows sub-pixels, indexed
-// v = (subRow - bandSubFirstRow) * subWidth + subColumn. Allocated once per job from the host's
+// v = (subRow - band.subFirstRow) * subWidth + subColumn. Allocated once per job from the host's
 // block manager, in the order depth, colour, shadow counter, shadow mask, fragment head,
 // fragment-store directories, and freed together.
 #pragma once

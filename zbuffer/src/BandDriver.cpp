@@ -11,7 +11,7 @@
 namespace {
 
 uint32_t BandSubPixels(const RenderJob& job) {
-    return static_cast<uint32_t>(job.subWidth) * (job.bandSubLastRow - job.bandSubFirstRow + 1);
+    return static_cast<uint32_t>(job.subWidth) * (job.band.subLastRow - job.band.subFirstRow + 1);
 }
 
 // Byte b as a colour channel, b / 255 in float.
@@ -44,7 +44,7 @@ void FillImageRows(const RenderJob& job, int first, int end) {
     const int l = job.l, width = job.width;
     const size_t subRowFloats = 3 * static_cast<size_t>(job.subWidth);
     float* out = job.buffers.colour + static_cast<size_t>(first) * l * subRowFloats;
-    for (int y = job.bandFirstRow + first; y < job.bandFirstRow + end; ++y) {
+    for (int y = job.band.firstRow + first; y < job.band.firstRow + end; ++y) {
         const uint8_t* pixel = ImageRow(header, y);
         float* rowStart = out;
         for (int x = 0; x < width; ++x, pixel += 4) {
@@ -56,7 +56,7 @@ void FillImageRows(const RenderJob& job, int first, int end) {
 }
 
 void FillColoursFromImage(RenderJob& job) {
-    ShareRows(job, job.bandLastRow - job.bandFirstRow + 1, static_cast<int64_t>(job.subWidth) * job.l,
+    ShareRows(job, job.band.lastRow - job.band.firstRow + 1, static_cast<int64_t>(job.subWidth) * job.l,
               [&](int first, int end) { FillImageRows(job, first, end); });
 }
 
@@ -171,15 +171,15 @@ void RunPasses(RenderJob& job) {
 }  // namespace
 
 void BeginBand(RenderJob& job, int firstRow, int lastRow) {
-    job.bandFirstRow = firstRow;
-    job.bandLastRow = lastRow;
-    job.bandSubFirstRow = job.l * firstRow;
-    job.bandSubLastRow = job.l * (job.bandLastRow + 1) - 1;
-    job.bandTopY = job.projection.ProjectedY(job.bandSubFirstRow);
-    job.bandBottomY = job.projection.ProjectedY(job.bandSubLastRow);
+    job.band.firstRow = firstRow;
+    job.band.lastRow = lastRow;
+    job.band.subFirstRow = job.l * firstRow;
+    job.band.subLastRow = job.l * (job.band.lastRow + 1) - 1;
+    job.band.topY = job.projection.ProjectedY(job.band.subFirstRow);
+    job.band.bottomY = job.projection.ProjectedY(job.band.subLastRow);
     job.buffers.count = BandSubPixels(job);
     job.buffers.Clear(job.maskBytes, job.subWidth);
-    job.buffers.tiles.Begin(job.subWidth, job.bandSubLastRow - job.bandSubFirstRow + 1, kFarDepth);
+    job.buffers.tiles.Begin(job.subWidth, job.band.subLastRow - job.band.subFirstRow + 1, kFarDepth);
     FillColoursFromImage(job);
 }
 
@@ -196,9 +196,9 @@ void ResolveRows(RenderJob& job, int first, int end, double* maxChannelOut) {
     const float* const colours = b.colour;
     const bool fragments = b.fragmentHead != nullptr;
     double maxChannel = *maxChannelOut;
-    for (int y = job.bandFirstRow + first; y < job.bandFirstRow + end; ++y) {
+    for (int y = job.band.firstRow + first; y < job.band.firstRow + end; ++y) {
         uint8_t* pixel = ImageRow(*job.request.image, y);
-        const uint32_t rowBase = static_cast<uint32_t>(y - job.bandFirstRow) * l * subWidth;
+        const uint32_t rowBase = static_cast<uint32_t>(y - job.band.firstRow) * l * subWidth;
         if (!fragments) {
             ResolveRow(colours + 3 * rowBase, l, subWidth, width, rules, pixel, &maxChannel);
             continue;
@@ -226,7 +226,7 @@ void ResolveRows(RenderJob& job, int first, int end, double* maxChannelOut) {
 // Each piece keeps the largest channel of its own rows; the largest of them all is the one the
 // rows in order would have given.
 void ResolveBand(RenderJob& job) {
-    const int rows = job.bandLastRow - job.bandFirstRow + 1;
+    const int rows = job.band.lastRow - job.band.firstRow + 1;
     if (!job.workers) {
         ResolveRows(job, 0, rows, &job.maxChannel);
         return;
@@ -273,13 +273,22 @@ bool RunEveryBand(RenderJob& job) {
 
 }  // namespace
 
+static_assert(kMostThreads <= kStatMostThreads, "the figures report on every thread");
+
 bool RunBands(RenderJob& job) {
-    // The workers end with the bands, before the job's clean-up and its answer to the host.
-    const int threads = JobThreadCount();
+    // As many workers as pay for their start (ThreadCount.h), started at the first piece of
+    // work worth sharing and kept for every band and pass; they end with the bands, before the
+    // job's clean-up and its answer to the host.
+    const int64_t sharedSubPixels = static_cast<int64_t>(job.subWidth) * job.rowCount * job.l;
+    const int threads = WorkersAlways() ? JobThreadCount() : ThreadsThatPay(sharedSubPixels, JobThreadCount());
     BandWorkers workers(threads);
+    workers.TimeRounds(job.stats.on);
     job.workers = workers.Threads() > 1 ? &workers : nullptr;
     const bool done = RunEveryBand(job);
-    job.stats.figures.threads = workers.ThreadsStarted();
+    EngineRenderStats& figures = job.stats.figures;
+    figures.threads = workers.ThreadsStarted();
+    figures.sharedSeconds = workers.SharedTicks();  // ticks until JobStats::Finish
+    for (int t = 0; t < figures.threads; ++t) figures.busySeconds[t] = workers.BusyTicks(t);
     job.workers = nullptr;
     return done;
 }

@@ -1,11 +1,12 @@
 #include "BandWorkers.h"
 #include <algorithm>
 #include <system_error>
+#include "JobStats.h"
 
 void BandWorkers::Start() {
     m_started = true;
     try {
-        for (; m_workers < m_wanted; ++m_workers) m_threads[m_workers] = std::thread(&BandWorkers::Work, this);
+        for (; m_workers < m_wanted; ++m_workers) m_threads[m_workers] = std::thread(&BandWorkers::Work, this, m_workers + 1);
     } catch (const std::system_error&) {
         // The workers that started serve; the others' share goes to them and the host's thread.
     }
@@ -20,14 +21,18 @@ BandWorkers::~BandWorkers() {
     for (int i = 0; i < m_workers; ++i) m_threads[i].join();
 }
 
-void BandWorkers::TakePieces() {
+void BandWorkers::TakePieces(int thread) {
+    const double start = m_timing ? StatsClock() : 0;
     for (int k = m_next.fetch_add(1); k < m_pieces; k = m_next.fetch_add(1)) m_call(m_context, k);
+    if (m_timing) m_busyTicks[thread] += StatsClock() - start;
 }
 
 void BandWorkers::ShareCalls(int pieces, PieceCall call, const void* context) {
     if (!m_started && pieces > 1) Start();
+    const double start = m_timing ? StatsClock() : 0;
     if (m_workers == 0 || pieces < 2) {
         for (int k = 0; k < pieces; ++k) call(context, k);
+        if (m_timing) m_busyTicks[0] += StatsClock() - start, m_sharedTicks += StatsClock() - start;
         return;
     }
     {
@@ -38,12 +43,13 @@ void BandWorkers::ShareCalls(int pieces, PieceCall call, const void* context) {
         ++m_round;
     }
     m_wake.notify_all();
-    TakePieces();
+    TakePieces(0);
     std::unique_lock<std::mutex> hold(m_lock);
     m_finished.wait(hold, [this] { return m_busy == 0; });
+    if (m_timing) m_sharedTicks += StatsClock() - start;
 }
 
-void BandWorkers::Work() {
+void BandWorkers::Work(int thread) {
     unsigned seen = 0;
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
@@ -51,7 +57,7 @@ void BandWorkers::Work() {
         if (m_stop) return;
         seen = m_round;
         hold.unlock();
-        TakePieces();
+        TakePieces(thread);
         hold.lock();
         if (--m_busy == 0) m_finished.notify_one();
     }

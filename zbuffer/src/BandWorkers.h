@@ -29,6 +29,12 @@ public:
     // The host's thread and the workers that ran (1 until a Share started them).
     int ThreadsStarted() const { return m_workers + 1; }
 
+    // With timing on, every thread's time on pieces and the rounds' own time, in ticks of
+    // StatsClock (JobStats.h); read them once the last Share has returned.
+    void TimeRounds(bool on) { m_timing = on; }
+    double BusyTicks(int thread) const { return m_busyTicks[thread]; }  // 0 the host's thread
+    double SharedTicks() const { return m_sharedTicks; }
+
     // piece(k) for k = 0..pieces-1 over all threads; returns when every piece is done.
     template <class Piece>
     void Share(int pieces, const Piece& piece) {
@@ -40,8 +46,8 @@ private:
     using PieceCall = void (*)(const void* context, int k);
     void Start();
     void ShareCalls(int pieces, PieceCall call, const void* context);
-    void TakePieces();
-    void Work();
+    void TakePieces(int thread);
+    void Work(int thread);
 
     std::thread m_threads[kMostThreads];
     int m_wanted = 0, m_workers = 0;
@@ -55,6 +61,9 @@ private:
     const void* m_context = nullptr;
     int m_pieces = 0;
     std::atomic<int> m_next{0};
+    bool m_timing = false;
+    double m_busyTicks[kMostThreads] = {};  // each written by its own thread only
+    double m_sharedTicks = 0;
 };
 
 // Pieces of `rows` rows of `rowSamples` sub-pixels each for `threads` threads: a few per

@@ -11,7 +11,7 @@ static_assert(sizeof(DeferredRuns::Header) <= kHeaderBytes, "the header fits its
 
 bool TakeSlots(RenderJob& job) {
     DeferredRuns& d = job.deferred;
-    const int32_t bandRows = job.bandSubLastRow - job.bandSubFirstRow + 1;
+    const int32_t bandRows = job.band.subLastRow - job.band.subFirstRow + 1;
     if (!d.slots) {
         if (!d.block.Reserve(static_cast<int64_t>(kDeferredRunsPerBatch) * kDeferredSlotBytes + 32, 1)) return false;
         const uintptr_t at = reinterpret_cast<uintptr_t>(d.block.data);
@@ -35,7 +35,7 @@ void* DeferRun(RenderJob& job, int row, ShadeDeferredRun shade) {
     DeferredRuns& d = job.deferred;
     if (!job.workers || d.unavailable || job.passKind != PassKind::kColour) return nullptr;
     if (job.buffers.count < kLeastDeferringSamples) return nullptr;  // too little to wake workers for
-    if (!d.slots || d.rows < job.bandSubLastRow - job.bandSubFirstRow + 1) {
+    if (!d.slots || d.rows < job.band.subLastRow - job.band.subFirstRow + 1) {
         if (d.count > 0) FinishDeferredRuns(job);
         if (!TakeSlots(job)) {
             d.unavailable = true;

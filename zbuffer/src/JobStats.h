@@ -33,6 +33,8 @@ struct JobStats {
         const double scale = SecondsPerTick(started, ReadClocks());
         for (double& t : figures.phaseSeconds) t *= scale;
         for (double& t : figures.workSeconds) t *= scale;
+        for (double& t : figures.busySeconds) t *= scale;
+        figures.sharedSeconds *= scale;
         figures.measured = 1;
     }
 

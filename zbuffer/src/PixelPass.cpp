@@ -105,7 +105,7 @@ void ShadowSample(RenderJob& job, uint32_t v, double z, int w) {
 }  // namespace
 
 void ShadeSample(RenderJob& job, uint32_t v, int j, int y, double z, const Point3D* smooth, const Point3D* point) {
-    if (RowWaits(job.deferred, y - job.bandSubFirstRow)) FinishDeferredRuns(job);  // they came first
+    if (RowWaits(job.deferred, y - job.band.subFirstRow)) FinishDeferredRuns(job);  // they came first
     BandBuffers& b = job.buffers;
     ShadeInput in;
     in.material = job.pass.materialRecord ? job.pass.materialRecord : &job.materials[0];
@@ -142,7 +142,7 @@ void ShadeSampleOnRow(RenderJob& job, const RunRow& row, const RunSample& sample
 }
 
 void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal, int w) {
-    const uint32_t v = static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth + j;
+    const uint32_t v = static_cast<uint32_t>(y - job.band.subFirstRow) * job.subWidth + j;
     if (z > job.buffers.depth[v]) {
         // In the visibility query a sample behind what a pixel shows is covered there too,
         // whichever of the two was drawn first.

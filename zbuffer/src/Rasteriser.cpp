@@ -1,6 +1,6 @@
 // The scanline rasteriser: a polygon's edges, set up once per element through the edge cache,
-// are scanned one sub-row at a time with a sorted active list, and the samples inside the
-// polygon go to PlotSubPixel.
+// are scanned one sub-row at a time with a sorted active list, and the spans inside the
+// polygon go to the pass's span sink (the sinks below ScanRow's helpers).
 //
 // Conventions
 // - Coordinates: X is the sub-pixel column, Y the sub-row (growing downwards), Z the depth. In
@@ -145,9 +145,9 @@ void SetUpCacheEntry(RenderJob& job, EdgeCacheEntry& c, int32_t e) {
     const bool downwards = begin.Y <= end.Y;
     VertexEnd& top = downwards ? begin : end;
     VertexEnd& bottom = downwards ? end : begin;
-    const double first = job.bandSubFirstRow, last = job.bandSubLastRow;
-    c.firstRow = std::max(FloorOf(Clamp(top.Y, first - 1, last + 1)) + 1, job.bandSubFirstRow);
-    c.lastRow = std::min(FloorOf(Clamp(bottom.Y, first - 1, last + 1)), job.bandSubLastRow);
+    const double first = job.band.subFirstRow, last = job.band.subLastRow;
+    c.firstRow = std::max(FloorOf(Clamp(top.Y, first - 1, last + 1)) + 1, job.band.subFirstRow);
+    c.lastRow = std::min(FloorOf(Clamp(bottom.Y, first - 1, last + 1)), job.band.subLastRow);
     if (c.lastRow < c.firstRow) return;
     if (downwards) c.flags |= kEdgeDownwards;
     c.topX = top.X, c.topY = top.Y, c.topZ = top.Z;
@@ -253,86 +253,149 @@ bool DepthsOnly(const RenderJob& job) {
     return job.passKind == PassKind::kDepth && !job.buffers.fragmentHead && !job.visibility;
 }
 
-// The samples of sub-row y between the sorted active edges where the winding is not zero.
-void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
-    PolygonEdge& left = active[0];
-    PolygonEdge& right = active[n - 1];
-    const double width = right.x - left.x;
-    const double dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
-    const double lastColumn = job.subWidth - 1;
-    const uint32_t rowBase = static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth;
-    double* const depthRow = job.buffers.depth + rowBase;
-    const bool colour = job.passKind == PassKind::kColour;
-    const bool depthOnly = DepthsOnly(job);
-    // Only counters to add to: no fragment lists to walk.
-    const bool countersOnly = job.passKind == PassKind::kShadow && job.buffers.counter && !job.buffers.fragmentHead;
-    // Colour pass in image mode: the surface point comes from the edges' points like the normal.
-    const bool points = colour && (left.flags & kPointKnown) && (right.flags & kPointKnown);
-    const double inverseWidth = width > 1e-6 ? 1 / width : 0;
-    // Image mode: the ends' interpolation values are placed at the row's first visible sample.
-    bool endsPlaced = job.request.stripMode || !(normals || points);
+// Only counters to add to: the shadow pass with its counter and no fragment lists to walk.
+bool CountersOnly(const RenderJob& job) {
+    return job.passKind == PassKind::kShadow && job.buffers.counter && !job.buffers.fragmentHead;
+}
+
+// One sub-row between its sorted active edges, as every span sink sees it: the outermost edges,
+// the depth slope across them and the row's place in the band's buffers.
+struct SpanRow {
+    RenderJob& job;
+    PolygonEdge& left;
+    PolygonEdge& right;
+    int y;
+    bool normals;                // smooth polygon in the colour pass
+    double dzdx, inverseWidth;
+    uint32_t rowBase;
+    double* depthRow;
+
+    SpanRow(RenderJob& j, PolygonEdge* active, int n, int row, bool smooth)
+        : job(j), left(active[0]), right(active[n - 1]), y(row), normals(smooth) {
+        const double width = right.x - left.x;
+        dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
+        inverseWidth = width > 1e-6 ? 1 / width : 0;
+        rowBase = static_cast<uint32_t>(y - job.band.subFirstRow) * job.subWidth;
+        depthRow = job.buffers.depth + rowBase;
+    }
+    double DepthAt(int j) const { return left.z + (j - left.x) * dzdx; }
+};
+
+// The span sinks: what a pass does with the samples j0..j1 of a row where the winding is
+// `winding` (not zero). ScanPolygon picks the pass's sink once per polygon; Finish ends the row.
+
+// The depth pass keeping depths alone.
+struct DepthSink {
+    SpanRow& row;
+    void Span(int j0, int j1, int) { DepthSpan(row.depthRow, j0, j1, row.left.z, row.left.x, row.dzdx); }
+    void Finish() {}
+};
+
+// The shadow pass counting into the counter alone.
+struct CounterSink {
+    SpanRow& row;
+    void Span(int j0, int j1, int winding) {
+        ShadowSpan(row.depthRow, row.job.buffers.counter + row.rowBase, j0, j1, row.left.z, row.left.x, row.dzdx,
+                   winding);
+    }
+    void Finish() {}
+};
+
+// Every other depth or shadow pass (fragment lists, per-light masks, the visibility tallies):
+// the pixel rule per sample.
+struct PlotSink {
+    SpanRow& row;
+    void Span(int j0, int j1, int winding) {
+        for (int j = j0; j <= j1; ++j) PlotSubPixel(row.job, j, row.y, row.DepthAt(j), nullptr, winding);
+    }
+    void Finish() {}
+};
+
+// The colour pass: visible samples are shaded, in image mode with the surface point known at
+// both ends a run at a time (the shading's runs), else one at a time. The interpolation ends
+// are placed at the row's first visible sample.
+struct ColourSink {
+    SpanRow& row;
+    bool points, endsPlaced;
     RunRow ends;
-    RunSample run[kRunLength];  // image mode: the row's visible samples, shaded a run at a time
+    RunSample run[kRunLength];
     int runLength = 0;
-    auto placeEnds = [&] {
+
+    explicit ColourSink(SpanRow& r)
+        : row(r), points((r.left.flags & kPointKnown) && (r.right.flags & kPointKnown)),
+          endsPlaced(r.job.request.stripMode || !(r.normals || points)) {}
+
+    void PlaceEnds() {
         if (endsPlaced) return;
-        PlaceEndOnRow(job, job.pass.edgeCache[left.edge], y, normals, left);
-        PlaceEndOnRow(job, job.pass.edgeCache[right.edge], y, normals, right);
-        ends = RunRow{y, EyeSpaceJob(job), left.w, right.w, left.normal, right.normal, left.point, right.point};
+        RenderJob& job = row.job;
+        PlaceEndOnRow(job, job.pass.edgeCache[row.left.edge], row.y, row.normals, row.left);
+        PlaceEndOnRow(job, job.pass.edgeCache[row.right.edge], row.y, row.normals, row.right);
+        ends = RunRow{row.y, EyeSpaceJob(job), row.left.w, row.right.w, row.left.normal, row.right.normal,
+                      row.left.point, row.right.point};
         endsPlaced = true;
-    };
-    int winding = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        winding += (active[i].flags & kWindingPlus) ? 1 : -1;
-        if (job.nonZeroWinding ? winding == 0 : (winding & 1) == 0) continue;
-        int j0 = FloorOf(Clamp(active[i].x, -1, job.subWidth)) + 1;
-        int j1 = FloorOf(Clamp(active[i + 1].x, -1, lastColumn));
-        j0 = std::max(j0, 0);
-        if (depthOnly) {
-            DepthSpan(depthRow, j0, j1, left.z, left.x, dzdx);
-            continue;
-        }
-        if (countersOnly) {
-            ShadowSpan(depthRow, job.buffers.counter + rowBase, j0, j1, left.z, left.x, dzdx, winding);
-            continue;
-        }
+    }
+    void ShadeRunSoFar() {
+        PlaceEnds();
+        row.job.stages.shading->shadeRun(row.job, ends, run, runLength, row.normals, ShadeSampleOnRow);
+        runLength = 0;
+    }
+    void Span(int j0, int j1, int) {
         if (points) {
             // Every sample of the span is written to the run's next place, which only a visible
             // one keeps: no branch on the depth test.
             for (int j = j0; j <= j1; ++j) {
-                const double z = left.z + (j - left.x) * dzdx;
-                run[runLength] = RunSample{rowBase + j, j, z, Clamp((j - left.x) * inverseWidth, 0, 1)};
-                runLength += !(z > depthRow[j]);
-                if (runLength < kRunLength) continue;
-                placeEnds();
-                job.stages.shading->shadeRun(job, ends, run, runLength, normals, ShadeSampleOnRow), runLength = 0;
+                const double z = row.DepthAt(j);
+                run[runLength] = RunSample{row.rowBase + j, j, z, Clamp((j - row.left.x) * row.inverseWidth, 0, 1)};
+                runLength += !(z > row.depthRow[j]);
+                if (runLength == kRunLength) ShadeRunSoFar();
             }
-            continue;
+            return;
         }
         for (int j = j0; j <= j1; ++j) {
-            double z = left.z + (j - left.x) * dzdx;
-            if (!colour) {
-                PlotSubPixel(job, j, y, z, nullptr, winding);
-                continue;
-            }
-            // The colour pass's own rule, without PlotSubPixel's dispatch: hidden samples do
-            // nothing, visible ones are shaded.
-            if (z > depthRow[j]) continue;
-            placeEnds();
-            if (!normals) {
-                ShadeSample(job, rowBase + j, j, y, z, nullptr, nullptr);
+            const double z = row.DepthAt(j);
+            if (z > row.depthRow[j]) continue;
+            PlaceEnds();
+            if (!row.normals) {
+                ShadeSample(row.job, row.rowBase + j, j, row.y, z, nullptr, nullptr);
                 continue;
             }
             // The shading unprojects the sample.
-            const double s = Clamp((j - left.x) * inverseWidth, 0, 1);
-            const double t = EyeSpaceJob(job) ? PerspectiveFraction(s, left.w, right.w) : s;
-            const Point3D n = Lerp(left.normal, right.normal, t);
-            ShadeSample(job, rowBase + j, j, y, z, &n, nullptr);
+            const double s = Clamp((j - row.left.x) * row.inverseWidth, 0, 1);
+            const double t = EyeSpaceJob(row.job) ? PerspectiveFraction(s, row.left.w, row.right.w) : s;
+            const Point3D n = Lerp(row.left.normal, row.right.normal, t);
+            ShadeSample(row.job, row.rowBase + j, j, row.y, z, &n, nullptr);
         }
     }
-    if (runLength == 0) return;
-    placeEnds();
-    job.stages.shading->shadeRun(job, ends, run, runLength, normals, ShadeSampleOnRow);
+    void Finish() {
+        if (runLength > 0) ShadeRunSoFar();
+    }
+};
+
+// The spans of sub-row y between the sorted active edges where the winding is not zero, each
+// handed to the pass's sink.
+template <class Sink>
+void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
+    SpanRow row(job, active, n, y, normals);
+    Sink sink{row};
+    const double lastColumn = job.subWidth - 1;
+    int winding = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        winding += (active[i].flags & kWindingPlus) ? 1 : -1;
+        if (job.nonZeroWinding ? winding == 0 : (winding & 1) == 0) continue;
+        const int j0 = std::max(FloorOf(Clamp(active[i].x, -1, job.subWidth)) + 1, 0);
+        const int j1 = FloorOf(Clamp(active[i + 1].x, -1, lastColumn));
+        sink.Span(j0, j1, winding);
+    }
+    sink.Finish();
+}
+
+// The pass's row scan, by its sink.
+using RowScan = void (*)(RenderJob& job, PolygonEdge* active, int n, int y, bool normals);
+RowScan RowScanOfPass(const RenderJob& job) {
+    if (job.passKind == PassKind::kColour) return ScanRow<ColourSink>;
+    if (DepthsOnly(job)) return ScanRow<DepthSink>;
+    if (CountersOnly(job)) return ScanRow<CounterSink>;
+    return ScanRow<PlotSink>;
 }
 
 // The polygon's span kRowsAhead sub-rows below y lies about between the columns of its
@@ -341,11 +404,11 @@ void ScanRow(RenderJob& job, PolygonEdge* active, int n, int y, bool normals) {
 // Always inline: as a call of its own, the compiler takes it for one without effects and drops
 // it, prefetches and all.
 inline __attribute__((always_inline)) void PrefetchRowAhead(const RenderJob& job, int y, double left, double right) {
-    if (y + kRowsAhead > job.bandSubLastRow) return;
+    if (y + kRowsAhead > job.band.subLastRow) return;
     // The columns are finite and clamped to 0 and up: truncation is their floor.
     const int j0 = static_cast<int>(Clamp(left, 0, job.subWidth - 1));
     const int j1 = static_cast<int>(Clamp(right, 0, job.subWidth - 1));
-    const double* ahead = job.buffers.depth + static_cast<uint32_t>(y + kRowsAhead - job.bandSubFirstRow) * job.subWidth;
+    const double* ahead = job.buffers.depth + static_cast<uint32_t>(y + kRowsAhead - job.band.subFirstRow) * job.subWidth;
     _mm_prefetch(reinterpret_cast<const char*>(ahead + j0), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(ahead + j1), _MM_HINT_T0);
 }
@@ -370,7 +433,7 @@ void DepthRowOfTwo(RenderJob& job, PolygonEdge* edges, int y) {
     const double dzdx = width > 1e-6 ? (right.z - left.z) / width : 0;
     const int j0 = std::max(FloorOf(Clamp(left.x, -1, job.subWidth)) + 1, 0);
     const int j1 = FloorOf(Clamp(right.x, -1, job.subWidth - 1));
-    double* const depthRow = job.buffers.depth + static_cast<uint32_t>(y - job.bandSubFirstRow) * job.subWidth;
+    double* const depthRow = job.buffers.depth + static_cast<uint32_t>(y - job.band.subFirstRow) * job.subWidth;
     DepthSpan(depthRow, j0, j1, left.z, left.x, dzdx);
     PrefetchRowAhead(job, y, left.x, right.x);
 }
@@ -402,8 +465,8 @@ struct EndsExtent {
     }
     ElementExtent Taken(const RenderJob& job) const {
         return ElementExtent{nearest - kRoundingMargin * largest, FloorOf(Clamp(left, -1, job.subWidth)),
-                             FloorOf(Clamp(right, -1, job.subWidth)) + 1, firstRow - job.bandSubFirstRow,
-                             lastRow - job.bandSubFirstRow};
+                             FloorOf(Clamp(right, -1, job.subWidth)) + 1, firstRow - job.band.subFirstRow,
+                             lastRow - job.band.subFirstRow};
     }
 };
 
@@ -426,7 +489,7 @@ bool HiddenWhole(const RenderJob& job) {
 bool RowHidden(const RenderJob& job, const PolygonEdge& left, const PolygonEdge& right, int y) {
     const double nearest = std::min(left.z, right.z), largest = std::max(std::fabs(left.z), std::fabs(right.z));
     const int j0 = FloorOf(Clamp(left.x, -1, job.subWidth)), j1 = FloorOf(Clamp(right.x, -1, job.subWidth)) + 1;
-    const int row = y - job.bandSubFirstRow;
+    const int row = y - job.band.subFirstRow;
     return job.buffers.tiles.AllNearerThan(nearest - kRoundingMargin * largest, j0, j1, row, row);
 }
 
@@ -519,6 +582,7 @@ void ScanPolygon(RenderJob& job) {
     SortByFirstRow(edges, n);
     const bool depthsOnly = DepthsOnly(job) && !job.request.stripMode;  // the case DepthRowOfTwo takes
     const bool rowTiles = TilesApply(job);
+    const RowScan scanRow = RowScanOfPass(job);
     int active = 0, pending = 0;
     for (int y = s.minRow; y <= s.maxRow; ++y) {
         // An edge moves only when one before it has left or a free place lies between: most
@@ -546,12 +610,12 @@ void ScanPolygon(RenderJob& job) {
         if (!job.request.stripMode) PrefetchRowAhead(job, y, edges[0].x, edges[active - 1].x);
         if (rowTiles && RowHidden(job, edges[0], edges[active - 1], y)) continue;
         if (!shading) {
-            ScanRow(job, edges, active, y, normals);
+            scanRow(job, edges, active, y, normals);
             continue;
         }
         // The colour pass's spans count as shading (depth test, normals and ShadePixel).
         double start = job.stats.Start();
-        ScanRow(job, edges, active, y, normals);
+        scanRow(job, edges, active, y, normals);
         double spent = StatsClock() - start;
         job.stats.figures.workSeconds[kWorkShading] += spent;
         job.stats.figures.workSeconds[kWorkSpanFill] -= spent;

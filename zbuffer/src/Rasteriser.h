@@ -20,7 +20,9 @@ bool BeginElementEdges(RenderJob& job, int64_t edges, bool keepVertices);
 // Adds edge reference r (signed, sign = direction) of the current polygon to its edge list,
 // setting the edge up in the cache first when this element has not met it yet in this pass.
 void SetUpEdge(RenderJob& job, int32_t r);
-// Scan-converts the current polygon's edge list into the band (PlotSubPixel per sample).
+// Scan-converts the current polygon's edge list into the band: each sub-row's spans go to the
+// pass's span sink (depths alone, shadow counters alone, the pixel rule per sample, or the
+// colour pass's shading), chosen once per polygon.
 void ScanPolygon(RenderJob& job);
 
 // v within lo..hi (lo <= hi), NaN as it is: v < lo ? lo : v > hi ? hi : v, in two instructions

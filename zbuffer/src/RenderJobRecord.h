@@ -36,6 +36,14 @@ struct Projection {
     double ProjectedY(double row) const { return (row - rowOffset) / rowScale; }
 };
 
+// The rows being worked: the current band, or the current stripe of it. Set by the band
+// driver before the band's passes; the passes only read it.
+struct BandRows {
+    int firstRow = 0, lastRow = 0;                // image rows
+    int subFirstRow = 0, subLastRow = 0;          // sub-rows
+    double topY = 0, bottomY = 0;                 // projected y bounds
+};
+
 // The visibility query's tallies per element 0..N (VisibilityQuery.cpp); a render has none.
 struct VisibilityTally {
     int32_t* counter = nullptr;     // samples the element shows
@@ -78,10 +86,7 @@ struct RenderJob {
 
     int bandRows = 0, nBands = 0;
     int stripeRows = 0;                           // rows worked at a time within a band (BandSizing.h)
-    // The rows being worked: the current band, or the current stripe of it.
-    int bandFirstRow = 0, bandLastRow = 0;        // image rows
-    int bandSubFirstRow = 0, bandSubLastRow = 0;
-    double bandTopY = 0, bandBottomY = 0;         // projected y bounds
+    BandRows band;                                // the rows being worked
     int maskBytes = 0;
     BandBuffers buffers;
 

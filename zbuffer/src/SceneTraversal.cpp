@@ -50,7 +50,7 @@ PolygonReach ReachOfBox(const RenderJob& job, float x0, float y0, float x1, floa
 
 // True when a sample row of the band lies inside the reach's sub-rows.
 bool ReachesBand(const RenderJob& job, const PolygonReach& reach) {
-    const double first = job.bandSubFirstRow, last = job.bandSubLastRow;
+    const double first = job.band.subFirstRow, last = job.band.subLastRow;
     if (reach.rowLo > last + kBoxSlack || reach.rowHi < first - kBoxSlack) return false;
     const double lo = Clamp(reach.rowLo - kBoxSlack, first - 1, last + 1);
     const double hi = Clamp(reach.rowHi + kBoxSlack, first - 1, last + 1);

@@ -15,7 +15,19 @@ int ThreadsOfText(const char* text) {
 
 int JobThreadCount() {
     char text[32];
-    if (ReadThreadsVariable(text, sizeof text))
+    if (ReadVariable(kThreadsVariable, text, sizeof text))
         if (int n = ThreadsOfText(text)) return n;
     return std::clamp(SystemProcessorCount(), 1, kMostThreads);
+}
+
+int ThreadsThatPay(int64_t sharedSubPixels, int most) {
+    const int64_t share = sharedSubPixels / kWorkerStartSubPixels;
+    int n = 1;
+    while (n < most && static_cast<int64_t>(n + 1) * n <= share) ++n;
+    return n;
+}
+
+bool WorkersAlways() {
+    char text[8];
+    return ReadVariable(kWorkersAlwaysVariable, text, sizeof text) && text[0] == '1' && text[1] == '\0';
 }

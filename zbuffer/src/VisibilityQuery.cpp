@@ -87,13 +87,13 @@ bool AllocateQueryBands(RenderJob& job) {
 }
 
 void RunQueryBand(RenderJob& job, int firstRow) {
-    job.bandFirstRow = firstRow;
-    job.bandLastRow = std::min(firstRow + job.bandRows - 1, job.lastRow);
-    job.bandSubFirstRow = firstRow;
-    job.bandSubLastRow = job.bandLastRow;
-    job.bandTopY = job.projection.ProjectedY(job.bandSubFirstRow);
-    job.bandBottomY = job.projection.ProjectedY(job.bandSubLastRow);
-    job.buffers.count = static_cast<uint32_t>(job.width) * (job.bandLastRow - firstRow + 1);
+    job.band.firstRow = firstRow;
+    job.band.lastRow = std::min(firstRow + job.bandRows - 1, job.lastRow);
+    job.band.subFirstRow = firstRow;
+    job.band.subLastRow = job.band.lastRow;
+    job.band.topY = job.projection.ProjectedY(job.band.subFirstRow);
+    job.band.bottomY = job.projection.ProjectedY(job.band.subLastRow);
+    job.buffers.count = static_cast<uint32_t>(job.width) * (job.band.lastRow - firstRow + 1);
     job.buffers.Clear(0, job.subWidth);
     job.passKind = PassKind::kDepth;
     job.passLight = 0;

@@ -82,6 +82,7 @@ class RenderFaultSweep : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         SetEnvironmentVariableA("DEPTHPAINT_THREADS", "4");
+        SetEnvironmentVariableA("DEPTHPAINT_WORKERS_ALWAYS", "1");  // small as its jobs are
         std::string error;
         ASSERT_TRUE(engine.Load("Depthpaint.dll", error)) << error;
     }
@@ -181,7 +182,10 @@ protected:
         EXPECT_LT(n, 2000) << "the sweep ended";
     }
 
-    static void TearDownTestSuite() { SetEnvironmentVariableA("DEPTHPAINT_THREADS", nullptr); }
+    static void TearDownTestSuite() {
+        SetEnvironmentVariableA("DEPTHPAINT_THREADS", nullptr);
+        SetEnvironmentVariableA("DEPTHPAINT_WORKERS_ALWAYS", nullptr);
+    }
 
     static host::EngineModuleSession engine;
     host::Scene scene = SweepScene();

@@ -473,8 +473,8 @@ TEST_F(RenderJobTest, StripProjectionTurnsOnceOverTheImageHeight) {
     RenderJob seen;
     g_elementProbe = [&](RenderJob& job, int32_t) {
         seen.projection = job.projection;
-        seen.bandTopY = job.bandTopY;
-        seen.bandBottomY = job.bandBottomY;
+        seen.band.topY = job.band.topY;
+        seen.band.bottomY = job.band.bottomY;
     };
     scene.settings.supersampling = 2;
     ASSERT_EQ(RenderStrip(8, 6, 1, 2, 50), 0);

@@ -64,9 +64,12 @@ protected:
     void TearDown() override {
         SetMemory(nullptr);
         SetThreads(nullptr);
+        SetWorkersAlways(false);
     }
     static void SetMemory(const char* bytes) { SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, bytes); }
     static void SetThreads(const char* count) { SetEnvironmentVariableA("DEPTHPAINT_THREADS", count); }
+    // The workers start whatever the scene's size (else the small ones would start none).
+    static void SetWorkersAlways(bool on) { SetEnvironmentVariableA("DEPTHPAINT_WORKERS_ALWAYS", on ? "1" : nullptr); }
 
     // The scene's whole image (a panorama through the strip entry); empty on failure.
     std::vector<uint8_t> Render(const Scene& scene, size_t* bands = nullptr) {
@@ -202,6 +205,7 @@ TEST_F(SceneRender, StripesGiveTheSamePixels) {
 // single-threaded image is the one the reference test holds against the references.
 TEST_F(SceneRender, EveryThreadCountGivesTheSamePixels) {
     const char* const counts[] = {"2", "3", "8", nullptr};
+    SetWorkersAlways(true);
     for (const char* name : kScenes) {
         Scene scene = LoadScene(name);
         for (const char* memory : {static_cast<const char*>(nullptr), "20000000"}) {  // one band, then several

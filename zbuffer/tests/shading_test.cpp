@@ -449,6 +449,34 @@ TEST(OneFrame, SunAndCameraLightInEveryView) {
     }
 }
 
+// One face seen head on in perspective, flat and smooth (a smooth face takes the packed path),
+// worked out by hand: ambient 0.2, the sun at -N.L = 0.56 and the camera light (a quarter of
+// the sun's colour along the view ray, here -N.V = 1 at the centre) give 0.2 + 0.56 + 0.25
+// times the surface colour. Without the camera light it would be 0.76 times: a frame that
+// leaves it out is darker by a quarter of the surface colour wherever a surface faces the eye.
+TEST(OneFrame, FaceSeenHeadOnTakesAmbientSunAndCameraLight) {
+    host::Scene s = FloorScene(64, 48);
+    s.camera.kind = host::ViewKind::Perspective;
+    s.camera.eye = {0, -10, 0};
+    s.camera.target = {0, 0, 0};
+    s.camera.up = {0, 0, 1};
+    s.bodies[0].vertices = {{-3, 0, -3}, {3, 0, -3}, {3, 0, 3}, {-3, 0, 3}};  // normal (0, -1, 0)
+    s.settings.sun = s.settings.smooth = true;
+    s.settings.lights = false;
+    s.sunColour = {1, 1, 1};
+    s.ambient = {0.2, 0.2, 0.2};
+    s.sunDirection = host::Normalised({0, 0.56, -std::sqrt(1 - 0.56 * 0.56)});
+    const double surface[3] = {0.8, 0.6, 0.4}, light = 0.2 + 0.56 + 0.25;
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "flat");
+        s.bodies[0].smooth = smooth;
+        Rendered r = RenderInProcess(s);
+        ASSERT_EQ(r.result, 0);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(r.At(32, 24, ch), std::trunc(255 * surface[ch] * light), 1) << "channel " << ch;
+    }
+}
+
 // The camera-attached light sits at the eye and points along the view: whichever eye, the
 // rays it lights are those within its cone about the middle of the image, so the lit pixels
 // form a disc round the image's centre.

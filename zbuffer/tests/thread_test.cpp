@@ -13,6 +13,7 @@
 #include "BenchScene.h"
 #include "JobStats.h"
 #include "RenderJob.h"
+#include "ThreadCount.h"
 #include "bmManager.h"
 #include "engine/EngineHost.h"
 
@@ -81,9 +82,11 @@ struct Drawn {
     std::vector<uint8_t> rgb;
 };
 
-Drawn Draw(const ThreadCase& c, const char* threads) {
+Drawn Draw(const ThreadCase& c, const char* threads, bool workersAlways = true, int width = 320) {
     SetEnvironmentVariableA("DEPTHPAINT_THREADS", threads);
-    host::Scene scene = bench::MakeBenchScene(3000, 320, 240, 2, c.variant);  // large enough to be split
+    // The scene is small enough for a test, too small for the workers to pay for their start.
+    SetEnvironmentVariableA("DEPTHPAINT_WORKERS_ALWAYS", workersAlways ? "1" : nullptr);
+    host::Scene scene = bench::MakeBenchScene(3000, width, width * 3 / 4, 2, c.variant);  // large enough to be split
     if (c.strip) scene.camera.kind = host::ViewKind::Panorama;
     host::EngineHost h(scene);
     RenderRequest request;
@@ -107,8 +110,20 @@ Drawn Draw(const ThreadCase& c, const char* threads) {
     Drawn out{RunRenderJob(table, request, DepthpaintStages()), {}};
     SetStatsWanted(false);
     bmManager::ClearFailures();
-    if (out.result == 0 && !c.fault)  // a failure may leave bands too small to split
-        EXPECT_EQ(LastJobStats().threads, std::atoi(threads)) << "threads the job worked with";
+    const EngineRenderStats& stats = LastJobStats();
+    if (out.result == 0 && !c.fault && workersAlways) {  // a failure may leave bands too small to split
+        EXPECT_EQ(stats.threads, std::atoi(threads)) << "threads the job worked with";
+    }
+    for (int t = 0; t < kStatMostThreads; ++t) {  // each thread's time lies within the shared rounds'
+        if (t < stats.threads) {
+            EXPECT_LE(stats.busySeconds[t], stats.sharedSeconds) << "thread " << t;
+        } else {
+            EXPECT_EQ(stats.busySeconds[t], 0) << "thread " << t;
+        }
+    }
+    if (stats.threads > 1) {
+        EXPECT_GT(stats.sharedSeconds, 0);
+    }
     EXPECT_EQ(bmManager::LiveBlockCount(), blocks);
     EXPECT_EQ(ThreadsOfProcess(), threadsBefore) << "a worker outlived the job";
     EXPECT_GT(g_calls.load(), 0);
@@ -144,6 +159,34 @@ TEST(JobThreads, HostCallsStayOnTheEntrysThreadAndNoWorkerOutlivesTheJob) {
         }
     }
     SetEnvironmentVariableA("DEPTHPAINT_THREADS", nullptr);
+    SetEnvironmentVariableA("DEPTHPAINT_WORKERS_ALWAYS", nullptr);
+}
+
+// Left to itself the job starts only the workers that pay for their start: none for a small
+// image, more for a larger one, never more than it may have; the image stays the same.
+TEST(JobThreads, OnlyWorkThatPaysForThemStartsWorkers) {
+    const ThreadCase plain{"plain", {}, false, nullptr, 0};
+    const Drawn one = Draw(plain, "1", false, 64);
+    EXPECT_EQ(Draw(plain, "8", false, 64).rgb, one.rgb);
+    EXPECT_EQ(LastJobStats().threads, 1) << "a 64 x 48 image starts no worker";
+    const Drawn large = Draw(plain, "8", false, 640);
+    EXPECT_GT(LastJobStats().threads, 1) << "a 640 x 480 image at l = 2 shares its work";
+    EXPECT_LE(LastJobStats().threads, 8);
+    EXPECT_EQ(large.rgb, Draw(plain, "1", false, 640).rgb);
+    SetEnvironmentVariableA("DEPTHPAINT_THREADS", nullptr);
+}
+
+// The n-th thread starts while the share it takes off the others, W / (n (n - 1)), is at
+// least a worker's start.
+TEST(JobThreads, ThreadsThatPay) {
+    const int64_t start = kWorkerStartSubPixels;
+    const struct {
+        int64_t subPixels;
+        int most, threads;
+    } cases[] = {{0, 8, 1}, {2 * start - 1, 8, 1}, {2 * start, 8, 2}, {6 * start - 1, 8, 2}, {6 * start, 8, 3},
+                 {int64_t{1} << 40, 8, 8}, {int64_t{1} << 40, 1, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ThreadsThatPay(c.subPixels, c.most), c.threads) << c.subPixels << " sub-pixels, at most " << c.most;
 }
 
 }  // namespace

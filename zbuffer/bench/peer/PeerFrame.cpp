@@ -26,7 +26,9 @@ void main() {
 
 // The engine's light model per sub-pixel: L runs from the light to the point, a light adds
 // its diffuse term where -N.L > 0 and its highlight (R = L reflected about N, -R.V to the
-// shininess) where that is above 1e-5; point lights fade by 1 / ((d - dmin) k + 1).
+// shininess) where that is above 1e-5; point lights fade by 1 / ((d - dmin) k + 1). The camera
+// light (a quarter of the sun's colour, whether the sun is on or not) shines along the view ray
+// V and adds its diffuse term only.
 const char kShadeFragment[] = R"(#version 330 core
 const int kMaxLights = 8;
 in vec3 worldPosition;
@@ -35,6 +37,7 @@ uniform vec3 eye;
 uniform vec3 ambientLight;
 uniform vec3 sunDirection;
 uniform vec3 sunColour;
+uniform vec3 cameraLightColour;
 uniform int lightCount;
 uniform vec3 lightPosition[kMaxLights];
 uniform vec3 lightColour[kMaxLights];
@@ -46,10 +49,15 @@ uniform vec3 materialSpecularColour;
 uniform vec3 materialTerms;  // diffuse, specular, shininess
 out vec4 fragmentColour;
 
+vec3 Diffuse(vec3 N, vec3 L, vec3 colour) {
+    float d = -dot(N, L);
+    return d > 0.0 ? materialColour * colour * (d * materialTerms.x) : vec3(0.0);
+}
+
 vec3 Light(vec3 N, vec3 V, vec3 L, vec3 colour) {
     float d = -dot(N, L);
     if (!(d > 0.0)) return vec3(0.0);
-    vec3 c = materialColour * colour * (d * materialTerms.x);
+    vec3 c = Diffuse(N, L, colour);
     vec3 R = L - N * (2.0 * dot(L, N));
     float r = -dot(R, V);
     if (specularOn && r > 0.00001) c += materialSpecularColour * colour * (pow(r, materialTerms.z) * materialTerms.y);
@@ -60,6 +68,7 @@ void main() {
     vec3 N = normalize(worldNormal);
     vec3 V = normalize(worldPosition - eye);
     vec3 c = ambientLight * materialAmbient;
+    c += Diffuse(N, V, cameraLightColour);
     c += Light(N, V, sunDirection, sunColour);
     for (int i = 0; i < lightCount; ++i) {
         vec3 v = worldPosition - lightPosition[i];
@@ -252,6 +261,8 @@ bool PeerFrame::MakePrograms(std::string& error) {
     const Vec3 dark{0, 0, 0};
     glUniform3fv(at("sunDirection"), 1, s.sunDirection.data());
     glUniform3fv(at("sunColour"), 1, s.sun ? s.sunColour.data() : dark.data());
+    const Vec3 cameraLight{s.sunColour[0] * 0.25f, s.sunColour[1] * 0.25f, s.sunColour[2] * 0.25f};
+    glUniform3fv(at("cameraLightColour"), 1, cameraLight.data());
     glUniform1i(at("lightCount"), s.lights ? static_cast<int>(s.pointLights.size()) : 0);
     glUniform1i(at("specularOn"), s.specular ? 1 : 0);
     for (size_t i = 0; i < s.pointLights.size(); ++i) {

@@ -21,14 +21,14 @@ wine_run "$build/bin/zbuffer_bench_scene.exe" "$work/scene.json" 10000 160 120 2
 wine_run "$build/bin/modhost.exe" render "$work/scene.json" "$work/engine.png"
 LP_NUM_THREADS=2 "$peer" "$work/scene.json" --frames 1 --png "$work/peer.png" || fail "the peer failed"
 
-# Mean difference (0..1) and the pixels more than 20 % apart. The right scene gives about 0.025
-# and 700 (the spheres' dark rims are lit a little differently); a material one sphere off, a
-# field of view 10 % narrower, a point light moved to the other side or a mirrored image give
-# at least 0.06 and 3800.
+# Mean difference (0..1) and the pixels more than 20 % apart. The right scene gives about 0.017
+# and 430 (the spheres' dark rims are lit a little differently); a frame without the camera
+# light gives 0.025 and 700; a material one sphere off, a field of view 10 % narrower, a point
+# light moved to the other side or a mirrored image give at least 0.06 and 3800.
 mean=$(compare -metric MAE "$work/engine.png" "$work/peer.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 apart=$(compare -metric AE -fuzz 20% "$work/engine.png" "$work/peer.png" null: 2>&1)
 echo "engine against peer: mean difference $mean, $apart of 19200 pixels more than 20 % apart"
-awk -v m="$mean" -v a="$apart" 'BEGIN { exit !(m < 0.045 && a < 1000) }' ||
+awk -v m="$mean" -v a="$apart" 'BEGIN { exit !(m < 0.021 && a < 550) }' ||
     fail "the peer's frame is not the engine's scene"
 
 wine_run "$build/bin/zbuffer_bench_scene.exe" "$work/shadows.json" 10000 160 120 2 shadows

@@ -57,43 +57,28 @@ double PlainLoop(const std::string& printer, const std::string& path) {
     return seconds;
 }
 
-// A host with one queued file and nothing else around the engine.
-class BenchHost : public CSpoolHost {
+// Notices nobody sees, but for a message box's text on stderr.
+class BenchNotices : public CSpoolNotices {
 public:
-    std::vector<std::string> entries;
-    int GetQueueCount() override { return (int)entries.size(); }
-    int GetQueueText(int i, std::string* p) override { *p = entries[i]; return 0; }
-    int GetQueueData(int, size_t* p) override { *p = 0; return 1; }
-    int AddQueueEntry(const std::string& name) override { entries.push_back(name); return (int)entries.size() - 1; }
-    int SetQueueData(int, size_t) override { return 1; }
-    void DeleteQueueEntry(int i) override { entries.erase(entries.begin() + i); }
-    void ResetQueue() override { entries.clear(); }
-    int IsQueueEntrySelected(int) override { return 0; }
-    void ShowFileName(const std::string&) override {}
-    void SetQueueModified(int) override {}
-    int IsPaused() override { return 0; }
-    void RequestPause() override {}
-    int IsLogging() override { return 0; }
-    int DeleteAfterSpooling() override { return 0; }
-    int PauseAfterEachFile() override { return 0; }
+    int LoadText(unsigned nID, std::string* p) override { *p = nID == IDS_JOB_NAME ? "Penroute: " : "text"; return 1; }
     void WriteLog(const std::string&) override {}
-    int TakeLogFailure() override { return 0; }
-    int LoadText(UINT nID, std::string* p) override { *p = nID == IDS_JOB_NAME ? "Penroute: " : "text"; return 1; }
     void ShowMessage(const std::string& text) override { fprintf(stderr, "engine: %s\n", text.c_str()); }
-    int Confirm(UINT) override { return 1; }
-    void GetPlotter(std::string* a, std::string* b, std::string* c) override { *a = "wineps.drv"; *b = device; *c = "CUPS:" + device; }
-    int CheckPlotter() override { return 1; }
-    void InvalidateProgress(int) override {}
-    int KeepSentFile(const std::string&, const SFileStamp&) override { return 1; }
-    std::string device;
+    int Confirm(unsigned) override { return 1; }
+    void Beep() override {}
+    void ShowFileName(const std::string&) override {}
+    void ShowProgress(int) override {}
+    void ShowPaused(int) override {}
+    void ShowQueueState(int) override {}
+    int RecheckPlotter() override { return 1; }
 };
 
 void EngineSteps(const std::string& printer, const std::string& dir, const std::string& name) {
-    BenchHost host;
-    host.device = printer;
+    CMemoryQueueList queue;
+    BenchNotices notices;
     CWinspoolPrinter seam;
     CWin32Files files;
-    CSpoolEngine engine(&host, &seam, &files);
+    CSpoolEngine engine(&queue, &notices, &seam, &files);
+    engine.SetPlotter(SPlotterChoice{"wineps.drv", printer, "CUPS:" + printer});
     engine.AppendToQueue(dir, name);
     std::vector<double> steps;
     const double t0 = Now();

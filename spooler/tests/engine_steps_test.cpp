@@ -361,8 +361,8 @@ TEST_F(EngineTest, AFileThatChangesWhileSentIsNotDeleted) {
     EXPECT_EQ(files.deleted, std::vector<std::string>{path});
 }
 
-// One that can't be deleted is handed to the folder watch to remember, and the log says once that it
-// stays; the Part's report of the failed delete stays as it is.
+// One that can't be deleted is handed to the folder watch to remember, and the log says once
+// that it stays; the report of the failed delete stays as it is.
 TEST_F(EngineTest, ASentFileThatCannotBeDeletedIsKeptAndSaidOnce) {
     engine.Flags(1, 1);
     files.bDeleteFails = true;

@@ -1,11 +1,13 @@
 // penroute_bench: Penroute's sending measured against a plain loop of raw writes, through the
 // same queue of the private print system (run by spooler/bench/run-bench.sh).
-//   1. the plain loop: 28672-byte WritePrinter calls, StartDoc to the end of EndDoc;
+//   1. the plain loop: 28672-byte WritePrinter calls, StartDoc to the end of EndDoc (three
+//      rounds of it and of 2., in turn);
 //   2. Penroute itself, a running copy fed through its test hook: from queuing the file until
 //      the queue is empty, while another thread sends the window a message every 10 ms and
 //      records how long each answer takes;
 //   3. the spool engine in-process over the real seams, each idle step timed.
-// Usage: penroute_bench PRINTER [MiB]   (default 200)
+//   4. with SMALL-FILES, that many files of 16 KiB through the engine, each step timed by kind.
+// Usage: penroute_bench PRINTER [MiB [SMALL-FILES]]   (default 200 MiB, no small files)
 #include "PenrouteRunner.h"
 #include "SpoolEngine.h"
 #include "WinSeams.h"
@@ -105,6 +107,47 @@ void EngineSteps(const std::string& printer, const std::string& dir, const std::
            steps.empty() ? 0 : steps[0], last);
 }
 
+// Many small files in one run of the engine: every step timed by what it did, to show which
+// step of a job keeps the window waiting when jobs follow each other quickly.
+void SmallFileSteps(const std::string& printer, const std::string& dir, int count) {
+    CMemoryQueueList queue;
+    BenchNotices notices;
+    CWinspoolPrinter seam;
+    CWin32Files files;
+    CSpoolEngine engine(&queue, &notices, &seam, &files);
+    engine.SetPlotter(SPlotterChoice{"wineps.drv", printer, "CUPS:" + printer});
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "SMALL" + std::to_string(i) + ".PLT";
+        MakeFile(dir + "\\" + name, 16384);
+        engine.AppendToQueue(dir, name);
+    }
+    const char* kinds[] = {"start (open, start the document)", "send (a chunk, begin the end)",
+                           "finish (the end's outcome, close)"};
+    std::vector<double> steps[3];
+    const double t0 = Now();
+    for (;;) {
+        const int bBefore = engine.m_bSpooling;
+        const double s = Now();
+        const int more = engine.SpoolStep(0);
+        const double ms = (Now() - s) * 1000;
+        steps[!bBefore ? 0 : engine.m_bSpooling ? 1 : 2].push_back(ms);
+        if (more) continue;
+        if (!engine.m_bSpooling && queue.Count() == 0) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    }
+    printf("engine, %d files of 16 KiB: %.2f s\n", count, Now() - t0);
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double>& v = steps[k];
+        std::sort(v.begin(), v.end());
+        const long over5 = (long)std::count_if(v.begin(), v.end(), [](double ms) { return ms > 5; });
+        printf("  %s: %zu steps, median %.3f ms, max %.3f ms, %ld over 5 ms\n", kinds[k], v.size(),
+               v.empty() ? 0 : v[v.size() / 2], v.empty() ? 0 : v.back(), over5);
+    }
+    for (int i = 0; i < count; ++i) DeleteFileA((dir + "\\SMALL" + std::to_string(i) + ".PLT").c_str());
+}
+
 void PenrouteWindow(const std::string& path, double plainSeconds, double megabytes) {
     SetEnvironmentVariableA("PENROUTE_TEST_QUEUE", "1");
     PenrouteRunner run;
@@ -135,16 +178,18 @@ void PenrouteWindow(const std::string& path, double plainSeconds, double megabyt
     pinger.join();
     run.Close();
     std::sort(answers.begin(), answers.end());
-    printf("Penroute: %.2f s, %.1f MiB/s, %.0f %% of the plain loop; window answers (%zu): median %.2f ms, "
+    printf("         Penroute: %.2f s, %.1f MiB/s, %.0f %% of the plain loop; window answers (%zu): median %.2f ms, "
            "p99 %.2f ms, max %.1f ms\n", seconds, megabytes / seconds, 100 * plainSeconds / seconds, answers.size(),
            answers.empty() ? 0 : answers[answers.size() / 2], answers.empty() ? 0 : answers[answers.size() * 99 / 100],
            answers.empty() ? 0 : answers.back());
 }
 }  // namespace
 
+const int kRounds = 3;
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: penroute_bench PRINTER [MiB]\n");
+        fprintf(stderr, "usage: penroute_bench PRINTER [MiB [SMALL-FILES]]\n");
         return 2;
     }
     const std::string printer = argv[1];
@@ -155,13 +200,18 @@ int main(int argc, char** argv) {
     CreateDirectoryA(dir.c_str(), nullptr);
     const std::string path = dir + "\\BENCH.PLT";
     if (!MakeFile(path, (size_t)(megabytes * 1048576))) return 1;
-    const double plain = PlainLoop(printer, path);
-    printf("plain loop: %.2f s, %.1f MiB/s\n", plain, megabytes / plain);
-    fflush(stdout);
-    PenrouteWindow(path, plain, megabytes);
-    fflush(stdout);
+    // Rounds of the plain loop and Penroute in turn: the machine's noise shows in their spread.
+    for (int round = 1; round <= kRounds; ++round) {
+        const double plain = PlainLoop(printer, path);
+        printf("round %d: plain loop: %.2f s, %.1f MiB/s\n", round, plain, megabytes / plain);
+        fflush(stdout);
+        PenrouteWindow(path, plain, megabytes);
+        fflush(stdout);
+    }
     EngineSteps(printer, dir, "BENCH.PLT");
     DeleteFileA(path.c_str());
+    fflush(stdout);
+    if (argc > 3) SmallFileSteps(printer, dir, atoi(argv[3]));
     RemoveDirectoryA(dir.c_str());
     return 0;
 }

@@ -58,6 +58,7 @@ struct World {
     std::vector<Job> jobs;
     int openPrinters = 0;        // printer handles not closed
     std::string failedDelete;    // the path whose delete failed last
+    std::set<std::string> everFailedDeletes;
     int effects = 0;             // calls that change something: seams, queue, pause, log, messages
 
     // Printer script.
@@ -232,21 +233,12 @@ private:
     }
 };
 
-struct Entry {
-    std::string name;
-    size_t data = 0;
-    int id = 0;
-    bool selected = false;
-};
-
-// The program around the engine: the queue's list, options, pause, log and texts.
-class ScriptedHost : public CSpoolHost {
+// The shared in-memory queue, with an id per entry and scripted refusals. A removal is the
+// user's (a selected entry, inside DeleteSelected), the withdrawal of an entry being added, or
+// the engine's of the entry it took, once.
+class ScriptedQueue : public CMemoryQueueList {
 public:
-    std::vector<Entry> queue;
-    bool paused = false, logging = false, deleteAfter = false, pauseEach = false;
-    bool confirm = true, plotterOffered = true, logFailure = false;
-    std::set<unsigned> missingTexts;
-    std::string device = "Plotter";
+    std::vector<int> ids;        // beside entries
     int addFailsAt = -1, setDataFailsAt = -1, getTextFailsAt = -1, getDataFailsAt = -1;
     int adds = 0, sets = 0, texts = 0, datas = 0;
     int nextId = 1;
@@ -255,61 +247,49 @@ public:
     bool userDeleting = false;   // inside DeleteSelected
     bool appending = false;      // inside AppendToQueue
 
-    int GetQueueCount() override { return static_cast<int>(queue.size()); }
-    int GetQueueText(int i, std::string* pText) override {
-        if (!Valid(i) || texts++ == getTextFailsAt) return -1;
-        *pText = queue[static_cast<size_t>(i)].name;
-        if (i == 0) takenId = queue[0].id;
-        return static_cast<int>(pText->size());
+    int Text(int i, std::string* pText) override {
+        if (!Holds(i) || texts++ == getTextFailsAt) return 0;
+        if (i == 0) takenId = ids[0];
+        return CMemoryQueueList::Text(i, pText);
     }
-    int GetQueueData(int i, size_t* pData) override {
-        if (!Valid(i) || datas++ == getDataFailsAt) return 0;
-        *pData = queue[static_cast<size_t>(i)].data;
-        return 1;
+    int Data(int i, size_t* pData) override {
+        if (!Holds(i) || datas++ == getDataFailsAt) return 0;
+        return CMemoryQueueList::Data(i, pData);
     }
-    int AddQueueEntry(const std::string& name) override {
+    int Add(const std::string& name) override {
         ++g_world->effects;
         if (adds++ == addFailsAt) return -1;
-        queue.push_back(Entry{name, 0, nextId++, false});
-        return static_cast<int>(queue.size()) - 1;
+        ids.push_back(nextId++);
+        return CMemoryQueueList::Add(name);
     }
-    int SetQueueData(int i, size_t data) override {
-        if (!Valid(i) || sets++ == setDataFailsAt) return 0;
-        queue[static_cast<size_t>(i)].data = data;
-        return 1;
+    int SetData(int i, size_t data) override {
+        if (!Holds(i) || sets++ == setDataFailsAt) return 0;
+        return CMemoryQueueList::SetData(i, data);
     }
-    // A removal is the user's (a selected entry, inside DeleteSelected), the withdrawal of an
-    // entry being added, or the engine's of the entry it took, once.
-    void DeleteQueueEntry(int i) override {
+    void Remove(int i) override {
         ++g_world->effects;
-        FUZZ_CHECK(Valid(i));
-        const Entry& e = queue[static_cast<size_t>(i)];
-        const bool users = userDeleting && e.selected;
-        const bool withdrawn = appending && i + 1 == static_cast<int>(queue.size());
+        FUZZ_CHECK(Holds(i));
+        const bool users = userDeleting && entries[static_cast<size_t>(i)].bSelected;
+        const bool withdrawn = appending && i + 1 == static_cast<int>(entries.size());
         if (!users && !withdrawn) {
-            FUZZ_CHECK(i == 0 && e.id == takenId);
-            FUZZ_CHECK(removedTaken.insert(e.id).second);
+            FUZZ_CHECK(i == 0 && ids[0] == takenId);
+            FUZZ_CHECK(removedTaken.insert(ids[0]).second);
         }
-        queue.erase(queue.begin() + i);
+        ids.erase(ids.begin() + i);
+        CMemoryQueueList::Remove(i);
     }
-    void ResetQueue() override { queue.clear(); }
-    int IsQueueEntrySelected(int i) override { return Valid(i) && queue[static_cast<size_t>(i)].selected; }
-    void ShowFileName(const std::string&) override {}
-    void SetQueueModified(int) override {}
-    int IsPaused() override { return paused; }
-    void RequestPause() override {
-        ++g_world->effects;
-        paused = true;
+    void Clear() override {
+        ids.clear();
+        CMemoryQueueList::Clear();
     }
-    int IsLogging() override { return logging; }
-    int DeleteAfterSpooling() override { return deleteAfter; }
-    int PauseAfterEachFile() override { return pauseEach; }
-    void WriteLog(const std::string&) override { ++g_world->effects; }
-    int TakeLogFailure() override {
-        const bool was = logFailure;
-        logFailure = false;
-        return was;
-    }
+};
+
+// What the user would see and answer: the texts, a confirmation, the plotter list.
+class ScriptedNotices : public CSpoolNotices {
+public:
+    bool confirm = true, plotterOffered = true;
+    std::set<unsigned> missingTexts;
+
     int LoadText(unsigned nID, std::string* pText) override {
         if (missingTexts.count(nID)) {
             pText->clear();
@@ -318,26 +298,22 @@ public:
         *pText = nID == IDS_JOB_NAME ? "Penroute: " : "text " + std::to_string(nID);
         return 1;
     }
+    void WriteLog(const std::string&) override { ++g_world->effects; }
     void ShowMessage(const std::string&) override { ++g_world->effects; }
     int Confirm(unsigned) override { return confirm; }
-    void GetPlotter(std::string* pDriver, std::string* pDevice, std::string* pPort) override {
-        *pDriver = "wineps.drv", *pDevice = device, *pPort = "CUPS:Plotter";
-    }
-    int CheckPlotter() override { return plotterOffered; }
-    void InvalidateProgress(int) override {}
-    // Only a file sent whole whose delete has just failed, as it was sent.
-    int KeepSentFile(const std::string& path, const SFileStamp& stamp) override {
-        World& w = *g_world;
-        ++w.effects;
-        FUZZ_CHECK(path == w.failedDelete);
-        FUZZ_CHECK(!w.jobs.empty() && w.jobs.back().path == path && stamp.nSize == w.jobs.back().size);
-        w.failedDelete.clear();
-        return kept.insert(path).second ? 1 : 0;
-    }
-    std::set<std::string> kept;
+    void Beep() override {}
+    void ShowFileName(const std::string&) override {}
+    void ShowProgress(int) override {}
+    void ShowPaused(int) override { ++g_world->effects; }
+    void ShowQueueState(int) override {}
+    int RecheckPlotter() override { return plotterOffered; }
+};
 
-private:
-    bool Valid(int i) const { return i >= 0 && i < static_cast<int>(queue.size()); }
+// The program around the engine: its queue, notices and folder watch.
+struct ScriptedHost {
+    ScriptedQueue queue;
+    ScriptedNotices notices;
+    CFolderWatch watch;
 };
 
 long long SizeOf(uint8_t code, FuzzInput& in) {
@@ -365,12 +341,12 @@ void AddFile(ScriptedHost& host, World& world, CSpoolEngine& engine, FuzzInput& 
     f.readFailsAt = (reads & 0x80) ? reads & 0x0F : -1;
     f.shortReadAt = (reads & 0x40) ? reads >> 4 & 0x03 : -1;
     const std::string dir = (how & 0x10) ? "C:\\Plots\\" : (how & 0x20) ? "" : "C:\\Plots";
-    const std::string name = "plot" + std::to_string(host.nextId) + ".plt";
+    const std::string name = "plot" + std::to_string(host.queue.nextId) + ".plt";
     const std::string path = dir.empty() || dir.back() == '\\' ? dir + name : dir + "\\" + name;
     world.files[path] = f;
-    host.appending = true;
+    host.queue.appending = true;
     engine.AppendToQueue(dir, name);
-    host.appending = false;
+    host.queue.appending = false;
 }
 
 // A stop reaches an open job whose end has not begun (a job already ending was sent whole).
@@ -392,19 +368,28 @@ int Step(CSpoolEngine& engine, ScriptedHost& host, World& world, int bStop) {
         job.size = engine.m_nSize;
     }
     FUZZ_CHECK(result == 0 || world.effects != before);
+    // A sent file is remembered as kept only once its delete failed, and then as it was sent.
+    if (!world.failedDelete.empty()) {
+        const FakeFile& f = world.files[world.failedDelete];
+        FUZZ_CHECK(host.watch.IsKept(world.failedDelete, SFileStamp{f.size, f.writeTime}));
+        world.everFailedDeletes.insert(world.failedDelete);
+        world.failedDelete.clear();
+    }
+    for (const auto& [path, f] : world.files)
+        FUZZ_CHECK(!host.watch.IsKept(path, SFileStamp{f.size, f.writeTime}) || world.everFailedDeletes.count(path));
     return result;
 }
 
 void UserDeletes(CSpoolEngine& engine, ScriptedHost& host, World& world, size_t index) {
-    if (index >= host.queue.size()) return;
-    host.queue[index].selected = true;
-    host.userDeleting = true;
+    if (index >= host.queue.entries.size()) return;
+    host.queue.entries[index].bSelected = true;
+    host.queue.userDeleting = true;
     const size_t jobs = world.jobs.size();
-    MarkStopped(world, index == 0 && engine.m_bSpooling && host.confirm);
+    MarkStopped(world, index == 0 && engine.m_bSpooling && host.notices.confirm);
     engine.DeleteSelected();
     FUZZ_CHECK(world.jobs.size() == jobs);  // deleting never starts a job
-    host.userDeleting = false;
-    for (Entry& e : host.queue) e.selected = false;
+    host.queue.userDeleting = false;
+    for (SQueueEntry& e : host.queue.entries) e.bSelected = false;
 }
 
 // After the script: the user keeps continuing (a few times) until the engine rests. Each
@@ -419,13 +404,13 @@ void Drain(CSpoolEngine& engine, ScriptedHost& host, World& world) {
     long long steps = 0;
     int last = 1;
     for (; steps < bound; ++steps) {
-        if (host.paused) {
+        if (engine.IsPaused()) {
             if (continues-- <= 0) break;
-            host.paused = false;
+            engine.SetPaused(0);
         }
         last = Step(engine, host, world, 0);
         if (last == 0 && !engine.m_bSpooling) {
-            if (host.queue.empty()) break;
+            if (host.queue.entries.empty()) break;
             bool held = false;  // a held file is tried again at the next idle pass
             for (const auto& [path, f] : world.files) held = held || f.heldOpens > 0;
             if (!held) break;
@@ -446,15 +431,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedFiles files;
 
     const uint8_t options = in.Take<uint8_t>();
-    host.logging = options & 1, host.deleteAfter = options & 2, host.pauseEach = options & 4;
-    host.confirm = !(options & 8), host.plotterOffered = !(options & 0x10), host.logFailure = options & 0x20;
-    if (options & 0x40) host.device = "";
-    if (options & 0x80) host.device = std::string(300, 'P');  // longer than the document field
+    SSpoolOptions spoolOptions;
+    spoolOptions.m_bLog = options & 1, spoolOptions.m_bDeleteFiles = (options & 2) != 0;
+    spoolOptions.m_bPauseBetween = (options & 4) != 0;
+    host.notices.confirm = !(options & 8), host.notices.plotterOffered = !(options & 0x10);
+    SPlotterChoice plotter{"wineps.drv", "Plotter", "CUPS:Plotter"};
+    if (options & 0x40) plotter.strDevice = "";
+    if (options & 0x80) plotter.strDevice = std::string(300, 'P');  // longer than the document field
     const uint8_t texts = in.Take<uint8_t>();
     const unsigned ids[] = {IDS_JOB_NAME, IDS_CANT_OPEN_FILE, IDS_SPOOL_ERROR, IDS_DELETE_ERROR,
                         IDS_OPEN_ERROR, IDS_SPOOLING_SUSPENDED, IDS_LOG_SPOOLING, IDS_DRIVER_DAMAGED};
     for (int i = 0; i < 8; ++i)
-        if (texts >> i & 1) host.missingTexts.insert(ids[i]);
+        if (texts >> i & 1) host.notices.missingTexts.insert(ids[i]);
     const uint8_t script = in.Take<uint8_t>();
     const auto callOrNone = [&](bool on) { return on ? static_cast<int>(in.Take<uint8_t>() % 8) : -1; };
     world.openFailsAt = callOrNone(script & 1);
@@ -464,22 +452,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.endPolls = (script >> 4) & 3;
     world.endRefusedOnce = script & 0x40;
     const uint8_t lists = in.Take<uint8_t>();
-    host.addFailsAt = (lists & 1) ? lists >> 4 : -1;
-    host.setDataFailsAt = (lists & 2) ? lists >> 5 : -1;
-    host.getTextFailsAt = (lists & 4) ? lists >> 6 : -1;
-    host.getDataFailsAt = (lists & 8) ? lists >> 6 : -1;
+    host.queue.addFailsAt = (lists & 1) ? lists >> 4 : -1;
+    host.queue.setDataFailsAt = (lists & 2) ? lists >> 5 : -1;
+    host.queue.getTextFailsAt = (lists & 4) ? lists >> 6 : -1;
+    host.queue.getDataFailsAt = (lists & 8) ? lists >> 6 : -1;
 
     bool bigFileUsed = false;
     {
-        CSpoolEngine engine(&host, &printer, &files);
+        CSpoolEngine engine(&host.queue, &host.notices, &printer, &files, &host.watch);
+        engine.SetOptions(spoolOptions);
+        engine.SetPlotter(plotter);
+        if (options & 0x20) engine.TellLogFailure();
         const int initial = in.Take<uint8_t>() % 5;
         for (int i = 0; i < initial; ++i) AddFile(host, world, engine, in, bigFileUsed);
         bool exited = false;
         for (int action = 0; action < 64 && in.Left() > 0 && !exited; ++action) {
             const uint8_t a = in.Take<uint8_t>();
             switch (a % 10) {
-                case 0: host.paused = true; break;
-                case 1: host.paused = false; break;
+                case 0: engine.SetPaused(1); break;
+                case 1: engine.SetPaused(0); break;
                 case 2: UserDeletes(engine, host, world, 0); break;
                 case 3: UserDeletes(engine, host, world, a >> 4); break;
                 case 4: AddFile(host, world, engine, in, bigFileUsed); break;

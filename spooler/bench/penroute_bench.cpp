@@ -1,11 +1,13 @@
 // penroute_bench: Penroute's sending measured against a plain loop of raw writes, through the
 // same queue of the private print system (run by spooler/bench/run-bench.sh).
-//   1. the plain loop: 28672-byte WritePrinter calls, StartDoc to the end of EndDoc;
+//   1. the plain loop: 28672-byte WritePrinter calls, StartDoc to the end of EndDoc (three
+//      rounds of it and of 2., in turn);
 //   2. Penroute itself, a running copy fed through its test hook: from queuing the file until
 //      the queue is empty, while another thread sends the window a message every 10 ms and
 //      records how long each answer takes;
 //   3. the spool engine in-process over the real seams, each idle step timed.
-// Usage: penroute_bench PRINTER [MiB]   (default 200)
+//   4. with SMALL-FILES, that many files of 16 KiB through the engine, each step timed by kind.
+// Usage: penroute_bench PRINTER [MiB [SMALL-FILES]]   (default 200 MiB, no small files)
 #include "PenrouteRunner.h"
 #include "SpoolEngine.h"
 #include "WinSeams.h"
@@ -57,43 +59,28 @@ double PlainLoop(const std::string& printer, const std::string& path) {
     return seconds;
 }
 
-// A host with one queued file and nothing else around the engine.
-class BenchHost : public CSpoolHost {
+// Notices nobody sees, but for a message box's text on stderr.
+class BenchNotices : public CSpoolNotices {
 public:
-    std::vector<std::string> entries;
-    int GetQueueCount() override { return (int)entries.size(); }
-    int GetQueueText(int i, std::string* p) override { *p = entries[i]; return 0; }
-    int GetQueueData(int, size_t* p) override { *p = 0; return 1; }
-    int AddQueueEntry(const std::string& name) override { entries.push_back(name); return (int)entries.size() - 1; }
-    int SetQueueData(int, size_t) override { return 1; }
-    void DeleteQueueEntry(int i) override { entries.erase(entries.begin() + i); }
-    void ResetQueue() override { entries.clear(); }
-    int IsQueueEntrySelected(int) override { return 0; }
-    void ShowFileName(const std::string&) override {}
-    void SetQueueModified(int) override {}
-    int IsPaused() override { return 0; }
-    void RequestPause() override {}
-    int IsLogging() override { return 0; }
-    int DeleteAfterSpooling() override { return 0; }
-    int PauseAfterEachFile() override { return 0; }
+    int LoadText(unsigned nID, std::string* p) override { *p = nID == IDS_JOB_NAME ? "Penroute: " : "text"; return 1; }
     void WriteLog(const std::string&) override {}
-    int TakeLogFailure() override { return 0; }
-    int LoadText(UINT nID, std::string* p) override { *p = nID == IDS_JOB_NAME ? "Penroute: " : "text"; return 1; }
     void ShowMessage(const std::string& text) override { fprintf(stderr, "engine: %s\n", text.c_str()); }
-    int Confirm(UINT) override { return 1; }
-    void GetPlotter(std::string* a, std::string* b, std::string* c) override { *a = "wineps.drv"; *b = device; *c = "CUPS:" + device; }
-    int CheckPlotter() override { return 1; }
-    void InvalidateProgress(int) override {}
-    int KeepSentFile(const std::string&, const SFileStamp&) override { return 1; }
-    std::string device;
+    int Confirm(unsigned) override { return 1; }
+    void Beep() override {}
+    void ShowFileName(const std::string&) override {}
+    void ShowProgress(int) override {}
+    void ShowPaused(int) override {}
+    void ShowQueueState(int) override {}
+    int RecheckPlotter() override { return 1; }
 };
 
 void EngineSteps(const std::string& printer, const std::string& dir, const std::string& name) {
-    BenchHost host;
-    host.device = printer;
+    CMemoryQueueList queue;
+    BenchNotices notices;
     CWinspoolPrinter seam;
     CWin32Files files;
-    CSpoolEngine engine(&host, &seam, &files);
+    CSpoolEngine engine(&queue, &notices, &seam, &files);
+    engine.SetPlotter(SPlotterChoice{"wineps.drv", printer, "CUPS:" + printer});
     engine.AppendToQueue(dir, name);
     std::vector<double> steps;
     const double t0 = Now();
@@ -118,6 +105,47 @@ void EngineSteps(const std::string& printer, const std::string& dir, const std::
            total, steps.size(), chunks.empty() ? 0 : chunks[chunks.size() / 2],
            chunks.empty() ? 0 : chunks[chunks.size() * 99 / 100], chunks.empty() ? 0 : chunks.back(), over5,
            steps.empty() ? 0 : steps[0], last);
+}
+
+// Many small files in one run of the engine: every step timed by what it did, to show which
+// step of a job keeps the window waiting when jobs follow each other quickly.
+void SmallFileSteps(const std::string& printer, const std::string& dir, int count) {
+    CMemoryQueueList queue;
+    BenchNotices notices;
+    CWinspoolPrinter seam;
+    CWin32Files files;
+    CSpoolEngine engine(&queue, &notices, &seam, &files);
+    engine.SetPlotter(SPlotterChoice{"wineps.drv", printer, "CUPS:" + printer});
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "SMALL" + std::to_string(i) + ".PLT";
+        MakeFile(dir + "\\" + name, 16384);
+        engine.AppendToQueue(dir, name);
+    }
+    const char* kinds[] = {"start (open, start the document)", "send (a chunk, begin the end)",
+                           "finish (the end's outcome, close)"};
+    std::vector<double> steps[3];
+    const double t0 = Now();
+    for (;;) {
+        const int bBefore = engine.m_bSpooling;
+        const double s = Now();
+        const int more = engine.SpoolStep(0);
+        const double ms = (Now() - s) * 1000;
+        steps[!bBefore ? 0 : engine.m_bSpooling ? 1 : 2].push_back(ms);
+        if (more) continue;
+        if (!engine.m_bSpooling && queue.Count() == 0) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    }
+    printf("engine, %d files of 16 KiB: %.2f s\n", count, Now() - t0);
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double>& v = steps[k];
+        std::sort(v.begin(), v.end());
+        const long over5 = (long)std::count_if(v.begin(), v.end(), [](double ms) { return ms > 5; });
+        printf("  %s: %zu steps, median %.3f ms, max %.3f ms, %ld over 5 ms\n", kinds[k], v.size(),
+               v.empty() ? 0 : v[v.size() / 2], v.empty() ? 0 : v.back(), over5);
+    }
+    for (int i = 0; i < count; ++i) DeleteFileA((dir + "\\SMALL" + std::to_string(i) + ".PLT").c_str());
 }
 
 void PenrouteWindow(const std::string& path, double plainSeconds, double megabytes) {
@@ -150,16 +178,18 @@ void PenrouteWindow(const std::string& path, double plainSeconds, double megabyt
     pinger.join();
     run.Close();
     std::sort(answers.begin(), answers.end());
-    printf("Penroute: %.2f s, %.1f MiB/s, %.0f %% of the plain loop; window answers (%zu): median %.2f ms, "
+    printf("         Penroute: %.2f s, %.1f MiB/s, %.0f %% of the plain loop; window answers (%zu): median %.2f ms, "
            "p99 %.2f ms, max %.1f ms\n", seconds, megabytes / seconds, 100 * plainSeconds / seconds, answers.size(),
            answers.empty() ? 0 : answers[answers.size() / 2], answers.empty() ? 0 : answers[answers.size() * 99 / 100],
            answers.empty() ? 0 : answers.back());
 }
 }  // namespace
 
+const int kRounds = 3;
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: penroute_bench PRINTER [MiB]\n");
+        fprintf(stderr, "usage: penroute_bench PRINTER [MiB [SMALL-FILES]]\n");
         return 2;
     }
     const std::string printer = argv[1];
@@ -170,13 +200,18 @@ int main(int argc, char** argv) {
     CreateDirectoryA(dir.c_str(), nullptr);
     const std::string path = dir + "\\BENCH.PLT";
     if (!MakeFile(path, (size_t)(megabytes * 1048576))) return 1;
-    const double plain = PlainLoop(printer, path);
-    printf("plain loop: %.2f s, %.1f MiB/s\n", plain, megabytes / plain);
-    fflush(stdout);
-    PenrouteWindow(path, plain, megabytes);
-    fflush(stdout);
+    // Rounds of the plain loop and Penroute in turn: the machine's noise shows in their spread.
+    for (int round = 1; round <= kRounds; ++round) {
+        const double plain = PlainLoop(printer, path);
+        printf("round %d: plain loop: %.2f s, %.1f MiB/s\n", round, plain, megabytes / plain);
+        fflush(stdout);
+        PenrouteWindow(path, plain, megabytes);
+        fflush(stdout);
+    }
     EngineSteps(printer, dir, "BENCH.PLT");
     DeleteFileA(path.c_str());
+    fflush(stdout);
+    if (argc > 3) SmallFileSteps(printer, dir, atoi(argv[3]));
     RemoveDirectoryA(dir.c_str());
     return 0;
 }

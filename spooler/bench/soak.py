@@ -51,14 +51,24 @@ def write_plot(n, size, rate, readonly):
         os.chmod(path, 0o444)
 
 
+def job_on_the_wire(wait_s):
+    """True once the plotter is receiving a job, waiting at most wait_s seconds."""
+    end = time.time() + wait_s
+    while time.time() < end:
+        if any(n.endswith(".part") for n in os.listdir(PLOTTER)):
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def chaos(stop):
     """The plotter down and up now and then; the scheduler restarted twice mid-job."""
-    restarts = 0
+    restarts = outages = 0
     while not stop.is_set():
         time.sleep(random.uniform(20, 40))
         if stop.is_set():
             break
-        if restarts < 2 and any(n.endswith(".part") for n in os.listdir(PLOTTER)):
+        if restarts < 2 and job_on_the_wire(30):
             request("cupsd-stop")
             time.sleep(2)
             request("cupsd-start")
@@ -66,10 +76,11 @@ def chaos(stop):
             restarts += 1
         else:
             request("listener-stop")
+            outages += 1
             time.sleep(random.uniform(3, 8))
             request("listener-start")
             request("enable " + QUEUE)
-    print("scheduler restarts mid-job: %d" % restarts)
+    print("scheduler restarts mid-job: %d; plotter outages: %d" % (restarts, outages))
 
 
 def main():

@@ -1,5 +1,7 @@
 // The engine tests' stand-ins.
 #include "engine_fakes.h"
+#include "resource.h"
+#include <windows.h>
 #include <cstring>
 #include <random>
 
@@ -16,7 +18,7 @@ HMODULE ProgramResources() {
 }
 }  // namespace
 
-std::string Text(UINT nID) {
+std::string Text(unsigned nID) {
     const wchar_t* p = nullptr;
     int n = LoadStringW(ProgramResources(), nID, (LPWSTR)&p, 0);
     if (n <= 0) return std::string();
@@ -26,55 +28,42 @@ std::string Text(UINT nID) {
     return text;
 }
 
-int FakeHost::GetQueueText(int i, std::string* p) {
-    if (i < 0 || i >= (int)queue.size()) return -1;
-    *p = queue[i].text;
-    return 0;
-}
-
-int FakeHost::GetQueueData(int i, size_t* p) {
-    if (i < 0 || i >= (int)queue.size()) return 0;
-    *p = queue[i].data;
-    return 1;
-}
-
-int FakeHost::AddQueueEntry(const std::string& name) {
-    if (bRefuseAdd) return -1;
-    queue.push_back({name, 0, false});
-    return (int)queue.size() - 1;
-}
-
-int FakeHost::SetQueueData(int i, size_t data) {
-    if (bRefuseData || i < 0 || i >= (int)queue.size()) return 0;
-    queue[i].data = data;
-    return 1;
-}
-
-void FakeHost::DeleteQueueEntry(int i) {
-    if (i >= 0 && i < (int)queue.size()) queue.erase(queue.begin() + i);
-}
-
-int FakeHost::LoadText(UINT nID, std::string* pText) {
-    if (nID == 3 && bNoJobName) return 0;
+int FakeHost::LoadText(unsigned nID, std::string* pText) {
+    if (nID == IDS_JOB_NAME && bNoJobName) return 0;
     *pText = Text(nID);
     return pText->empty() ? 0 : 1;
 }
 
-std::vector<std::string> FakeHost::Names() const {
-    std::vector<std::string> names;
-    for (const FakeEntry& e : queue) names.push_back(e.text);
-    return names;
+// As the window's refresh: with no plotter left, the choice is emptied.
+int FakeHost::RecheckPlotter() {
+    ++nPlotterChecks;
+    if (bPlotterGone && pEngine) pEngine->SetPlotter(SPlotterChoice());
+    return bPlotterOffered;
 }
 
-int FakePrinter::Open(const std::string& printer, HANDLE* ph) {
+TestEngine::TestEngine(FakeHost* pHost, FakePrinter* pPrinter, FakeFiles* pFiles)
+    : CSpoolEngine(&pHost->queue, pHost, pPrinter, pFiles, &pHost->watch) {
+    pHost->pEngine = this;
+    SetPlotter(SPlotterChoice{"wineps.drv", "Plotter", "CUPS:Plotter"});
+}
+
+void TestEngine::Flags(int bLog, int bDelete, int bPauseBetween) {
+    SSpoolOptions options = Options();
+    options.m_bLog = bLog;
+    options.m_bDeleteFiles = bDelete;
+    options.m_bPauseBetween = bPauseBetween;
+    SetOptions(options);
+}
+
+int FakePrinter::Open(const std::string& printer, SpoolHandle* ph) {
     calls.push_back("open " + printer);
     if (open.Hits(++nOpen)) return 0;
-    *ph = (HANDLE)(INT_PTR)(0x100 + nOpen);
+    *ph = (SpoolHandle)(intptr_t)(0x100 + nOpen);
     ++nOpenHandles;
     return 1;
 }
 
-int FakePrinter::StartRawDoc(HANDLE h, const std::string& name) {
+int FakePrinter::StartRawDoc(SpoolHandle h, const std::string& name) {
     calls.push_back("start " + name);
     current.clear();
     if (start.Hits(++nStart)) return 0;
@@ -82,7 +71,7 @@ int FakePrinter::StartRawDoc(HANDLE h, const std::string& name) {
     return 1;
 }
 
-int FakePrinter::Write(HANDLE h, const void* p, uint32_t n, uint32_t* pWritten) {
+int FakePrinter::Write(SpoolHandle h, const void* p, uint32_t n, uint32_t* pWritten) {
     calls.push_back("write " + std::to_string(n));
     ++nWrite;
     if (write.Hits(nWrite)) return 0;
@@ -91,14 +80,14 @@ int FakePrinter::Write(HANDLE h, const void* p, uint32_t n, uint32_t* pWritten) 
     return 1;
 }
 
-void FakePrinter::BeginEndDoc(HANDLE h) {
+void FakePrinter::BeginEndDoc(SpoolHandle h) {
     calls.push_back("end");
     bEndResult = end.Hits(++nEnd) ? 0 : 1;
     if (bEndResult) jobs.push_back(current);
     nPending = nEndPolls;
 }
 
-int FakePrinter::EndDocDone(HANDLE h, uint32_t nWaitMs, int* pbEnded) {
+int FakePrinter::EndDocDone(SpoolHandle h, uint32_t nWaitMs, int* pbEnded) {
     if (nPending > 0 && nWaitMs != kWaitForever) {
         --nPending;
         return 0;
@@ -107,26 +96,26 @@ int FakePrinter::EndDocDone(HANDLE h, uint32_t nWaitMs, int* pbEnded) {
     return 1;
 }
 
-EFileOpen FakeFiles::Open(const std::string& path, HANDLE* ph) {
+EFileOpen FakeFiles::Open(const std::string& path, SpoolHandle* ph) {
     if (held[path] > 0) {
         --held[path];
         return kFileHeld;
     }
     if (bDenied || !files.count(path)) return kFileOpenFailed;
-    *ph = (HANDLE)(INT_PTR)(m_nNext++);
+    *ph = (SpoolHandle)(intptr_t)(m_nNext++);
     m_open[*ph] = {path, 0};
     ++nOpenHandles;
     return kFileOpened;
 }
 
-int FakeFiles::Size(HANDLE h, long long* pn) {
+int FakeFiles::Size(SpoolHandle h, long long* pn) {
     if (bSizeFails) return 0;
     const std::string& path = m_open[h].path;
     *pn = sizes.count(path) ? sizes[path] : (long long)files[path].size();
     return 1;
 }
 
-int FakeFiles::Read(HANDLE h, void* p, uint32_t n, uint32_t* pGot) {
+int FakeFiles::Read(SpoolHandle h, void* p, uint32_t n, uint32_t* pGot) {
     if (read.Hits(++nRead)) return 0;
     Open_& f = m_open[h];
     const std::string& bytes = files[f.path];

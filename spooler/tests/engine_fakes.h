@@ -1,62 +1,51 @@
-// Scripted stand-ins around the spool engine: a host with a list of queue entries and the
-// program's own texts (read from Penroute.exe), a printer and a file store that record every
-// call and fail the calls they are told to.
+// Scripted stand-ins around the spool engine: the in-memory queue, notices that record what the
+// user would see and give the program's own texts (read from Penroute.exe), a printer and a file
+// store that record every call and fail the calls they are told to.
 #pragma once
 #include "PenrouteRunner.h"
 #include "TestBytes.h"
 #include "SpoolEngine.h"
+#include "QueueList.h"
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
-struct FakeEntry {
-    std::string text;
-    size_t data = 0;
-    bool selected = false;
+// The shared in-memory queue, which can be told to refuse an entry or its number.
+class FakeQueue : public CMemoryQueueList {
+public:
+    bool bRefuseAdd = false, bRefuseData = false;
+    int Add(const std::string& text) override { return bRefuseAdd ? -1 : CMemoryQueueList::Add(text); }
+    int SetData(int i, size_t data) override { return bRefuseData ? 0 : CMemoryQueueList::SetData(i, data); }
 };
 
-class FakeHost : public CSpoolHost {
+class CSpoolEngine;
+
+// What the user would see, recorded; the queue and the folder watch beside it.
+class FakeHost : public CSpoolNotices {
 public:
-    std::vector<FakeEntry> queue;
+    FakeQueue queue;
+    CFolderWatch watch;
+    CSpoolEngine* pEngine = nullptr;   // the engine these notices serve (TestEngine sets it)
     std::vector<std::string> log, messages, shown;   // log lines, message boxes, 1019's texts
-    int bPaused = 0, bLogging = 0, bDelete = 0, bPauseBetween = 0, bLogFailed = 0;
-    int bConfirm = 1, nConfirmations = 0, bPlotterOffered = 1, nPlotterChecks = 0;
+    std::vector<int> pauses;                         // the pause states shown
+    int bConfirm = 1, nConfirmations = 0, bPlotterOffered = 1, nPlotterChecks = 0, nBeeps = 0;
     int nInvalidates = 0, nErases = 0, bModified = 0;
-    bool bRefuseAdd = false, bRefuseData = false, bNoJobName = false;
-    std::string driver = "wineps.drv", device = "Plotter", port = "CUPS:Plotter";
+    bool bNoJobName = false;
+    bool bPlotterGone = false;   // the plotter list's refresh finds no plotter at all
 
-    int GetQueueCount() override { return (int)queue.size(); }
-    int GetQueueText(int i, std::string* p) override;
-    int GetQueueData(int i, size_t* p) override;
-    int AddQueueEntry(const std::string& name) override;
-    int SetQueueData(int i, size_t data) override;
-    void DeleteQueueEntry(int i) override;
-    void ResetQueue() override { queue.clear(); }
-    int IsQueueEntrySelected(int i) override { return i < (int)queue.size() && queue[i].selected; }
-    void ShowFileName(const std::string& name) override { shown.push_back(name); }
-    void SetQueueModified(int b) override { bModified = b; }
-    int IsPaused() override { return bPaused; }
-    void RequestPause() override { bPaused = 1; }
-    int IsLogging() override { return bLogging; }
-    int DeleteAfterSpooling() override { return bDelete; }
-    int PauseAfterEachFile() override { return bPauseBetween; }
-    void WriteLog(const std::string& text) override { if (bLogging) log.push_back(text); }
-    int TakeLogFailure() override { int b = bLogFailed; bLogFailed = 0; return b; }
-    int LoadText(UINT nID, std::string* pText) override;
+    int LoadText(unsigned nID, std::string* pText) override;
+    void WriteLog(const std::string& text) override { log.push_back(text); }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    int Confirm(UINT nID) override { ++nConfirmations; return bConfirm; }
-    void GetPlotter(std::string* a, std::string* b, std::string* c) override { *a = driver; *b = device; *c = port; }
-    int CheckPlotter() override { ++nPlotterChecks; return bPlotterOffered; }
-    void InvalidateProgress(int bErase) override { (bErase ? nErases : nInvalidates)++; }
-    std::vector<std::string> kept;   // sent files remembered as staying
-    int KeepSentFile(const std::string& path, const SFileStamp&) override {
-        if (std::find(kept.begin(), kept.end(), path) != kept.end()) return 0;
-        kept.push_back(path);
-        return 1;
-    }
+    int Confirm(unsigned) override { ++nConfirmations; return bConfirm; }
+    void Beep() override { ++nBeeps; }
+    void ShowFileName(const std::string& name) override { shown.push_back(name); }
+    void ShowProgress(int bErase) override { (bErase ? nErases : nInvalidates)++; }
+    void ShowPaused(int bPaused) override { pauses.push_back(bPaused); }
+    void ShowQueueState(int bHasEntries) override { bModified = bHasEntries; }
+    int RecheckPlotter() override;
 
-    std::vector<std::string> Names() const;
+    std::vector<std::string> Names() const { return queue.Names(); }
 };
 
 // One call kind of a seam fails from its n-th call on (1-based; 0: never).
@@ -74,14 +63,14 @@ public:
     int bEndResult = 0, nPending = 0;
     int nOpen = 0, nStart = 0, nWrite = 0, nEnd = 0, nOpenHandles = 0, nStarted = 0;
 
-    int Open(const std::string& printer, HANDLE* ph) override;
-    int StartRawDoc(HANDLE h, const std::string& name) override;
-    int Write(HANDLE h, const void* p, uint32_t n, uint32_t* pWritten) override;
-    void Abort(HANDLE h) override { calls.push_back("abort"); current.clear(); }
-    void BeginEndDoc(HANDLE h) override;
-    int EndDocDone(HANDLE h, uint32_t nWaitMs, int* pbEnded) override;
+    int Open(const std::string& printer, SpoolHandle* ph) override;
+    int StartRawDoc(SpoolHandle h, const std::string& name) override;
+    int Write(SpoolHandle h, const void* p, uint32_t n, uint32_t* pWritten) override;
+    void Abort(SpoolHandle h) override { calls.push_back("abort"); current.clear(); }
+    void BeginEndDoc(SpoolHandle h) override;
+    int EndDocDone(SpoolHandle h, uint32_t nWaitMs, int* pbEnded) override;
     int nEndPolls = 0;        // polls an end stays pending (waits that are not INFINITE)
-    void Close(HANDLE h) override { calls.push_back("close"); --nOpenHandles; }
+    void Close(SpoolHandle h) override { calls.push_back("close"); --nOpenHandles; }
 };
 
 class FakeFiles : public CFileSeam {
@@ -97,21 +86,29 @@ public:
     int nRead = 0, nOpenHandles = 0;
     std::vector<std::string> deleted;
 
-    EFileOpen Open(const std::string& path, HANDLE* ph) override;
-    int Size(HANDLE h, long long* pn) override;
-    int Read(HANDLE h, void* p, uint32_t n, uint32_t* pGot) override;
-    int Stamp(HANDLE h, SFileStamp* pStamp) override { return StampOf(m_open[h].path, pStamp); }
+    EFileOpen Open(const std::string& path, SpoolHandle* ph) override;
+    int Size(SpoolHandle h, long long* pn) override;
+    int Read(SpoolHandle h, void* p, uint32_t n, uint32_t* pGot) override;
+    int Stamp(SpoolHandle h, SFileStamp* pStamp) override { return StampOf(m_open[h].path, pStamp); }
     int StampOf(const std::string& path, SFileStamp* pStamp) override;
-    void Close(HANDLE h) override { --nOpenHandles; m_open.erase(h); }
+    void Close(SpoolHandle h) override { --nOpenHandles; m_open.erase(h); }
     int Delete(const std::string& path) override;
 
 private:
     struct Open_ { std::string path; size_t pos; };
-    std::map<HANDLE, Open_> m_open;
+    std::map<SpoolHandle, Open_> m_open;
     int m_nNext = 1;
+};
+
+// The engine over the stand-ins, with the plotter "Plotter" on "CUPS:Plotter" chosen.
+class TestEngine : public CSpoolEngine {
+public:
+    TestEngine(FakeHost* pHost, FakePrinter* pPrinter, FakeFiles* pFiles);
+    // The three options the engine goes by.
+    void Flags(int bLog, int bDelete, int bPauseBetween = 0);
 };
 
 // Steps until the engine answers 0 (or 10000 steps); the number of steps taken.
 int RunSteps(CSpoolEngine& engine, int bStop = 0);
 // A text of the program's string table, in the ANSI code page.
-std::string Text(UINT nID);
+std::string Text(unsigned nID);

@@ -8,7 +8,7 @@ struct QueueTest : testing::Test {
     FakeHost host;
     FakePrinter printer;
     FakeFiles files;
-    CSpoolEngine engine{&host, &printer, &files};
+    TestEngine engine{&host, &printer, &files};
 };
 
 TEST_F(QueueTest, DirectoriesAreStoredOnceAndTheTableStartsAfreshWithAnEmptyQueue) {
@@ -17,19 +17,19 @@ TEST_F(QueueTest, DirectoriesAreStoredOnceAndTheTableStartsAfreshWithAnEmptyQueu
     engine.AppendToQueue("C:\\a", "3.PLT");
     engine.AppendToQueue("c:\\a", "4.PLT");   // compared exactly
     EXPECT_EQ(engine.m_arrDirs, (std::vector<std::string>{"C:\\a", "C:\\b", "c:\\a"}));
-    EXPECT_EQ(host.queue[2].data, 0u);
-    EXPECT_EQ(host.queue[3].data, 2u);
-    host.queue.clear();
+    EXPECT_EQ(host.queue.entries[2].nData, 0u);
+    EXPECT_EQ(host.queue.entries[3].nData, 2u);
+    host.queue.Clear();
     engine.AppendToQueue("D:\\x", "5.PLT");
     EXPECT_EQ(engine.m_arrDirs, std::vector<std::string>{"D:\\x"});
 }
 
 TEST_F(QueueTest, AnEntryTheListRefusesIsNotQueuedAndLeavesTheTableAsItWas) {
     engine.AppendToQueue("C:\\a", "1.PLT");
-    host.bRefuseAdd = true;
+    host.queue.bRefuseAdd = true;
     engine.AppendToQueue("C:\\new", "2.PLT");
-    host.bRefuseAdd = false;
-    host.bRefuseData = true;
+    host.queue.bRefuseAdd = false;
+    host.queue.bRefuseData = true;
     engine.AppendToQueue("C:\\other", "3.PLT");
     EXPECT_EQ(host.Names(), std::vector<std::string>{"1.PLT"});
     EXPECT_EQ(engine.m_arrDirs, std::vector<std::string>{"C:\\a"});
@@ -43,12 +43,12 @@ TEST_F(QueueTest, PathsJoinWithOneBackslashAndBadItemDataIsNeverUsed) {
     } cases[] = {{"C:\\plots", "C:\\plots\\A.PLT"}, {"C:\\", "C:\\A.PLT"}, {"", "A.PLT"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
-        host.queue.clear();
+        host.queue.Clear();
         engine.AppendToQueue(c.dir, "A.PLT");
         ASSERT_EQ(engine.TakeFirstQueued(), 1);
         EXPECT_EQ(engine.m_strPath, c.expected);
     }
-    host.queue[0].data = 7;   // no such directory
+    host.queue.entries[0].nData = 7;   // no such directory
     EXPECT_EQ(engine.TakeFirstQueued(), 0);
     EXPECT_EQ(engine.SpoolStep(0), 0);
     EXPECT_TRUE(printer.calls.empty());

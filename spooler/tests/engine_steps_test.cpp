@@ -14,7 +14,7 @@ protected:
     FakeHost host;
     FakePrinter printer;
     FakeFiles files;
-    CSpoolEngine engine{&host, &printer, &files};
+    TestEngine engine{&host, &printer, &files};
 
     void Queue(const std::string& name, const std::string& bytes) {
         files.files[PathOf(name)] = bytes;
@@ -46,8 +46,8 @@ TEST_F(EngineTest, SendsEachFileWholeAsOneJobInChunks) {
         FakeHost host;
         FakePrinter printer;
         FakeFiles files;
-        CSpoolEngine engine(&host, &printer, &files);
-        host.bLogging = host.bDelete = 1;
+        TestEngine engine(&host, &printer, &files);
+        engine.Flags(1, 1);
         const std::string bytes = AwkwardBytes(c.size, (unsigned)c.size);
         files.files[PathOf("A.PLT")] = bytes;
         engine.AppendToQueue(kDir, "A.PLT");
@@ -67,7 +67,7 @@ TEST_F(EngineTest, SendsEachFileWholeAsOneJobInChunks) {
             Ansi("Буферизация: ") + PathOf("A.PLT"), Ansi("  Драйвер: wineps.drv"),
             Ansi("  Устройство: Plotter"), Ansi("  Порт: CUPS:Plotter"), "File spooled successfully."};
         EXPECT_EQ(host.log, log);
-        EXPECT_TRUE(host.queue.empty());
+        EXPECT_TRUE(host.queue.entries.empty());
         EXPECT_EQ(host.bModified, 0);
         EXPECT_EQ(files.deleted, std::vector<std::string>{PathOf("A.PLT")});
         EXPECT_EQ(host.shown.back(), "");
@@ -103,7 +103,7 @@ TEST_F(EngineTest, FailuresAreReportedAndKeepTheFile) {
              h.bPlotterOffered = 0;
          }, Ansi("Выбранный драйвер плоттера испорчен."), false},
         {"no plotter offered at all", [](FakeHost& h, FakePrinter&, FakeFiles&) {
-             h.device.clear();
+             h.pEngine->SetPlotter(SPlotterChoice());
              h.bPlotterOffered = 0;
          }, Text(IDS_NO_PLOTTER) + ".", false},
         {"document does not start", [](FakeHost&, FakePrinter& p, FakeFiles&) { p.start.nAt = 1; },
@@ -127,9 +127,8 @@ TEST_F(EngineTest, FailuresAreReportedAndKeepTheFile) {
             FakeHost host;
             FakePrinter printer;
             FakeFiles files;
-            CSpoolEngine engine(&host, &printer, &files);
-            host.bLogging = bLogging;
-            host.bDelete = 1;
+            TestEngine engine(&host, &printer, &files);
+            engine.Flags(bLogging, 1);
             const std::string bytes = AwkwardBytes(60000, 7), other = AwkwardBytes(10, 8);
             files.files[path] = bytes;
             files.files[PathOf("B.PLT")] = other;
@@ -141,11 +140,11 @@ TEST_F(EngineTest, FailuresAreReportedAndKeepTheFile) {
             if (bLogging) {
                 EXPECT_NE(std::find(host.log.begin(), host.log.end(), "Error: " + c.text), host.log.end());
                 EXPECT_TRUE(host.messages.empty());
-                EXPECT_TRUE(host.queue.empty()) << "the entry went once, B was sent";
+                EXPECT_TRUE(host.queue.entries.empty()) << "the entry went once, B was sent";
             } else {
                 ASSERT_EQ(host.messages.size(), 1u);
                 EXPECT_EQ(host.messages[0], c.text + " " + Ansi("Помещение в очередь приостановлено."));
-                EXPECT_EQ(host.bPaused, 1);
+                EXPECT_EQ(engine.IsPaused(), 1);
                 const std::vector<std::string> left =
                     bDeleteCase ? std::vector<std::string>{"B.PLT"} : std::vector<std::string>{"A.PLT", "B.PLT"};
                 EXPECT_EQ(host.Names(), left);
@@ -165,7 +164,7 @@ TEST_F(EngineTest, FailuresAreReportedAndKeepTheFile) {
 }
 
 TEST_F(EngineTest, AFailedEndIsAFailedJobAndAWriteFailureIsAborted) {
-    host.bDelete = 1;
+    engine.Flags(0, 1);
     Queue("A.PLT", AwkwardBytes(40000, 1));
     printer.end.nAt = 1;
     RunSteps(engine);
@@ -175,7 +174,7 @@ TEST_F(EngineTest, AFailedEndIsAFailedJobAndAWriteFailureIsAborted) {
     FakeHost host2;
     FakePrinter printer2;
     FakeFiles files2;
-    CSpoolEngine engine2(&host2, &printer2, &files2);
+    TestEngine engine2(&host2, &printer2, &files2);
     files2.files[PathOf("A.PLT")] = AwkwardBytes(40000, 1);
     engine2.AppendToQueue(kDir, "A.PLT");
     printer2.write.nAt = 1;
@@ -185,7 +184,7 @@ TEST_F(EngineTest, AFailedEndIsAFailedJobAndAWriteFailureIsAborted) {
 }
 
 TEST_F(EngineTest, AFileHeldElsewhereIsRetriedSilentlyOneLinePerAttempt) {
-    host.bLogging = 1;
+    engine.Flags(1, 0);
     Queue("A.PLT", "data");
     files.held[PathOf("A.PLT")] = 3;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(engine.SpoolStep(0), 0);
@@ -197,13 +196,13 @@ TEST_F(EngineTest, AFileHeldElsewhereIsRetriedSilentlyOneLinePerAttempt) {
 }
 
 TEST_F(EngineTest, DeletingTheFileBeingSentEndsItsDocumentAndKeepsTheFile) {
-    host.bLogging = host.bDelete = host.bPauseBetween = 1;
+    engine.Flags(1, 1, 1);
     const std::string bytes = AwkwardBytes(3 * 28672, 3);
     Queue("A.PLT", bytes);
     Queue("B.PLT", "b");
     EXPECT_EQ(engine.SpoolStep(0), 1);   // opens
     EXPECT_EQ(engine.SpoolStep(0), 1);   // one chunk
-    host.queue[0].selected = true;
+    host.queue.entries[0].bSelected = true;
     host.bConfirm = 0;
     engine.DeleteSelected();
     EXPECT_EQ(host.nConfirmations, 1);
@@ -217,12 +216,12 @@ TEST_F(EngineTest, DeletingTheFileBeingSentEndsItsDocumentAndKeepsTheFile) {
     EXPECT_EQ(files.files.count(PathOf("A.PLT")), 1u);
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "File spooled successfully."), 0);
     EXPECT_EQ(host.Names(), std::vector<std::string>{"B.PLT"});
-    EXPECT_EQ(host.bPaused, 1) << "pause after each file applies to a stopped job";
+    EXPECT_EQ(engine.IsPaused(), 1) << "pause after each file applies to a stopped job";
     ExpectAllReleased();
 }
 
 TEST_F(EngineTest, AStoppedJobWhoseEndFailsLeavesTheQueueOnce) {
-    host.bLogging = 1;
+    engine.Flags(1, 0);
     Queue("A.PLT", AwkwardBytes(2 * 28672, 4));
     Queue("B.PLT", "b");
     engine.SpoolStep(0);
@@ -239,7 +238,7 @@ TEST_F(EngineTest, DeletingEntryZeroWhileIdleAsksNothingAndClearsTheCurrentFile)
     files.files.erase(PathOf("A.PLT"));
     RunSteps(engine);   // logging off: A stays first, shown, the queue paused
     ASSERT_EQ(host.shown.back(), "A.PLT");
-    host.queue[0].selected = true;
+    host.queue.entries[0].bSelected = true;
     engine.DeleteSelected();
     EXPECT_EQ(host.nConfirmations, 0);
     EXPECT_EQ(host.shown.back(), "");
@@ -251,12 +250,12 @@ TEST_F(EngineTest, PausingMidFileKeepsTheJobOpenAndContinuingSendsTheRest) {
     Queue("A.PLT", bytes);
     engine.SpoolStep(0);
     engine.SpoolStep(0);
-    host.bPaused = 1;
+    engine.SetPaused(1);
     const size_t nCalls = printer.calls.size();
     EXPECT_EQ(engine.SpoolStep(0), 0);
     EXPECT_EQ(printer.calls.size(), nCalls);
     EXPECT_EQ(engine.m_bSpooling, 1);
-    host.bPaused = 0;
+    engine.SetPaused(0);
     RunSteps(engine);
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_TRUE(printer.jobs[0] == bytes);
@@ -264,16 +263,16 @@ TEST_F(EngineTest, PausingMidFileKeepsTheJobOpenAndContinuingSendsTheRest) {
 }
 
 TEST_F(EngineTest, PauseAfterEachFileFollowsCompleteAndFailedJobs) {
-    host.bPauseBetween = 1;
+    engine.Flags(0, 0, 1);
     Queue("A.PLT", "a");
     RunSteps(engine);
-    EXPECT_EQ(host.bPaused, 1);
-    host.bPaused = 0;
-    host.bLogging = 1;   // a failed job: reported in the log, paused all the same
+    EXPECT_EQ(engine.IsPaused(), 1);
+    engine.SetPaused(0);
+    engine.Flags(1, 0, 1);   // a failed job: reported in the log, paused all the same
     Queue("B.PLT", "b");
     printer.write.nAt = 1;
     RunSteps(engine);
-    EXPECT_EQ(host.bPaused, 1);
+    EXPECT_EQ(engine.IsPaused(), 1);
 }
 
 TEST_F(EngineTest, TheJobNameIsCutAndTheDeviceNameNeverIs) {
@@ -286,8 +285,8 @@ TEST_F(EngineTest, TheJobNameIsCutAndTheDeviceNameNeverIs) {
     FakeHost host2;
     FakePrinter printer2;
     FakeFiles files2;
-    CSpoolEngine engine2(&host2, &printer2, &files2);
-    host2.device = std::string(256, 'D');
+    TestEngine engine2(&host2, &printer2, &files2);
+    engine2.SetPlotter(SPlotterChoice{"wineps.drv", std::string(256, 'D'), "CUPS:Plotter"});
     files2.files[PathOf("A.PLT")] = "x";
     engine2.AppendToQueue(kDir, "A.PLT");
     RunSteps(engine2);
@@ -296,8 +295,8 @@ TEST_F(EngineTest, TheJobNameIsCutAndTheDeviceNameNeverIs) {
 }
 
 TEST_F(EngineTest, TheLogFailureIsToldOnceAtTheNextStepEvenWhenPaused) {
-    host.bLogFailed = 1;
-    host.bPaused = 1;
+    engine.TellLogFailure();
+    engine.SetPaused(1);
     engine.SpoolStep(0);
     engine.SpoolStep(0);
     EXPECT_EQ(host.messages, std::vector<std::string>{"Can't open log file"});
@@ -307,7 +306,7 @@ TEST_F(EngineTest, TheLogFailureIsToldOnceAtTheNextStepEvenWhenPaused) {
 namespace {
 // The end of a long job goes on over several steps; the job stays open, and a stop waits.
 TEST_F(EngineTest, AnEndThatTakesLongKeepsTheJobOpenAcrossSteps) {
-    host.bLogging = host.bDelete = 1;
+    engine.Flags(1, 1);
     printer.nEndPolls = 3;
     Queue("A.PLT", "abc");
     EXPECT_EQ(engine.SpoolStep(0), 1);   // opens
@@ -317,22 +316,22 @@ TEST_F(EngineTest, AnEndThatTakesLongKeepsTheJobOpenAcrossSteps) {
         EXPECT_EQ(engine.m_bSpooling, 1);
         EXPECT_EQ(host.Names(), std::vector<std::string>{"A.PLT"});
     }
-    host.bPaused = 1;
+    engine.SetPaused(1);
     EXPECT_EQ(engine.SpoolStep(0), 0) << "paused: the end waits too";
-    host.bPaused = 0;
+    engine.SetPaused(0);
     EXPECT_EQ(engine.SpoolStep(0), 1);   // over now
     EXPECT_EQ(engine.m_bSpooling, 0);
-    EXPECT_TRUE(host.queue.empty());
+    EXPECT_TRUE(host.queue.entries.empty());
     EXPECT_EQ(host.log.back(), "File spooled successfully.");
 
     printer.nEndPolls = 5;
     Queue("B.PLT", "b");
     engine.SpoolStep(0);
     engine.SpoolStep(0);
-    host.queue[0].selected = true;
+    host.queue.entries[0].bSelected = true;
     engine.DeleteSelected();   // confirmed: waits for the end, and the job was complete
     EXPECT_EQ(engine.m_bSpooling, 0);
-    EXPECT_TRUE(host.queue.empty());
+    EXPECT_TRUE(host.queue.entries.empty());
     EXPECT_EQ(files.files.count(PathOf("B.PLT")), 0u);
     ExpectAllReleased();
 }
@@ -341,7 +340,7 @@ TEST_F(EngineTest, AnEndThatTakesLongKeepsTheJobOpenAcrossSteps) {
 // A file a writer is still growing is sent as it was when its job started, and not deleted:
 // the rest would be lost. Sent again unchanged, it goes.
 TEST_F(EngineTest, AFileThatChangesWhileSentIsNotDeleted) {
-    host.bLogging = host.bDelete = 1;
+    engine.Flags(1, 1);
     const std::string path = PathOf("A.PLT"), bytes = AwkwardBytes(70000, 3);
     Queue("A.PLT", bytes);
     files.growth[path] = 1000;
@@ -350,7 +349,7 @@ TEST_F(EngineTest, AFileThatChangesWhileSentIsNotDeleted) {
     EXPECT_TRUE(printer.jobs[0] == bytes) << "the bytes there were when the job started";
     EXPECT_TRUE(files.files.count(path));
     EXPECT_TRUE(files.deleted.empty());
-    EXPECT_TRUE(host.queue.empty());
+    EXPECT_TRUE(host.queue.entries.empty());
     EXPECT_NE(std::find(host.log.begin(), host.log.end(), Text(IDS_FILE_CHANGED) + ": " + path + "."), host.log.end());
     EXPECT_TRUE(host.messages.empty());
 
@@ -362,10 +361,10 @@ TEST_F(EngineTest, AFileThatChangesWhileSentIsNotDeleted) {
     EXPECT_EQ(files.deleted, std::vector<std::string>{path});
 }
 
-// One that can't be deleted is handed to the host to remember, and the log says once that it
-// stays; the Part's report of the failed delete stays as it is.
+// One that can't be deleted is handed to the folder watch to remember, and the log says once
+// that it stays; the report of the failed delete stays as it is.
 TEST_F(EngineTest, ASentFileThatCannotBeDeletedIsKeptAndSaidOnce) {
-    host.bLogging = host.bDelete = 1;
+    engine.Flags(1, 1);
     files.bDeleteFails = true;
     const std::string path = PathOf("A.PLT");
     const std::string kept = Text(IDS_FILE_KEPT) + ": " + path + ".";
@@ -374,7 +373,9 @@ TEST_F(EngineTest, ASentFileThatCannotBeDeletedIsKeptAndSaidOnce) {
         RunSteps(engine);
     }
     EXPECT_EQ(printer.jobs.size(), 2u) << "other roads may still send it";
-    EXPECT_EQ(host.kept, std::vector<std::string>{path});
+    SFileStamp stamp;
+    ASSERT_TRUE(files.StampOf(path, &stamp));
+    EXPECT_EQ(host.watch.IsKept(path, stamp), 1);
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), kept), 1);
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "Error: " + Text(IDS_DELETE_ERROR) + ": " + path + "."), 2);
 }
@@ -382,12 +383,12 @@ TEST_F(EngineTest, ASentFileThatCannotBeDeletedIsKeptAndSaidOnce) {
 // A report that drops the entry leaves work: the step says so, and the next file goes without
 // waiting for a message.
 TEST_F(EngineTest, AfterADroppedEntryTheNextFileGoesInTheSameRunOfSteps) {
-    host.bLogging = 1;
+    engine.Flags(1, 0);
     Queue("A.PLT", "a");
     Queue("B.PLT", "bb");
     Queue("C.PLT", "ccc");
     files.files.erase(PathOf("B.PLT"));
     RunSteps(engine);
     EXPECT_EQ(printer.jobs, (std::vector<std::string>{"a", "ccc"}));
-    EXPECT_TRUE(host.queue.empty());
+    EXPECT_TRUE(host.queue.entries.empty());
 }

@@ -1,7 +1,10 @@
 // The intake's plain rules: the extension, command-line tokens, the Open dialog's result, the
-// scan pattern, and AcceptFile over a scripted host (long paths, shortcuts, directories).
+// scan pattern, and AcceptFile over a scripted file system (long paths, shortcuts, directories).
 #include "QueueIntake.h"
 #include "FolderWatch.h"
+#include "ShellIntake.h"
+#include "WatchedFolder.h"
+#include "engine_fakes.h"
 #include <gtest/gtest.h>
 #include <map>
 
@@ -71,19 +74,21 @@ TEST(IntakeRules, ScanPatternAndEntries) {
     EXPECT_TRUE(IsScanEntry(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(IsScanEntry(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_FALSE(IsScanEntry(FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(PathKindOf(INVALID_FILE_ATTRIBUTES), kPathMissing);
+    EXPECT_EQ(PathKindOf(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM), kPathFolder);
+    EXPECT_EQ(PathKindOf(FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE), kPathSystemFile);
+    EXPECT_EQ(PathKindOf(FILE_ATTRIBUTE_READONLY), kPathFile);
     EXPECT_TRUE(IsInsideFolder("C:\\IN\\SUB", "c:\\in"));
     EXPECT_FALSE(IsInsideFolder("C:\\INSIDE", "C:\\IN"));
     EXPECT_FALSE(IsInsideFolder("C:\\IN", "C:\\IN\\"));
 }
 
-// A host whose file system is a table: shortcuts with their targets, attributes by path.
-class ScriptedHost : public CIntakeHost {
+// A file system that is a table: shortcuts with their targets, kinds by path.
+class ScriptedSystem : public CIntakeSystem {
 public:
     std::map<std::string, std::string> links;   // shortcut -> target (short form)
-    std::map<std::string, DWORD> attributes;
-    std::vector<std::string> queued;
+    std::map<std::string, EPathKind> kinds;
     std::vector<int> noUI;
-    int nBeeps = 0, bAnyFile = 0;
     int ResolveShortcut(const std::string& path, int bNoUI, std::string* pTarget) override {
         noUI.push_back(bNoUI);
         auto it = links.find(path);
@@ -91,15 +96,31 @@ public:
         *pTarget = it->second;
         return 1;
     }
-    DWORD GetPathAttributes(const std::string& path) override {
-        auto it = attributes.find(path);
-        return it == attributes.end() ? INVALID_FILE_ATTRIBUTES : it->second;
+    EPathKind KindOf(const std::string& path) override {
+        auto it = kinds.find(path);
+        return it == kinds.end() ? kPathMissing : it->second;
     }
-    std::string GetShortPath(const std::string& path) override { return path; }
-    int AcceptsAnyFile() override { return bAnyFile; }
-    void Beep() override { ++nBeeps; }
-    void AppendToQueue(const std::string& dir, const std::string& name) override {
-        queued.push_back(dir + "|" + name);
+    std::string ShortPath(const std::string& path) override { return path; }
+};
+
+// The intake over the table, into an engine's queue.
+struct IntakeRig {
+    ScriptedSystem system;
+    FakeHost host;
+    FakePrinter printer;
+    FakeFiles files;
+    TestEngine engine{&host, &printer, &files};
+    CQueueIntake intake{&system, &engine, &host, &host.watch};
+
+    std::vector<std::string> Queued() {
+        std::vector<std::string> queued;
+        for (const SQueueEntry& e : host.queue.entries) queued.push_back(engine.m_arrDirs[e.nData] + "|" + e.strText);
+        return queued;
+    }
+    void AnyFile(int bAnyFile) {
+        SSpoolOptions options = engine.Options();
+        options.m_bOtherFiles = bAnyFile;
+        engine.SetOptions(options);
     }
 };
 
@@ -128,28 +149,55 @@ TEST(IntakeAccept, EachRefusalWithOrWithoutTheBeep) {
         {"scan: target a folder", "C:\\in", "dir.lnk", "C:\\in", 1, nullptr, 0},
     };
     for (const auto& c : cases) {
-        ScriptedHost host;
-        host.bAnyFile = c.bAnyFile;
-        host.links = {{"C:\\in\\a.lnk", "C:\\PLOTS\\LONGNA~1.PLT"}, {"C:\\in\\p.lnk", "C:\\PLOTS\\P.PRN"},
+        IntakeRig rig;
+        rig.AnyFile(c.bAnyFile);
+        rig.system.links = {{"C:\\in\\a.lnk", "C:\\PLOTS\\LONGNA~1.PLT"}, {"C:\\in\\p.lnk", "C:\\PLOTS\\P.PRN"},
                       {"C:\\in\\long.lnk", "C:\\" + std::string(260, 'x')},
                       {"C:\\in\\sub.lnk", "C:\\in\\SUB\\B.PLT"}, {"C:\\in\\here.lnk", "C:\\in\\C.PLT"},
                       {"C:\\in\\dir.lnk", "C:\\in\\SUB\\D"}};
-        host.attributes = {{"C:\\in\\sub", FILE_ATTRIBUTE_DIRECTORY}, {"C:\\in\\SUB\\D", FILE_ATTRIBUTE_DIRECTORY},
-                           {"C:\\in\\SUB\\B.PLT", FILE_ATTRIBUTE_ARCHIVE}, {"C:\\in\\C.PLT", FILE_ATTRIBUTE_ARCHIVE}};
-        CQueueIntake intake(&host);
-        const int queued = intake.AddFile(c.dir, c.file, c.scanFolder);
+        rig.system.kinds = {{"C:\\in\\sub", kPathFolder}, {"C:\\in\\SUB\\D", kPathFolder},
+                            {"C:\\in\\SUB\\B.PLT", kPathFile}, {"C:\\in\\C.PLT", kPathFile}};
+        const int queued = rig.intake.AddFile(c.dir, c.file, c.scanFolder);
         EXPECT_EQ(queued, c.queued ? 1 : 0) << c.name;
-        EXPECT_EQ(host.queued, c.queued ? std::vector<std::string>{c.queued} : std::vector<std::string>{}) << c.name;
-        EXPECT_EQ(host.nBeeps, c.nBeeps) << c.name;
-        for (int bNoUI : host.noUI) EXPECT_EQ(bNoUI, c.scanFolder.empty() ? 0 : 1) << c.name << ": window or not";
+        EXPECT_EQ(rig.Queued(), c.queued ? std::vector<std::string>{c.queued} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(rig.host.nBeeps, c.nBeeps) << c.name;
+        for (int bNoUI : rig.system.noUI) EXPECT_EQ(bNoUI, c.scanFolder.empty() ? 0 : 1) << c.name << ": window or not";
     }
     // The limit itself: 259 characters are a path, 260 are refused whole.
     for (size_t length : {kMaxIntakePath, kMaxIntakePath + 1}) {
-        ScriptedHost host;
-        CQueueIntake intake(&host);
+        IntakeRig rig;
         const std::string dir = "C:\\in";
-        EXPECT_EQ(intake.AddFile(dir, std::string(length - dir.size() - 5, 'f') + ".plt"), length == kMaxIntakePath ? 1 : 0);
-        EXPECT_EQ(host.nBeeps, length == kMaxIntakePath ? 0 : 1) << length;
+        EXPECT_EQ(rig.intake.AddFile(dir, std::string(length - dir.size() - 5, 'f') + ".plt"), length == kMaxIntakePath ? 1 : 0);
+        EXPECT_EQ(rig.host.nBeeps, length == kMaxIntakePath ? 0 : 1) << length;
+    }
+}
+
+// A scanned shortcut goes with its target once that was sent and deleted, and only then; a
+// shortcut given on another road is never deleted.
+TEST(IntakeAccept, AScannedShortcutGoesWithItsSentTarget) {
+    const struct {
+        const char* name;
+        const char* scanFolder;
+        bool bTargetUndeletable;
+        std::vector<std::string> deleted;
+    } cases[] = {
+        {"scanned, target sent and deleted", "C:\\in", false, {"C:\\in\\SUB\\B.PLT", "C:\\in\\sub.lnk"}},
+        {"scanned, target can't be deleted", "C:\\in", true, {}},
+        {"dropped shortcut", "", false, {"C:\\in\\SUB\\B.PLT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntakeRig rig;
+        rig.engine.Flags(1, 1);
+        rig.system.links = {{"C:\\in\\sub.lnk", "C:\\in\\SUB\\B.PLT"}};
+        rig.system.kinds = {{"C:\\in\\SUB\\B.PLT", kPathFile}};
+        rig.files.files = {{"C:\\in\\SUB\\B.PLT", "plot"}, {"C:\\in\\sub.lnk", "link"}};
+        rig.files.bDeleteFails = c.bTargetUndeletable;
+        ASSERT_EQ(rig.intake.AddFile("C:\\in", "sub.lnk", c.scanFolder), 1);
+        RunSteps(rig.engine);
+        EXPECT_EQ(rig.printer.jobs, std::vector<std::string>{"plot"});
+        EXPECT_EQ(rig.files.deleted, c.deleted);
+        EXPECT_EQ(rig.host.watch.TakeShortcut("C:\\in\\SUB\\B.PLT"), "") << "forgotten after the attempt";
     }
 }
 }  // namespace

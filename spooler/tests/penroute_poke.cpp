@@ -14,7 +14,8 @@
 //   penroute_poke pause-mid NAME MS  continues the paused queue and pauses it again MS
 //                                    milliseconds after NAME became the file being sent
 //   penroute_poke ping S                 asks the window every 20 ms for S seconds (or until it
-//                                    goes) and prints its longest answer
+//                                    goes) and prints its longest answer, when it came (local
+//                                    time) and how many answers took over 50 ms
 //   penroute_poke pause-when NAME MS S  pauses the running queue MS milliseconds after NAME
 //                                    became the file being sent, waiting at most S seconds
 #include <windows.h>
@@ -58,16 +59,24 @@ int main(int argc, char** argv) {
         LARGE_INTEGER freq, t0, t1;
         QueryPerformanceFrequency(&freq);
         double longest = 0;
+        int answers = 0, slow = 0;
+        SYSTEMTIME when{};
         while (GetTickCount() < until && IsWindow(hFrame)) {
             DWORD_PTR result;
             QueryPerformanceCounter(&t0);
             SendMessageTimeoutA(hFrame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
             QueryPerformanceCounter(&t1);
             const double ms = 1000.0 * (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
-            if (ms > longest) longest = ms;
+            ++answers;
+            if (ms > 50) ++slow;
+            if (ms > longest) {
+                longest = ms;
+                GetLocalTime(&when);
+            }
             Sleep(20);
         }
-        printf("longest answer %.1f ms\n", longest);
+        printf("longest answer %.1f ms at %02u:%02u:%02u; %d of %d answers over 50 ms\n", longest, when.wHour,
+               when.wMinute, when.wSecond, slow, answers);
     } else if (strcmp(argv[1], "command") == 0 && argc > 2) {
         PostMessageA(hFrame, WM_COMMAND, (WPARAM)atoi(argv[2]), 0);
     } else if (strcmp(argv[1], "queue") == 0 && argc > 2) {

@@ -68,7 +68,7 @@ TEST_F(RoadsFaultsTest, AReadOnlyPlotIsSentOnceUntilItChanges) {
         for (int i = 0; i < 2; ++i) SendMessageA(program.View(), WM_TIMER, 1, 0);
         program.Settle();
         ASSERT_TRUE(print::WaitForJobs(1));
-        if (!bLogging) {   // the Part's report of the failed delete, once
+        if (!bLogging) {   // the report of the failed delete, once
             HWND box = program.FindDialog("Penroute", 15000);
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(steps::MessageText(box), Ansi("Ошибка в процессе удаления файла: ") + path + ". " +

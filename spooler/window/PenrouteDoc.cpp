@@ -38,6 +38,7 @@ BOOL CPenrouteDoc::OnNewDocument() {
     m_bLogFailed = 0;
     if (m_bLog) OpenLog();
     WriteLog(AfxLoadString(IDS_LOG_LAUNCHED));
+    UpdateAllViews(nullptr, kHintOptionsChanged);
     return TRUE;
 }
 
@@ -103,6 +104,7 @@ void CPenrouteDoc::OnSettings() {
         m_bLog = outcome.bLogWanted;
         if (!m_bLog) CloseLog();
     }
+    UpdateAllViews(nullptr, kHintOptionsChanged);
     UpdateAllViews(nullptr, kHintResumeScanTimer);
 }
 

@@ -3,7 +3,6 @@
 #include "MainFrame.h"
 #include "MainView.h"
 #include "PenrouteDoc.h"
-#include "ViewHints.h"
 #include "resource.h"
 
 CPenrouteApp theApp;
@@ -27,7 +26,6 @@ BOOL CPenrouteApp::InitInstance() {
         m_strCmdLine = m_lpCmdLine;
         m_nCmdLineLen = (int)m_strCmdLine.size();
     }
-    m_bPaused = 0;
     m_bNewShell = DetectNewShell();
     return TRUE;
 }
@@ -54,7 +52,7 @@ bool CPenrouteApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
     case ID_PAUSE:
     case ID_CONTINUE:
         if (!pCmdUI) OnPauseContinue();
-        else pCmdUI->SetCheck(nID == ID_PAUSE ? m_bPaused : !m_bPaused);
+        else pCmdUI->SetCheck(nID == ID_PAUSE ? IsPaused() : !IsPaused());
         return true;
     case ID_HELP_PENROUTE:
         if (!pCmdUI) OnHelp();
@@ -67,16 +65,14 @@ bool CPenrouteApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
     }
 }
 
-void CPenrouteApp::OnPauseContinue() {
-    m_bPaused = !m_bPaused;
-    auto* pTemplate = dynamic_cast<CSingleDocTemplate*>(GetFirstDocTemplate());
-    if (CDocument* pDoc = pTemplate ? pTemplate->GetDocument() : nullptr)
-        pDoc->UpdateAllViews(nullptr, kHintPauseChanged);
+int CPenrouteApp::IsPaused() const {
+    CMainView* pView = GetMainView();
+    return pView ? pView->Engine().IsPaused() : 0;
 }
 
-void CPenrouteApp::RequestPause() {
-    if (m_bPaused || !m_pMainWnd) return;
-    m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PAUSE, 0), 0);
+// Pause and Continue both turn the pause over, as the toolbar's two buttons of one state.
+void CPenrouteApp::OnPauseContinue() {
+    if (CMainView* pView = GetMainView()) pView->Engine().SetPaused(!pView->Engine().IsPaused());
 }
 
 std::string CPenrouteApp::GetHelpFilePath() const {
@@ -89,8 +85,10 @@ void CPenrouteApp::OnHelp() { WinHelp(GetHelpFilePath(), HELP_CONTENTS, 0); }
 void CPenrouteApp::QueueCommandLine() {
     const std::string tail = m_strCmdLine.substr(0, (size_t)m_nCmdLineLen);
     m_nCmdLineLen = 0;
-    if (CMainView* pView = GetMainView()) pView->QueueCommandLine(tail);
-    RequestPause();
+    if (CMainView* pView = GetMainView()) {
+        pView->QueueCommandLine(tail);
+        pView->Engine().SetPaused(1);
+    }
 }
 
 namespace {

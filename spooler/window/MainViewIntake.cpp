@@ -1,10 +1,8 @@
 // CMainView's intake roads: the Open dialog, dropped files, the command line and the watched
-// folder's timer, all ending in the intake's AddFile (QueueIntake.h); and the intake's host:
-// the shell's shortcut object, file attributes, the beep.
+// folder's timer, all ending in the intake's AddFile (QueueIntake.h).
 #include "MainView.h"
 #include "PenrouteApp.h"
 #include "PenrouteDoc.h"
-#include "ShortcutResolver.h"
 #include "WatchedFolder.h"
 #include "resource.h"
 #include <shellapi.h>
@@ -66,7 +64,7 @@ void CMainView::OnTimer(UINT_PTR nIDEvent) {
         Default();
         return;
     }
-    if (GetDocument() && GetQueueCount() == 0) ScanSourceDirectory();
+    if (GetDocument() && m_queue.Count() == 0) ScanSourceDirectory();
 }
 
 // Every matching file there now that has settled (FolderWatch.h), in the order the system lists
@@ -74,7 +72,7 @@ void CMainView::OnTimer(UINT_PTR nIDEvent) {
 // next tick in.
 void CMainView::ScanSourceDirectory() {
     CPenrouteDoc* pDoc = GetDocument();
-    if (m_bScanning || !pDoc || !pDoc->m_bSourceDir || theApp.IsPaused()) return;
+    if (m_bScanning || !pDoc || !pDoc->m_bSourceDir || m_engine.IsPaused()) return;
     const std::string folder = pDoc->GetSourceDirectory();
     std::string extension;
     if (folder.empty() || !AfxLoadString(pDoc->m_bOtherFiles ? IDS_EXT_ANY : IDS_EXT_PLT, &extension))
@@ -85,25 +83,4 @@ void CMainView::ScanSourceDirectory() {
         m_intake.AddPath(path, folder);
     }
     m_bScanning = 0;
-}
-
-// CIntakeHost ----------------------------------------------------------------------------------
-
-int CMainView::ResolveShortcut(const std::string& path, int bNoUI, std::string* pTarget) {
-    if (!m_bComReady) return 0;
-    return ResolveShortcutFile(m_hWnd, path, bNoUI, pTarget);
-}
-
-DWORD CMainView::GetPathAttributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
-
-std::string CMainView::GetShortPath(const std::string& path) { return ShortPathOf(path); }
-
-int CMainView::AcceptsAnyFile() {
-    CPenrouteDoc* pDoc = GetDocument();
-    return pDoc && pDoc->m_bOtherFiles ? 1 : 0;
-}
-
-void CMainView::Beep() {
-    ++m_nBeeps;
-    MessageBeep(MB_ICONHAND);
 }

@@ -16,7 +16,6 @@ class CPenrouteApp : public CWinApp {
 public:
     CPenrouteApp();
 
-    int m_bPaused = 0;
     std::string m_strCmdLine;       // the command-line tail, taken only when not empty
     int m_nCmdLineLen = 0;          // its length; 0 once its files are queued
     int m_bNewShell = 0;            // the system has the new shell
@@ -25,9 +24,8 @@ public:
     int ExitInstance() override;
     bool OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
-    // Pauses through command 32773, the same path as the user's click; nothing when paused.
-    void RequestPause();
-    int IsPaused() const { return m_bPaused; }
+    // The queue's pause, which the view's engine keeps: 0 while there is no view.
+    int IsPaused() const;
     // The help file beside the executable, by full path.
     std::string GetHelpFilePath() const;
     // The command-line step of the idle pass: the files named there are queued, paused.

@@ -1,4 +1,4 @@
-// CFolderWatch: the settling rule and the memory of kept files.
+// CFolderWatch: the settling rule, the memory of kept files and of scanned shortcuts.
 #include "FolderWatch.h"
 
 std::vector<std::string> CFolderWatch::TakeSettled(const std::vector<SScanEntry>& listed) {
@@ -29,4 +29,12 @@ int CFolderWatch::Keep(const std::string& path, const SFileStamp& stamp) {
 int CFolderWatch::IsKept(const std::string& path, const SFileStamp& stamp) const {
     auto it = m_kept.find(path);
     return it != m_kept.end() && it->second == stamp ? 1 : 0;
+}
+
+std::string CFolderWatch::TakeShortcut(const std::string& target) {
+    auto it = m_shortcuts.find(target);
+    if (it == m_shortcuts.end()) return std::string();
+    std::string shortcut = it->second;
+    m_shortcuts.erase(it);
+    return shortcut;
 }

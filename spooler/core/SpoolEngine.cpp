@@ -4,8 +4,9 @@
 #include "resource.h"
 #include <new>
 
-CSpoolEngine::CSpoolEngine(CSpoolHost* pHost, CPrintSeam* pPrinter, CFileSeam* pFiles)
-    : m_pHost(pHost), m_pPrinter(pPrinter), m_pFiles(pFiles) {}
+CSpoolEngine::CSpoolEngine(CQueueList* pQueue, CSpoolNotices* pNotices, CPrintSeam* pPrinter, CFileSeam* pFiles,
+                           CFolderWatch* pWatch)
+    : m_pQueue(pQueue), m_pNotices(pNotices), m_pPrinter(pPrinter), m_pFiles(pFiles), m_pWatch(pWatch) {}
 
 CSpoolEngine::~CSpoolEngine() {
     if (m_hPrinter) {
@@ -20,20 +21,27 @@ CSpoolEngine::~CSpoolEngine() {
     CloseFile();
 }
 
+void CSpoolEngine::SetPaused(int bPaused) {
+    bPaused = bPaused ? 1 : 0;
+    if (bPaused == m_bPaused) return;
+    m_bPaused = bPaused;
+    m_pNotices->ShowPaused(m_bPaused);
+}
+
 // Queue ---------------------------------------------------------------------------------------
 
 void CSpoolEngine::AppendToQueue(const std::string& directory, const std::string& name) {
-    if (m_pHost->GetQueueCount() == 0) {
-        m_pHost->ResetQueue();
+    if (m_pQueue->Count() == 0) {
+        m_pQueue->Clear();
         m_arrDirs.clear();
     }
     size_t i = 0;
     while (i < m_arrDirs.size() && m_arrDirs[i] != directory) ++i;
     const bool bNewDir = i == m_arrDirs.size();
     if (bNewDir) m_arrDirs.push_back(directory);
-    int nEntry = m_pHost->AddQueueEntry(name);
-    if (nEntry >= 0 && !m_pHost->SetQueueData(nEntry, i)) {
-        m_pHost->DeleteQueueEntry(nEntry);
+    int nEntry = m_pQueue->Add(name);
+    if (nEntry >= 0 && !m_pQueue->SetData(nEntry, i)) {
+        m_pQueue->Remove(nEntry);
         nEntry = -1;
     }
     if (nEntry < 0 && bNewDir) m_arrDirs.pop_back();   // not queued: the table as it was
@@ -41,13 +49,13 @@ void CSpoolEngine::AppendToQueue(const std::string& directory, const std::string
 }
 
 int CSpoolEngine::TakeFirstQueued() {
-    if (m_pHost->GetQueueCount() <= 0) return 0;
+    if (m_pQueue->Count() <= 0) return 0;
     std::string name;
-    if (m_pHost->GetQueueText(0, &name) < 0) return 0;
+    if (!m_pQueue->Text(0, &name)) return 0;
     m_strFileName = name;
-    m_pHost->ShowFileName(m_strFileName);
+    m_pNotices->ShowFileName(m_strFileName);
     size_t nDir = 0;
-    if (!m_pHost->GetQueueData(0, &nDir) || nDir >= m_arrDirs.size()) return 0;
+    if (!m_pQueue->Data(0, &nDir) || nDir >= m_arrDirs.size()) return 0;
     const std::string& dir = m_arrDirs[nDir];
     m_strPath = dir.empty() || dir.back() == '\\' ? dir + name : dir + "\\" + name;
     return 1;
@@ -55,27 +63,27 @@ int CSpoolEngine::TakeFirstQueued() {
 
 void CSpoolEngine::RemoveFirstQueued() {
     m_strFileName.clear();
-    m_pHost->ShowFileName(m_strFileName);
-    m_pHost->DeleteQueueEntry(0);
+    m_pNotices->ShowFileName(m_strFileName);
+    m_pQueue->Remove(0);
     UpdateQueueState();
 }
 
 void CSpoolEngine::UpdateQueueState() {
-    int count = m_pHost->GetQueueCount();
-    if (count >= 0) m_pHost->SetQueueModified(count > 0 ? 1 : 0);
+    int count = m_pQueue->Count();
+    if (count >= 0) m_pNotices->ShowQueueState(count > 0 ? 1 : 0);
 }
 
 // Entry 0 while it is being sent goes only after a confirmation, by ending its job.
 void CSpoolEngine::DeleteSelected() {
-    for (int i = m_pHost->GetQueueCount() - 1; i >= 0; --i) {
-        if (!m_pHost->IsQueueEntrySelected(i)) continue;
+    for (int i = m_pQueue->Count() - 1; i >= 0; --i) {
+        if (!m_pQueue->IsSelected(i)) continue;
         if (i != 0 || !m_bSpooling) {
-            m_pHost->DeleteQueueEntry(i);
+            m_pQueue->Remove(i);
             if (i == 0) {   // it may be shown as the current file (a reported failure)
                 m_strFileName.clear();
-                m_pHost->ShowFileName(m_strFileName);
+                m_pNotices->ShowFileName(m_strFileName);
             }
-        } else if (m_pHost->Confirm(IDS_CONFIRM_DELETE_SPOOLING)) {
+        } else if (m_pNotices->Confirm(IDS_CONFIRM_DELETE_SPOOLING)) {
             SpoolStep(1);
         }
     }
@@ -85,12 +93,13 @@ void CSpoolEngine::DeleteSelected() {
 // Steps ---------------------------------------------------------------------------------------
 
 int CSpoolEngine::SpoolStep(int bStop) {
-    if (m_pHost->TakeLogFailure()) {
+    if (m_bLogFailed) {
+        m_bLogFailed = 0;
         std::string text;
-        m_pHost->LoadText(IDS_CANT_OPEN_LOG, &text);
-        m_pHost->ShowMessage(text);
+        m_pNotices->LoadText(IDS_CANT_OPEN_LOG, &text);
+        m_pNotices->ShowMessage(text);
     }
-    if (m_pHost->IsPaused() && !bStop) return 0;
+    if (m_bPaused && !bStop) return 0;
     if (m_bEnding) return FinishJob(bStop ? kWaitForever : 0);   // a stop waits for the end
     if (m_bSpooling) return SendChunk(bStop) ? 1 : EndJob(bStop);
     if (bStop) return 0;   // nothing to cancel
@@ -100,8 +109,8 @@ int CSpoolEngine::SpoolStep(int bStop) {
 int CSpoolEngine::StartFile() {
     if (!TakeFirstQueued()) return 0;
     std::string label;
-    m_pHost->LoadText(IDS_LOG_SPOOLING, &label);
-    m_pHost->WriteLog(label + " " + m_strPath);
+    m_pNotices->LoadText(IDS_LOG_SPOOLING, &label);
+    Log(label + " " + m_strPath);
 
     switch (m_pFiles->Open(m_strPath, &m_hFile)) {
     case kFileOpened: break;
@@ -126,33 +135,30 @@ int CSpoolEngine::StartFile() {
     }
     // The selected plotter is either still offered (the failure lies elsewhere) or gone; with
     // none offered at all the refresh has emptied the selection, and the user is told so.
-    if (m_pHost->CheckPlotter()) {
+    if (m_pNotices->RecheckPlotter())
         ReportSpoolError(IDS_OPEN_ERROR, m_strPath);
-    } else {
-        std::string driver, device, port;
-        m_pHost->GetPlotter(&driver, &device, &port);
-        ReportSpoolError(device.empty() ? IDS_NO_PLOTTER : IDS_DRIVER_DAMAGED, std::string());
-    }
+    else
+        ReportSpoolError(m_plotter.strDevice.empty() ? IDS_NO_PLOTTER : IDS_DRIVER_DAMAGED, std::string());
     CloseFile();
     return 1;
 }
 
 void CSpoolEngine::LogPlotter() {
-    std::string driver, device, port, label;
-    m_pHost->GetPlotter(&driver, &device, &port);
-    const std::pair<unsigned, const std::string*> lines[] = {
-        {IDS_LOG_DRIVER, &driver}, {IDS_LOG_DEVICE, &device}, {IDS_LOG_PORT, &port}};
+    std::string label;
+    const std::pair<unsigned, const std::string*> lines[] = {{IDS_LOG_DRIVER, &m_plotter.strDriver},
+                                                             {IDS_LOG_DEVICE, &m_plotter.strDevice},
+                                                             {IDS_LOG_PORT, &m_plotter.strPort}};
     for (const auto& line : lines) {
-        m_pHost->LoadText(line.first, &label);
-        m_pHost->WriteLog("  " + label + " " + *line.second);
+        m_pNotices->LoadText(line.first, &label);
+        Log("  " + label + " " + *line.second);
     }
 }
 
 // The printer name is never cut: one that does not fit the field is a failed start.
 int CSpoolEngine::StartJob() {
-    std::string jobName, driver, device, port;
-    m_pHost->GetPlotter(&driver, &device, &port);
-    if (!m_pHost->LoadText(IDS_JOB_NAME, &jobName)) return 0;
+    std::string jobName;
+    const std::string& device = m_plotter.strDevice;
+    if (!m_pNotices->LoadText(IDS_JOB_NAME, &jobName)) return 0;
     jobName += m_strFileName;
     if (jobName.size() > kMaxDocField) jobName.resize(kMaxDocField);
     if (device.empty() || device.size() > kMaxDocField) return 0;
@@ -180,7 +186,7 @@ int CSpoolEngine::SendChunk(int bStop) {
         !m_pPrinter->Write(m_hPrinter, m_pBuffer.get(), n, &written) || written != n)
         m_bJobFailed = 1;
     m_nRemaining -= n;
-    m_pHost->InvalidateProgress(0);
+    m_pNotices->ShowProgress(0);
     return !m_bJobFailed && m_nRemaining > 0 ? 1 : 0;
 }
 
@@ -210,10 +216,10 @@ int CSpoolEngine::FinishJob(uint32_t nWaitMs) {
 
     const int bComplete = !bFailed && !bStop && m_nRemaining == 0;
     int bRemoved = 0;
-    if (bComplete && m_pHost->DeleteAfterSpooling()) bRemoved = !DeleteSentFile();
+    if (bComplete && m_options.m_bDeleteFiles) bRemoved = !DeleteSentFile();
     if (!bFailed && !bRemoved) RemoveFirstQueued();
-    m_pHost->InvalidateProgress(1);
-    if (m_pHost->PauseAfterEachFile()) m_pHost->RequestPause();
+    m_pNotices->ShowProgress(1);
+    if (m_options.m_bPauseBetween) SetPaused(1);
     if (bFailed) {
         // A stopped job leaves the queue as the user asked, whatever the report does.
         if (!ReportSpoolError(IDS_SPOOL_ERROR, m_strPath) && bStop) RemoveFirstQueued();
@@ -221,8 +227,8 @@ int CSpoolEngine::FinishJob(uint32_t nWaitMs) {
     }
     if (bComplete) {
         std::string text;
-        m_pHost->LoadText(IDS_LOG_SPOOLED, &text);
-        m_pHost->WriteLog(text);
+        m_pNotices->LoadText(IDS_LOG_SPOOLED, &text);
+        Log(text);
     }
     return 1;
 }
@@ -235,15 +241,28 @@ int CSpoolEngine::DeleteSentFile() {
         LogPath(IDS_FILE_CHANGED);
         return 1;
     }
-    if (m_pFiles->Delete(m_strPath)) return 1;
+    const int bDeleted = m_pFiles->Delete(m_strPath);
+    ForgetShortcutOf(m_strPath, bDeleted);
+    if (bDeleted) return 1;
     const int bRemoved = ReportSpoolError(IDS_DELETE_ERROR, m_strPath);
-    if (m_pHost->KeepSentFile(m_strPath, m_stampAtStart)) LogPath(IDS_FILE_KEPT);
+    if (m_pWatch && m_pWatch->Keep(m_strPath, m_stampAtStart)) LogPath(IDS_FILE_KEPT);
     return bRemoved ? 0 : 1;
+}
+
+// The shortcut goes only with its target, once that was sent and is gone.
+void CSpoolEngine::ForgetShortcutOf(const std::string& target, int bTargetDeleted) {
+    if (!m_pWatch) return;
+    const std::string shortcut = m_pWatch->TakeShortcut(target);
+    if (bTargetDeleted && !shortcut.empty()) m_pFiles->Delete(shortcut);
+}
+
+void CSpoolEngine::Log(const std::string& text) {
+    if (m_options.m_bLog) m_pNotices->WriteLog(text);
 }
 
 void CSpoolEngine::LogPath(unsigned nID) {
     std::string text;
-    if (m_pHost->LoadText(nID, &text)) m_pHost->WriteLog(text + ": " + m_strPath + ".");
+    if (m_pNotices->LoadText(nID, &text)) Log(text + ": " + m_strPath + ".");
 }
 
 void CSpoolEngine::CloseFile() {
@@ -254,20 +273,20 @@ void CSpoolEngine::CloseFile() {
 
 int CSpoolEngine::ReportSpoolError(unsigned nID, const std::string& detail) {
     std::string text;
-    if (!m_pHost->LoadText(nID, &text)) {
-        m_pHost->RequestPause();
+    if (!m_pNotices->LoadText(nID, &text)) {
+        SetPaused(1);
         return 0;
     }
     if (!detail.empty()) text += ": " + detail;
     if (text.empty() || text.back() != '.') text += ".";
-    if (m_pHost->IsLogging()) {
-        m_pHost->WriteLog("Error: " + text);
+    if (m_options.m_bLog) {
+        m_pNotices->WriteLog("Error: " + text);
         RemoveFirstQueued();
         return 1;
     }
     std::string suspended;
-    if (m_pHost->LoadText(IDS_SPOOLING_SUSPENDED, &suspended)) text += " " + suspended;
-    m_pHost->ShowMessage(text);
-    m_pHost->RequestPause();
+    if (m_pNotices->LoadText(IDS_SPOOLING_SUSPENDED, &suspended)) text += " " + suspended;
+    m_pNotices->ShowMessage(text);
+    SetPaused(1);
     return 0;
 }

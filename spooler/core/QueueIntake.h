@@ -1,6 +1,6 @@
 // How files enter the queue: the acceptance rule every road goes through, and the plain parts of
 // the roads (command-line tokens, the Open dialog's result, the watched folder's pattern and
-// entries). No window and no shell object here: the platform's part is behind CIntakeHost.
+// entries). No window and no shell object here: the platform's part is behind CIntakeSystem.
 //
 // Contents:
 //   kMaxIntakePath       - the longest full path accepted (a longer one is refused, never cut)
@@ -8,14 +8,18 @@
 //   JoinIntakePath, SplitIntakePath, HasPlotExtension, IsShortcutPath, IsInsideFolder
 //   SplitCommandTail     - the command line's file names
 //   ParseOpenResult      - the Open dialog's result buffer
-//   ScanPattern, IsScanEntry - the watched folder's pattern and which entries it queues
-//   CIntakeHost, CQueueIntake - AcceptFile and AddFile over the host
+//   ScanPattern          - the watched folder's pattern
+//   EPathKind, CIntakeSystem - what the intake asks of the file system and the shell
+//   CQueueIntake         - AcceptFile and AddFile, into the spool engine's queue
 //
 // Rules: the extension is the text after the last "." anywhere in the full path, so a dot in a
 // folder's name counts; a path without a dot is a plot file. Directories are refused on every
-// road. A shortcut queues its target under the target's short (8.3) path.
+// road. A shortcut queues its target under the target's short (8.3) path. A target queued by
+// the watched folder's scan is noted with its shortcut, which goes with it once it was sent
+// (FolderWatch.h).
 #pragma once
-#include <windows.h>
+#include "FolderWatch.h"
+#include "SpoolEngine.h"
 #include <string>
 #include <vector>
 
@@ -48,27 +52,30 @@ int ParseOpenResult(const char* pBuffer, size_t nChars, int bMulti, std::vector<
 
 // folder + "\*." + extension; empty for an empty folder (never the current drive's root).
 std::string ScanPattern(const std::string& folder, const std::string& extension);
-// 1 for an entry the scan queues: not a directory, not a system file.
-int IsScanEntry(DWORD dwAttributes);
 
-// What AcceptFile needs of the platform.
-class CIntakeHost {
+enum EPathKind {
+    kPathMissing,      // nothing there, or it can't be told
+    kPathFile,
+    kPathSystemFile,   // a file marked as the system's: never taken by the scan
+    kPathFolder
+};
+
+// What AcceptFile needs of the file system and the shell.
+class CIntakeSystem {
 public:
-    virtual ~CIntakeHost() = default;
+    virtual ~CIntakeSystem() = default;
     // The shortcut's target in short form: 1 resolved, 0 failed. bNoUI: no search window.
     virtual int ResolveShortcut(const std::string& path, int bNoUI, std::string* pTarget) = 0;
-    virtual DWORD GetPathAttributes(const std::string& path) = 0;   // INVALID_FILE_ATTRIBUTES if none
-    virtual std::string GetShortPath(const std::string& path) = 0;   // the path itself if none
-    virtual int AcceptsAnyFile() = 0;          // "Other files" is on
-    virtual void Beep() = 0;                   // the system's critical-stop sound
-    virtual void AppendToQueue(const std::string& dir, const std::string& name) = 0;
-    // A scan queued target for the shortcut file in the watched folder.
-    virtual void NoteScannedShortcut(const std::string& target, const std::string& shortcut) {}
+    virtual EPathKind KindOf(const std::string& path) = 0;
+    virtual std::string ShortPath(const std::string& path) = 0;   // the path itself if none
 };
 
 class CQueueIntake {
 public:
-    explicit CQueueIntake(CIntakeHost* pHost) : m_pHost(pHost) {}
+    // Files go into the engine's queue; its options say whether other files are taken. The
+    // watch learns which shortcut queued which target (none: scanned shortcuts are not noted).
+    CQueueIntake(CIntakeSystem* pSystem, CSpoolEngine* pEngine, CSpoolNotices* pNotices, CFolderWatch* pWatch)
+        : m_pSystem(pSystem), m_pEngine(pEngine), m_pNotices(pNotices), m_pWatch(pWatch) {}
 
     // 1 when the file may be queued; pFile is then the normalised (resolved) pair. A scan passes
     // its folder: shortcuts are resolved without a window, and a shortcut's target is taken only
@@ -82,7 +89,10 @@ public:
     int AddPath(const std::string& path, const std::string& scanFolder = std::string());
 
 private:
-    CIntakeHost* m_pHost;
+    CIntakeSystem* m_pSystem;
+    CSpoolEngine* m_pEngine;
+    CSpoolNotices* m_pNotices;
+    CFolderWatch* m_pWatch;
     int Refuse();   // with the beep
     std::string m_strScannedShortcut;   // the shortcut AcceptFile resolved on the scan road
 };

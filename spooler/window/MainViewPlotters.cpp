@@ -1,5 +1,5 @@
-// CMainView's plotter list: built from the system's device list, the selection taken into the
-// three strings and logged, kept in the profile between runs.
+// CMainView's plotter list: built from the system's device list, the selection handed to the
+// engine and logged, kept in the profile between runs.
 #include "MainView.h"
 #include "PenrouteApp.h"
 #include "PenrouteDoc.h"
@@ -10,15 +10,18 @@ const char kDefaultDriver[] = "Default Driver";
 }  // namespace
 
 void CMainView::LoadDefaultDevice() {
-    m_strDevice = theApp.GetProfileString(kDefaultDriver, "Name", "");
-    m_strDriver = theApp.GetProfileString(kDefaultDriver, "File", "");
-    m_strPort = theApp.GetProfileString(kDefaultDriver, "Port", "");
+    SPlotterChoice plotter;
+    plotter.strDevice = theApp.GetProfileString(kDefaultDriver, "Name", "");
+    plotter.strDriver = theApp.GetProfileString(kDefaultDriver, "File", "");
+    plotter.strPort = theApp.GetProfileString(kDefaultDriver, "Port", "");
+    m_engine.SetPlotter(plotter);
 }
 
 void CMainView::SaveDefaultDevice() {
-    theApp.WriteProfileString(kDefaultDriver, "Name", m_strDevice.c_str());
-    theApp.WriteProfileString(kDefaultDriver, "File", m_strDriver.c_str());
-    theApp.WriteProfileString(kDefaultDriver, "Port", m_strPort.c_str());
+    const SPlotterChoice& plotter = m_engine.Plotter();
+    theApp.WriteProfileString(kDefaultDriver, "Name", plotter.strDevice.c_str());
+    theApp.WriteProfileString(kDefaultDriver, "File", plotter.strDriver.c_str());
+    theApp.WriteProfileString(kDefaultDriver, "Port", plotter.strPort.c_str());
 }
 
 // The saved or chosen plotter is selected silently when it is still offered; otherwise the
@@ -28,10 +31,11 @@ int CMainView::RefreshDeviceList() {
     m_arrDrivers.clear();
     DeviceList devices = ReadSystemDevices();
     if (devices.empty()) return 0;
+    const SPlotterChoice chosen = m_engine.Plotter();
     int bFound = 0;
     for (const SPlotter& entry : PlotterEntries(devices)) {
-        const bool bMatch = entry.strDevice == m_strDevice && entry.strDriver == m_strDriver &&
-                            entry.strPort == m_strPort;
+        const bool bMatch = entry.strDevice == chosen.strDevice && entry.strDriver == chosen.strDriver &&
+                            entry.strPort == chosen.strPort;
         m_arrDrivers.push_back(entry);
         int n = m_wndPlotter.AddString(entry.strText);
         if (n == CB_ERR || n == CB_ERRSPACE) {
@@ -49,9 +53,7 @@ int CMainView::RefreshDeviceList() {
             m_wndPlotter.SetCurSel(0);
             OnDeviceSelected();
         } else {
-            m_strDevice.clear();
-            m_strDriver.clear();
-            m_strPort.clear();
+            m_engine.SetPlotter(SPlotterChoice());
         }
     }
     return bFound;
@@ -64,11 +66,9 @@ void CMainView::OnDeviceSelected() {
     DWORD_PTR data = m_wndPlotter.GetItemData(n);
     if (data == (DWORD_PTR)CB_ERR || data >= m_arrDrivers.size()) return;
     const SPlotter& entry = m_arrDrivers[data];
-    m_strDriver = entry.strDriver;
-    m_strDevice = entry.strDevice;
-    m_strPort = entry.strPort;
+    m_engine.SetPlotter(SPlotterChoice{entry.strDriver, entry.strDevice, entry.strPort});
     WriteLog(AfxLoadString(IDS_LOG_DEVICE_SELECTED));
-    WriteLog("  " + AfxLoadString(IDS_LOG_DRIVER) + " " + m_strDriver);
-    WriteLog("  " + AfxLoadString(IDS_LOG_DEVICE) + " " + m_strDevice);
-    WriteLog("  " + AfxLoadString(IDS_LOG_PORT) + " " + m_strPort);
+    WriteLog("  " + AfxLoadString(IDS_LOG_DRIVER) + " " + entry.strDriver);
+    WriteLog("  " + AfxLoadString(IDS_LOG_DEVICE) + " " + entry.strDevice);
+    WriteLog("  " + AfxLoadString(IDS_LOG_PORT) + " " + entry.strPort);
 }

@@ -1,11 +1,13 @@
 // CMainView: creation and destruction order, the form's data exchange, painting, the pause
-// indicator, the scan timer and the document's hints. The plotter list is in
-// MainViewPlotters.cpp, the engine's host in MainViewQueue.cpp.
+// indicator and the progress bar, the scan timer and the document's hints. The plotter list is
+// in MainViewPlotters.cpp, the intake's roads in MainViewIntake.cpp, the test hook in
+// MainViewHook.cpp.
 #include "MainView.h"
 #include "PenrouteApp.h"
 #include "PenrouteDoc.h"
 #include "ViewHints.h"
 #include "resource.h"
+#include <algorithm>
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -15,7 +17,9 @@ const UINT kScanPeriodMs = 5000;
 }  // namespace
 
 CMainView::CMainView()
-    : CFormView(IDD_PENROUTE_FORM), m_engine(this, &m_printer, &m_files), m_intake(this) {}
+    : CFormView(IDD_PENROUTE_FORM),
+      m_engine(&m_queue, &m_notices, &m_printer, &m_files, &m_folderWatch),
+      m_intake(&m_shell, &m_engine, &m_notices, &m_folderWatch) {}
 
 CMainView::~CMainView() = default;
 
@@ -35,7 +39,8 @@ void CMainView::DoDataExchange(CDataExchange* pDX) {
 int CMainView::OnCreate(LPCREATESTRUCTA lpcs) {
     GetClientRect(&m_rcNatural);
     if (CFormView::OnCreate(lpcs) == -1) return -1;
-    m_bComReady = SUCCEEDED(CoInitialize(nullptr));   // shortcut resolving needs it
+    m_shell.m_bComReady = SUCCEEDED(CoInitialize(nullptr));   // shortcut resolving needs it
+    m_shell.m_hOwner = m_hWnd;
     LoadDefaultDevice();
     theApp.AddIdleClient(&m_spoolIdle);
     DragAcceptFiles(TRUE);
@@ -47,8 +52,8 @@ int CMainView::OnCreate(LPCREATESTRUCTA lpcs) {
 void CMainView::OnDestroy() {
     theApp.RemoveIdleClient(&m_spoolIdle);
     CFormView::OnDestroy();
-    if (m_bComReady) CoUninitialize();
-    m_bComReady = false;
+    if (m_shell.m_bComReady) CoUninitialize();
+    m_shell.m_bComReady = false;
     SaveDefaultDevice();
     if (CPenrouteDoc* pDoc = GetDocument()) pDoc->SaveSettings();
     StopScanTimer();
@@ -57,6 +62,20 @@ void CMainView::OnDestroy() {
 void CMainView::ShowPaused(int bPaused) {
     m_strPaused = bPaused ? AfxLoadString(IDS_PAUSED) : std::string();
     SetDlgItemText(IDC_PAUSED, m_strPaused);
+}
+
+void CMainView::ShowFileName(const std::string& name) {
+    m_strFileName = name;
+    SetDlgItemText(IDC_FILENAME, m_strFileName);
+}
+
+// The options as the document has them now; a log that failed to open is told by the next step.
+void CMainView::TakeOptions() {
+    CPenrouteDoc* pDoc = GetDocument();
+    if (!pDoc) return;
+    m_engine.SetOptions(*pDoc);
+    if (pDoc->m_bLogFailed) m_engine.TellLogFailure();
+    pDoc->m_bLogFailed = 0;
 }
 
 void CMainView::OnUpdate(CView* pSender, LPARAM lHint) {
@@ -70,8 +89,8 @@ void CMainView::OnUpdate(CView* pSender, LPARAM lHint) {
         if (m_bScanSuspended) StartScanTimer();
         m_bScanSuspended = 0;
         break;
-    case kHintPauseChanged: ShowPaused(theApp.IsPaused()); break;
-    case kHintEndJob: SpoolStep(1); break;
+    case kHintOptionsChanged: TakeOptions(); break;
+    case kHintEndJob: m_engine.SpoolStep(1); break;
     default: CFormView::OnUpdate(pSender, lHint);
     }
 }
@@ -84,7 +103,7 @@ bool CMainView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) {
     }
     if (nID != ID_EDIT_DELETE) return CFormView::OnCmdMsg(nID, pCmdUI);
     if (pCmdUI) pCmdUI->Enable(HasSelection());
-    else DeleteSelected();
+    else m_engine.DeleteSelected();
     return true;
 }
 
@@ -124,6 +143,26 @@ void CMainView::DrawProgress(HDC hDC) {
     RECT done = m_rcProgress;
     done.right = ProgressRight();
     FillRect(hDC, &done, (HBRUSH)GetStockObject(GRAY_BRUSH));
+}
+
+// After a chunk only the strip the bar grew by is invalidated: a chunk that moves the bar by
+// less than a pixel asks no repaint, so a long file costs at most one paint per pixel.
+void CMainView::InvalidateProgress(int bErase) {
+    if (bErase) {
+        InvalidateRect(&m_rcProgress, TRUE);
+        m_nPaintedRight = m_rcProgress.left;
+        return;
+    }
+    RECT grown = m_rcProgress;
+    grown.left = std::max<LONG>(m_nPaintedRight, m_rcProgress.left);
+    grown.right = ProgressRight();
+    if (grown.right <= grown.left) return;
+    InvalidateRect(&grown, FALSE);
+    m_nPaintedRight = grown.right;
+}
+
+int CMainView::HasSelection() const {
+    return m_wndQueue.m_hWnd && m_wndQueue.GetSelCount() > 0 ? 1 : 0;
 }
 
 BOOL CMainView::OnCommand(WPARAM wParam, LPARAM lParam) {

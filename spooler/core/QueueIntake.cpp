@@ -1,5 +1,6 @@
 // The acceptance rule and the plain parts of the intake's roads.
 #include "QueueIntake.h"
+#include <cstring>
 
 namespace {
 bool IsSlash(char c) { return c == '\\'; }
@@ -18,8 +19,10 @@ bool ExtensionIs(const std::string& path, const char* ext) {
     return true;
 }
 
+// Both sides are short forms given by the same system, so letters outside ASCII agree as given.
 std::string Lower(std::string text) {
-    if (!text.empty()) CharLowerBuffA(&text[0], (DWORD)text.size());
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
     return text;
 }
 }  // namespace
@@ -91,14 +94,10 @@ std::string ScanPattern(const std::string& folder, const std::string& extension)
     return folder + (IsSlash(folder.back()) ? "*." : "\\*.") + extension;
 }
 
-int IsScanEntry(DWORD dwAttributes) {
-    return (dwAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM)) ? 0 : 1;
-}
-
 // CQueueIntake -------------------------------------------------------------------------------
 
 int CQueueIntake::Refuse() {
-    m_pHost->Beep();
+    m_pNotices->Beep();
     return 0;
 }
 
@@ -110,23 +109,19 @@ int CQueueIntake::AcceptFile(SIntakeFile* pFile, const std::string& scanFolder) 
     if (path.size() > kMaxIntakePath) return Refuse();
     if (IsShortcutPath(path)) {
         std::string target;
-        if (!m_pHost->ResolveShortcut(path, bScan ? 1 : 0, &target) || target.empty() ||
+        if (!m_pSystem->ResolveShortcut(path, bScan ? 1 : 0, &target) || target.empty() ||
             target.size() > kMaxIntakePath)
             return 0;   // broken shortcuts are refused without a sound
         if (bScan) {
-            const DWORD attributes = m_pHost->GetPathAttributes(target);
             const SIntakeFile where = SplitIntakePath(target);
-            const std::string folder = m_pHost->GetShortPath(scanFolder);
-            if (attributes == INVALID_FILE_ATTRIBUTES || !IsScanEntry(attributes) ||
-                !IsInsideFolder(where.strDir, folder))
-                return 0;
+            const std::string folder = m_pSystem->ShortPath(scanFolder);
+            if (m_pSystem->KindOf(target) != kPathFile || !IsInsideFolder(where.strDir, folder)) return 0;
             m_strScannedShortcut = path;
         }
         path = target;
     }
-    const DWORD attributes = m_pHost->GetPathAttributes(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Refuse();
-    if (!m_pHost->AcceptsAnyFile() && !HasPlotExtension(path)) return Refuse();
+    if (m_pSystem->KindOf(path) == kPathFolder) return Refuse();
+    if (!m_pEngine->Options().m_bOtherFiles && !HasPlotExtension(path)) return Refuse();
     *pFile = SplitIntakePath(path);
     return 1;
 }
@@ -134,9 +129,9 @@ int CQueueIntake::AcceptFile(SIntakeFile* pFile, const std::string& scanFolder) 
 int CQueueIntake::AddFile(const std::string& dir, const std::string& name, const std::string& scanFolder) {
     SIntakeFile file{dir, name};
     if (!AcceptFile(&file, scanFolder)) return 0;
-    m_pHost->AppendToQueue(file.strDir, file.strName);
-    if (!m_strScannedShortcut.empty())
-        m_pHost->NoteScannedShortcut(JoinIntakePath(file.strDir, file.strName), m_strScannedShortcut);
+    m_pEngine->AppendToQueue(file.strDir, file.strName);
+    if (!m_strScannedShortcut.empty() && m_pWatch)
+        m_pWatch->NoteShortcut(JoinIntakePath(file.strDir, file.strName), m_strScannedShortcut);
     return 1;
 }
 

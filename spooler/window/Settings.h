@@ -3,25 +3,16 @@
 // window.
 //
 // Contents:
-//   SSpoolOptions          - the six options of section "Options"
-//   LoadSpoolOptions, SaveSpoolOptions
+//   LoadSpoolOptions, SaveSpoolOptions - the options (SpoolOptions.h) in section "Options"
 //   ResolveSourcePath      - the typed source path as a full path, or empty when unusable
 //   IsValidSourceDirectory - the check of the settings dialog's OK
 //   DirectoryFromChosenPath - the directory chooser's result from the file dialog's path
 #pragma once
+#include "SpoolOptions.h"
 #include <string>
 
 // The longest source path accepted; a longer one is invalid, never cut.
 const int kMaxSourcePath = 256;
-
-struct SSpoolOptions {
-    int m_bOtherFiles = 0;          // any file may be queued, not only plot files
-    int m_bDeleteFiles = 0;         // delete a file once it has been sent completely
-    int m_bPauseBetween = 0;        // pause the queue after each job
-    int m_bSourceDir = 0;           // watch the source directory
-    std::string m_strSourcePath;    // the source directory as typed
-    int m_bLog = 0;                 // logging on (stored under "Disable log", not inverted)
-};
 
 // Missing keys (or a missing file) give the defaults. Flags are 1 for any non-zero value.
 void LoadSpoolOptions(const std::string& profilePath, SSpoolOptions* pOptions);

@@ -2,6 +2,10 @@
 #include "WatchedFolder.h"
 #include "QueueIntake.h"
 
+int IsScanEntry(DWORD dwAttributes) {
+    return (dwAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM)) ? 0 : 1;
+}
+
 std::vector<SScanEntry> ListWatchedFolder(const std::string& folder, const std::string& pattern) {
     std::vector<SScanEntry> entries;
     if (pattern.empty()) return entries;

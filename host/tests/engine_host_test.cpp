@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include "engine/EngineHost.h"
+#include "engine/EngineLimits.h"
 #include "engine/EngineSceneFile.h"
 
 namespace host {
@@ -609,7 +610,8 @@ TEST(EngineShadowBodies, CountShadowedPointsOnly) {
 
 // Scene files: every bundled scene reads; faults are reported with their place.
 TEST(EngineSceneFile, BundledScenesRead) {
-    for (const char* name : {"courtyard.json", "glasshouse.json", "lamps.json", "elevation.json", "panorama.json"}) {
+    for (const char* name : {"courtyard.json", "glasshouse.json", "lamps.json", "elevation.json", "panorama.json", "mist.json",
+                             "panes.json"}) {
         Scene s;
         std::string error;
         EXPECT_TRUE(ReadSceneFile(std::string(HOST_SCENES_DIR) + "/" + name, s, error)) << name << ": " << error;
@@ -645,6 +647,84 @@ TEST(EngineSceneFile, FaultsNameTheirPlace) {
         EXPECT_FALSE(ParseScene(c.text, "", s, error)) << c.text;
         EXPECT_NE(std::string::npos, error.find(c.expected)) << c.text << " gave: " << error;
     }
+}
+
+// One rule for keys and numbers: an unknown key or a value out of its range refuses the scene,
+// naming the key's path; so does what the engine can't draw, with its limit.
+TEST(EngineSceneFile, UnknownKeysAndValuesOutOfRangeNameTheirPath) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"misspelled material key", R"({"materials": [{}, {}, {"materal": 1}]})", "materials[2].materal: unknown key"},
+        {"misspelled element key", R"({"materials": [{}], "elements": [{"box": {"min": [0,0,0], "max": [1,1,1]}, "materal": 1}]})",
+         "elements[0].materal: unknown key"},
+        {"misspelled shape key", R"({"materials": [{}], "elements": [{"sphere": {"centre": [0,0,0], "radius": 1, "segmnts": 8}}]})",
+         "elements[0].sphere.segmnts: unknown key"},
+        {"misspelled section", R"({"materials": [{}], "setings": {}})", "setings: unknown key"},
+        {"misspelled setting", R"({"materials": [{}], "settings": {"fogDensty": 1}})", "settings.fogDensty: unknown key"},
+        {"misspelled background", R"({"materials": [{}], "image": {"background": {"top": [0,0,0], "botom": [1,1,1]}}})",
+         "image.background.botom: unknown key"},
+        {"negative fog density", R"({"materials": [{}], "settings": {"fogDensity": -1}})",
+         "settings.fogDensity: -1 is out of range 0..3.4e+38"},
+        {"fog density beyond a float", R"({"materials": [{}], "settings": {"fogDensity": 1e308}})",
+         "settings.fogDensity: 1e+308 is out of range"},
+        {"supersampling 17", R"({"materials": [{}], "settings": {"supersampling": 17}})",
+         "settings.supersampling: 17 is out of range 1..16"},
+        {"negative exponent", R"({"materials": [{}], "lights": [{}, {"exponent": -2}]})", "lights[1].exponent: -2 is out of range"},
+        {"negative shininess", R"({"materials": [{"shininess": -1}]})", "materials[0].shininess: -1 is out of range"},
+        {"600 segments", R"({"materials": [{}], "elements": [{"cylinder": {"base": [0,0,0], "radius": 1, "height": 1, "segments": 600}}]})",
+         "elements[0].cylinder.segments: 600 is out of range 3..512"},
+        {"eye beyond a float", R"({"materials": [{}], "camera": {"eye": [0, -1e39, 0]}})", "camera.eye: numbers must lie within"},
+        {"a switch given as a number", R"({"materials": [{}], "settings": {"fog": 1}})", "settings.fog: true or false expected"},
+        // What the engine can't draw.
+        {"2048 px at supersampling 16", R"({"materials": [{}], "image": {"width": 2048}, "settings": {"supersampling": 16}})",
+         "image.width: 2048 pixels times supersampling 16 is 32768 sub-pixels, beyond the 32767 the engine can draw; give at "
+         "most 2047 pixels"},
+        {"tall image supersampled", R"({"materials": [{}], "image": {"height": 4096}, "settings": {"supersampling": 8}})",
+         "image.height: 4096 pixels times supersampling 8"},
+        {"fov 1e-300", R"({"materials": [{}], "camera": {"fov": 1e-300}})", "camera.fov: 1e-300 is below the smallest the engine can draw"},
+        {"fov 1e-40", R"({"materials": [{}], "camera": {"fov": 1e-40}})", "camera.fov: 1e-40 is below the smallest"},
+        {"eye too far", R"({"materials": [{}], "camera": {"eye": [0, -3e38, 0], "target": [0, 3e38, 0]}})",
+         "camera.eye: 6e+38 from camera.target is farther than the engine can draw"},
+        {"parallel window too small", R"({"materials": [{}], "camera": {"kind": "parallel", "width": 1e-300}})",
+         "camera.width: 1e-300 is out of the range the engine can draw"},
+        {"panorama radius too large", R"({"materials": [{}], "camera": {"kind": "panorama", "eye": [0, 0, 0], "target": [2e38, 0, 0]}})",
+         "camera: the panorama's radius, 2e+38 from camera.eye to camera.target, is out of the range"},
+        // What the 32-bit host can't hold.
+        {"4088 x 32767", R"({"materials": [{}], "image": {"width": 4088, "height": 32767}})",
+         "image: 4088 x 32767 is 133951496 pixels, more than the 67108864 this 32-bit host can hold and write"},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        std::string error;
+        EXPECT_FALSE(ParseScene(c.text, "", s, error)) << c.name;
+        EXPECT_NE(std::string::npos, error.find(c.expected)) << c.name << " gave: " << error;
+    }
+}
+
+// The edges themselves still read: the largest sides at each supersampling, a small fov.
+TEST(EngineSceneFile, TheEnginesEdgesStillRead) {
+    for (const char* text : {R"({"materials": [{}], "image": {"width": 2047, "height": 2047}, "settings": {"supersampling": 16}})",
+                             R"({"materials": [{}], "image": {"width": 4088, "height": 16416}})",
+                             R"({"materials": [{}], "camera": {"fov": 1e-30}})",
+                             R"({"comment": "c", "materials": [{"comment": "c"}], "settings": {"fogDensity": 0}})"}) {
+        Scene s;
+        std::string error;
+        EXPECT_TRUE(ParseScene(text, "", s, error)) << text << ": " << error;
+    }
+}
+
+// The model's faces are counted as the bodies are read, before the host lays them out.
+TEST(EngineSceneFile, AModelTooLargeForTheHostIsRefusedWithItsFigure) {
+    SceneBody half;
+    half.faces.resize(kMaxModelFaces / 2 + 1);
+    ModelSize size;
+    EXPECT_EQ("", size.Add(half));
+    const std::string refused = size.Add(half);
+    EXPECT_NE(std::string::npos, refused.find(std::to_string(kMaxModelFaces + 2) + " faces")) << refused;
+    EXPECT_NE(std::string::npos, refused.find("more than the " + std::to_string(kMaxModelFaces))) << refused;
 }
 
 }  // namespace

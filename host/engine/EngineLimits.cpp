@@ -1,7 +1,7 @@
 #include "engine/EngineLimits.h"
 #include <cfloat>
 #include <cmath>
-#include "engine/EngineProjection.h"
+#include <limits>
 #include "files/JsonFile.h"
 
 namespace host {
@@ -19,7 +19,9 @@ std::string SubPixelFault(const char* key, int side, int l) {
 }
 
 // A half-width of the view window as the engine reads it: a float, neither 0 nor infinite.
-bool UsableWindow(double half) { return half >= FLT_MIN && half <= FLT_MAX; }
+// (Measured: a window of denormal floats still draws right; one that rounds to 0 fails the job.)
+constexpr double kSmallestWindow = std::numeric_limits<float>::denorm_min();
+bool UsableWindow(double half) { return half >= kSmallestWindow && half <= FLT_MAX; }
 
 // Perspective: the window is d tan(fov / 2) wide, and as high times the image's aspect.
 std::string PerspectiveFault(const SceneCamera& c, double d, double aspect) {
@@ -30,7 +32,7 @@ std::string PerspectiveFault(const SceneCamera& c, double d, double aspect) {
                Number(FLT_MAX / (tangent * wide)) + " at this fov and image shape)";
     if (!UsableWindow(d * tangent * narrow))
         return "camera.fov: " + Number(c.fieldOfView) + " is below the smallest the engine can draw (" +
-               Number(std::atan(FLT_MIN / (d * narrow)) * 360 / M_PI) + " degrees with the eye " + Number(d) +
+               Number(std::atan(kSmallestWindow / (d * narrow)) * 360 / M_PI) + " degrees with the eye " + Number(d) +
                " from the target and this image's shape)";
     return "";
 }
@@ -48,7 +50,7 @@ std::string CameraFault(const Scene& s) {
         case ViewKind::Panorama:
             if (!UsableWindow(d) || !UsableWindow(M_PI * d))
                 return "camera: the panorama's radius, " + Number(d) + " from camera.eye to camera.target, is out of the range "
-                       "the engine can draw (" + Number(FLT_MIN) + ".." + Number(FLT_MAX / M_PI) + ")";
+                       "the engine can draw (" + Number(kSmallestWindow) + ".." + Number(FLT_MAX / M_PI) + ")";
             return "";
     }
     return "";
@@ -56,11 +58,23 @@ std::string CameraFault(const Scene& s) {
 
 }  // namespace
 
+ModelSize::ModelSize(const Scene& s) {
+    const SceneSettings& k = s.settings;
+    if (k.shadows && k.shadowPass && k.sun) ++m_shadowLights;
+    if (k.shadows && k.perLightShadows && k.lights)
+        for (const SceneLight& l : s.lights) m_shadowLights += l.castsShadows && l.typeCode != 9600;  // camera lights cast none
+}
+
 std::string ModelSize::Add(const SceneBody& body) {
     m_faces += body.faces.size();
-    if (m_faces <= kMaxModelFaces) return "";
-    return "the model has " + std::to_string(m_faces) + " faces with this element, more than the " +
-           std::to_string(kMaxModelFaces) + " this 32-bit host can hold; give fewer or coarser elements (fewer segments)";
+    const size_t most = kMaxModelFaces / (1 + m_shadowLights);
+    if (m_faces <= most) return "";
+    std::string text = "the model has " + std::to_string(m_faces) + " faces with this element, more than the " +
+                       std::to_string(most) + " this 32-bit host can hold";
+    if (m_shadowLights > 0)
+        text += " with the shadows of " + std::to_string(m_shadowLights) + " light" + (m_shadowLights == 1 ? "" : "s") +
+                " (" + std::to_string(kMaxModelFaces) + " without shadows)";
+    return text + "; give fewer or coarser elements (fewer segments)";
 }
 
 std::string SceneBeyondEngine(const Scene& s) {

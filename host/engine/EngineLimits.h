@@ -16,19 +16,25 @@ namespace host {
 
 constexpr int kMaxEngineSubPixels = 32767;
 constexpr uint64_t kEngineBudgetCap = uint64_t(512) << 20;
-// What the host holds at most of a model (faces of every body) and of an image (pixels): each
-// with the engine's band buffers beside it in 2 GB of address space.
-constexpr size_t kMaxModelFaces = 6000000;
+// What the host holds at most of a model (faces of every body, fewer with shadows: each light
+// that casts them gets shadow bodies as large as the model) and of an image (pixels), each with
+// the engine's band buffers beside it in 2 GB of address space. Measured under Wine: 3.0 million
+// faces rendered and 3.9 million ran out; with the sun's shadows 0.92 million rendered and 1.97
+// million ran out; 4088 x 16416 pixels were written, 4088 x 24000 could not be encoded.
+constexpr size_t kMaxModelFaces = 2000000;
 constexpr int64_t kMaxImagePixels = 64 << 20;
 
-// Counts the faces of the bodies as a reader makes them.
+// Counts the faces of the bodies as a reader makes them, against the limit for the shadows the
+// scene's settings and lights (read before the bodies) ask for.
 class ModelSize {
 public:
+    explicit ModelSize(const Scene& scene);
     // "" while the model fits; else what does not fit and the limit.
     std::string Add(const SceneBody& body);
 
 private:
     size_t m_faces = 0;
+    size_t m_shadowLights = 0;
 };
 
 // "" when the engine can draw the scene's image through its camera (sizes, supersampling,

@@ -89,7 +89,7 @@ template <class Read> void ForEachItem(const json& root, const char* key, Read r
     if (!root.contains(key)) return;
     const json& list = root.at(key);
     if (!list.is_array()) Fail(key, "a list expected");
-    for (size_t i = 0; i < list.size(); ++i) read(list[i], JsonItemPath(key, i), i);
+    for (size_t i = 0; i < list.size(); ++i) read(list[i], JsonItemPath(key, i));
 }
 
 int IndexByName(const std::vector<std::string>& names, const json& value, const std::string& where) {
@@ -112,7 +112,7 @@ void ReadImage(const json& j, Scene& s) {
         const Keys b(k["background"], k.At("background"), {"top", "bottom"});
         b.Colour("top", s.backgroundTop);
         b.Colour("bottom", s.backgroundBottom);
-    } else {
+    } else if (k.Has("background")) {
         k.Colour("background", s.backgroundTop);
         s.backgroundBottom = s.backgroundTop;
     }
@@ -409,7 +409,7 @@ void ReadLighting(const json& root, Scene& s) {
         s.sunDirection = Normalised(s.sunDirection);
     }
     if (root.contains("fog")) Keys(root["fog"], "fog", {"colour"}).Colour("colour", s.fogColour);
-    ForEachItem(root, "lights", [&](const json& j, const std::string& where, size_t) { s.lights.push_back(ReadLight(j, where)); });
+    ForEachItem(root, "lights", [&](const json& j, const std::string& where) { s.lights.push_back(ReadLight(j, where)); });
 }
 
 void ReadScene(const json& root, const std::string& folder, Scene& s) {
@@ -418,25 +418,25 @@ void ReadScene(const json& root, const std::string& folder, Scene& s) {
     if (k.Has("image")) ReadImage(root["image"], s);
     if (k.Has("camera")) ReadCamera(root["camera"], s.camera);
     if (k.Has("settings")) ReadSettings(root["settings"], s.settings);
+    const std::string beyond = SceneBeyondEngine(s);  // before the elements, which may be many
+    if (!beyond.empty()) throw SceneError(beyond);
     k.Colour("ambient", s.ambient);
     ReadLighting(root, s);
     std::vector<std::string> textureNames;
-    ForEachItem(root, "textures", [&](const json& j, const std::string& where, size_t) {
+    ForEachItem(root, "textures", [&](const json& j, const std::string& where) {
         s.textures.push_back(ReadTexture(j, where));
         textureNames.push_back(s.textures.back().name);
     });
-    ForEachItem(root, "materials", [&](const json& j, const std::string& where, size_t) {
+    ForEachItem(root, "materials", [&](const json& j, const std::string& where) {
         s.materials.push_back(ReadMaterial(j, where, textureNames));
     });
-    ModelSize size;
-    ForEachItem(root, "elements", [&](const json& j, const std::string& where, size_t) {
+    ModelSize size(s);
+    ForEachItem(root, "elements", [&](const json& j, const std::string& where) {
         s.bodies.push_back(ReadBody(j, where, s, folder));
         const std::string tooLarge = size.Add(s.bodies.back());
         if (!tooLarge.empty()) Fail(where, tooLarge);
     });
     if (s.materials.empty()) Fail("materials", "at least one material is needed");
-    const std::string beyond = SceneBeyondEngine(s);
-    if (!beyond.empty()) throw SceneError(beyond);
     for (const SceneTexture& t : s.textures)
         if (!t.file.empty()) s.files.push_back(folder + t.file);
     if (root.contains("elements"))

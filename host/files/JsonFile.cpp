@@ -1,4 +1,5 @@
 #include "files/JsonFile.h"
+#include <cmath>
 #include <cstdio>
 #include "files/WholeFile.h"
 
@@ -31,7 +32,8 @@ void RefuseUnknownKeys(const nlohmann::json& object, const std::string& path,
 
 std::string JsonNumberText(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
+    const bool whole = std::fabs(value) < 1e17 && value == std::floor(value);  // exactly, up to 17 digits
+    std::snprintf(text, sizeof text, whole ? "%.0f" : "%.10g", value);
     return text;
 }
 

@@ -44,7 +44,7 @@ void RefuseUnknownKeys(const nlohmann::json& object, const std::string& path,
 // "PATH: VALUE is out of range LOW..HIGH" (or "... is not a number").
 double JsonRealInRange(const nlohmann::json& value, const std::string& path, double low, double high);
 
-// A number as messages write it: 32767, 0.5, 1e+308.
+// A number as messages write it: 32767, 4503599627370496, 0.5, 1e+308.
 std::string JsonNumberText(double value);
 
 }  // namespace host

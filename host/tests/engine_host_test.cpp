@@ -626,7 +626,7 @@ TEST(EngineSceneFile, FaultsNameTheirPlace) {
         {"{", "parse"},
         {R"({"elements": [{"box": {"min": [0,0,0], "max": [1,1,1]}}]})", "materials"},
         {R"({"materials": [{"name": "a"}], "elements": [{"box": {"min": [0,0,0], "max": [1,1,1]}, "material": "b"}]})", "elements[0].material"},
-        {R"({"materials": [{}], "elements": [{"cone": {}}]})", "no shape"},
+        {R"({"materials": [{}], "elements": [{"name": "cone"}]})", "no shape"},
         {R"({"materials": [{}], "elements": [{"mesh": {"vertices": [[0,0,0],[1,0,0]], "faces": [[0,1,2]]}}]})", "missing vertex"},
         {R"({"materials": [{}], "camera": {"eye": [0,0,0], "target": [0,0,0]}})", "coincide"},
         {R"({"materials": [{}], "camera": {"kind": "fisheye"}})", "kind"},
@@ -685,7 +685,7 @@ TEST(EngineSceneFile, UnknownKeysAndValuesOutOfRangeNameTheirPath) {
         {"tall image supersampled", R"({"materials": [{}], "image": {"height": 4096}, "settings": {"supersampling": 8}})",
          "image.height: 4096 pixels times supersampling 8"},
         {"fov 1e-300", R"({"materials": [{}], "camera": {"fov": 1e-300}})", "camera.fov: 1e-300 is below the smallest the engine can draw"},
-        {"fov 1e-40", R"({"materials": [{}], "camera": {"fov": 1e-40}})", "camera.fov: 1e-40 is below the smallest"},
+        {"fov 1e-44", R"({"materials": [{}], "camera": {"fov": 1e-44}})", "camera.fov: 1e-44 is below the smallest"},
         {"eye too far", R"({"materials": [{}], "camera": {"eye": [0, -3e38, 0], "target": [0, 3e38, 0]}})",
          "camera.eye: 6e+38 from camera.target is farther than the engine can draw"},
         {"parallel window too small", R"({"materials": [{}], "camera": {"kind": "parallel", "width": 1e-300}})",
@@ -704,11 +704,12 @@ TEST(EngineSceneFile, UnknownKeysAndValuesOutOfRangeNameTheirPath) {
     }
 }
 
-// The edges themselves still read: the largest sides at each supersampling, a small fov.
+// The edges themselves still read: the largest sides at each supersampling, a fov that the
+// engine still draws (its window denormal floats).
 TEST(EngineSceneFile, TheEnginesEdgesStillRead) {
     for (const char* text : {R"({"materials": [{}], "image": {"width": 2047, "height": 2047}, "settings": {"supersampling": 16}})",
                              R"({"materials": [{}], "image": {"width": 4088, "height": 16416}})",
-                             R"({"materials": [{}], "camera": {"fov": 1e-30}})",
+                             R"({"materials": [{}], "camera": {"fov": 1e-40}})",
                              R"({"comment": "c", "materials": [{"comment": "c"}], "settings": {"fogDensity": 0}})"}) {
         Scene s;
         std::string error;
@@ -716,15 +717,27 @@ TEST(EngineSceneFile, TheEnginesEdgesStillRead) {
     }
 }
 
-// The model's faces are counted as the bodies are read, before the host lays them out.
+// The model's faces are counted as the bodies are read, before the host lays them out; each
+// light that casts shadows takes as much again.
 TEST(EngineSceneFile, AModelTooLargeForTheHostIsRefusedWithItsFigure) {
-    SceneBody half;
-    half.faces.resize(kMaxModelFaces / 2 + 1);
-    ModelSize size;
-    EXPECT_EQ("", size.Add(half));
-    const std::string refused = size.Add(half);
-    EXPECT_NE(std::string::npos, refused.find(std::to_string(kMaxModelFaces + 2) + " faces")) << refused;
-    EXPECT_NE(std::string::npos, refused.find("more than the " + std::to_string(kMaxModelFaces))) << refused;
+    Scene plain, shadowed;
+    shadowed.settings.shadows = shadowed.settings.shadowPass = shadowed.settings.perLightShadows = true;
+    shadowed.lights.resize(3);
+    shadowed.lights[2].typeCode = 9600;  // a camera light casts none
+    const struct {
+        const Scene* scene;
+        size_t most;
+        const char* name;
+    } cases[] = {{&plain, kMaxModelFaces, "no shadows"}, {&shadowed, kMaxModelFaces / 4, "the sun and two lights"}};
+    for (const auto& c : cases) {
+        SceneBody half;
+        half.faces.resize(c.most / 2 + 1);
+        ModelSize size(*c.scene);
+        EXPECT_EQ("", size.Add(half)) << c.name;
+        const std::string refused = size.Add(half);
+        EXPECT_NE(std::string::npos, refused.find(std::to_string(c.most / 2 * 2 + 2) + " faces")) << c.name << ": " << refused;
+        EXPECT_NE(std::string::npos, refused.find("more than the " + std::to_string(c.most) + " this 32-bit host")) << refused;
+    }
 }
 
 }  // namespace

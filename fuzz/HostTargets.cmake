@@ -10,10 +10,10 @@ target_link_libraries(host_project_native PUBLIC nyroot_native textcodec_native 
 
 add_library(host_vr_native STATIC ${HOST}/vr/VrTour.cpp ${HOST}/vr/VrLinks.cpp)
 target_include_directories(host_vr_native PUBLIC ${HOST})
-target_link_libraries(host_vr_native PUBLIC vrscene_native host_files_native)
+target_link_libraries(host_vr_native PUBLIC vrscene_native host_scene_native host_files_native)
 
 add_library(host_scene_native STATIC ${HOST}/engine/EngineSceneFile.cpp ${HOST}/engine/EngineScene.cpp ${HOST}/engine/EngineMath.cpp
-            ${HOST}/engine/EngineTextureFile.cpp)
+            ${HOST}/engine/EngineTextureFile.cpp ${HOST}/engine/EngineLimits.cpp)
 target_include_directories(host_scene_native PUBLIC ${HOST})
 target_link_libraries(host_scene_native PUBLIC host_files_native)
 

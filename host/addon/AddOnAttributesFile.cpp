@@ -11,6 +11,7 @@
 #include <set>
 #include "NyRoot.h"
 #include "addon/AddOnAttributesFile.h"
+#include "files/JsonFile.h"
 #include "files/JsonValues.h"
 #include "TextCodec.h"
 
@@ -32,15 +33,15 @@ AttributeRecord ReadNamed(const json& text, int32_t type, size_t position) {
     return record;
 }
 
-void ReadTriple(const json& text, double* out) {
-    if (!text.is_array() || text.size() != 3) throw std::invalid_argument("a colour has three components");
-    for (int i = 0; i < 3; ++i) out[i] = JsonReal(text[i], "a colour component");
+void ReadTriple(const json& text, const std::string& path, double* out) {
+    if (!text.is_array() || text.size() != 3) throw std::invalid_argument(path + ": a colour has three components");
+    for (int i = 0; i < 3; ++i) out[i] = JsonRealInRange(text[i], JsonItemPath(path, i), 0, 1);
 }
 
-AttributeRecord ReadMaterial(const json& text, size_t position) {
+AttributeRecord ReadMaterial(const json& text, size_t position, const std::string& path) {
     AttributeRecord record = ReadNamed(text, kAttributeMaterial, position);
-    if (text.contains("colour")) ReadTriple(text.at("colour"), record.colour);
-    if (text.contains("colour2")) ReadTriple(text.at("colour2"), record.colour2);
+    if (text.contains("colour")) ReadTriple(text.at("colour"), JsonKeyPath(path, "colour"), record.colour);
+    if (text.contains("colour2")) ReadTriple(text.at("colour2"), JsonKeyPath(path, "colour2"), record.colour2);
     else std::memcpy(record.colour2, record.colour, sizeof record.colour);
     record.fillIndex = JsonIntegerAt<int16_t>(text, "fill", 0);
     if (text.contains("surface")) {
@@ -64,12 +65,15 @@ struct NameLess {
     }
 };
 
-std::vector<AttributeRecord> ReadList(const json& list, int32_t type) {
+std::vector<AttributeRecord> ReadList(const json& list, int32_t type, const std::string& path) {
     std::vector<AttributeRecord> records;
     std::set<std::string, NameLess> names;
     for (const json& item : list) {
+        const std::string at = JsonItemPath(path, records.size());
+        if (type == kAttributeMaterial) RefuseUnknownKeys(item, at, {"name", "colour", "colour2", "fill", "surface"});
+        else RefuseUnknownKeys(item, at, {"name", "kind"});
         if (records.size() >= kMaxAttributes) throw std::invalid_argument("too many attributes");
-        AttributeRecord record = type == kAttributeMaterial ? ReadMaterial(item, records.size())
+        AttributeRecord record = type == kAttributeMaterial ? ReadMaterial(item, records.size(), at)
                                                             : ReadNamed(item, type, records.size());
         if (type == kAttributeFill) record.fillKind = JsonIntegerAt<int32_t>(item, "kind", 0);
         if (!names.insert(record.name).second)
@@ -97,9 +101,12 @@ bool ReadProjectAttributes(const json& text, Project& project, std::string& erro
         error = "not a project: \"attributes\" is an object";
         return false;
     }
-    if (attributes.contains("fills")) project.attributes[kAttributeFill] = ReadList(attributes.at("fills"), kAttributeFill);
+    RefuseUnknownKeys(attributes, "attributes", {"fills", "materials"});
+    if (attributes.contains("fills"))
+        project.attributes[kAttributeFill] = ReadList(attributes.at("fills"), kAttributeFill, "attributes.fills");
     if (attributes.contains("materials"))
-        project.attributes[kAttributeMaterial] = ReadList(attributes.at("materials"), kAttributeMaterial);
+        project.attributes[kAttributeMaterial] =
+            ReadList(attributes.at("materials"), kAttributeMaterial, "attributes.materials");
     return true;
 }
 

@@ -48,7 +48,17 @@ json TypeToJson(int32_t type) {
     return type;
 }
 
-Body3D ReadBody(const json& text) {
+// The list at `key`, or an empty one when the key is missing.
+const json& ListAt(const json& text, const char* key) {
+    static const json kNone = json::array();
+    auto at = text.find(key);
+    if (at == text.end()) return kNone;
+    if (!at->is_array()) throw std::invalid_argument(std::string("\"") + key + "\" must be a list");
+    return *at;
+}
+
+Body3D ReadBody(const json& text, const std::string& path) {
+    RefuseUnknownKeys(text, path, {"transform", "vertices", "polygons"});
     Body3D body;
     if (text.contains("transform")) {
         const json& m = text.at("transform");
@@ -121,7 +131,10 @@ void ReadMeshBytes(const json& text, ElementRecord& record) {
     for (int i = 0; i < 3; ++i) record.meshBytes[i] = JsonInteger<uint8_t>(bytes[i], "a mesh byte");
 }
 
-void ReadElement(const json& text, Project& project) {
+void ReadElement(const json& text, const std::string& path, Project& project) {
+    RefuseUnknownKeys(text, path,
+                      {"type", "index", "story", "group", "meshBytes", "leaveLastPolygon", "bodies", "deleted", "height",
+                       "defaultOffset", "pitch", "risesOnLeft", "referenceLine", "undoStep", "contours"});
     ElementRecord record;
     std::memset(&record, 0, sizeof record);
     record.type = TypeFromJson(text.at("type"));
@@ -134,7 +147,8 @@ void ReadElement(const json& text, Project& project) {
     if (record.type == kElementMesh) {
         record.leaveLastPolygon = text.value("leaveLastPolygon", false) ? 1 : 0;
         std::vector<Body3D> bodies;
-        for (const json& b : text.value("bodies", json::array())) bodies.push_back(ReadBody(b));
+        const json& list = ListAt(text, "bodies");
+        for (size_t i = 0; i < list.size(); ++i) bodies.push_back(ReadBody(list[i], JsonItemPath(JsonKeyPath(path, "bodies"), i)));
         ProjectElement& mesh = project.AddMesh(record.story, bodies, index);
         int32_t assigned = mesh.record.index;
         mesh.record = record;
@@ -187,6 +201,7 @@ json WriteElement(const Project& project, const ProjectElement& element) {
 
 void ReadDefaults(const json& text, Project& project) {
     for (auto& [name, values] : text.items()) {
+        RefuseUnknownKeys(values, JsonKeyPath("defaults", name), {"defaultOffset", "height", "pitch"});
         ElementRecord record;
         std::memset(&record, 0, sizeof record);
         record.type = TypeFromJson(json(name));
@@ -203,7 +218,9 @@ bool ReadProject(const json& text, Project& project, std::string& error) {
     project = Project();
     try {
         if (!text.is_object()) throw std::invalid_argument("a project is a JSON object");
+        RefuseUnknownKeys(text, "", {"stories", "defaults", "elements", "selection", "attributes", "undoSteps"});
         if (text.contains("stories")) {
+            RefuseUnknownKeys(text.at("stories"), "stories", {"first", "levels"});
             project.firstStory = JsonIntegerAt<int16_t>(text.at("stories"), "first", 0);
             for (const json& level : text.at("stories").at("levels")) project.storyLevels.push_back(JsonReal(level, "a story level"));
             if (project.storyLevels.size() > 0x7FFF) throw std::invalid_argument("too many stories");
@@ -211,13 +228,21 @@ bool ReadProject(const json& text, Project& project, std::string& error) {
             project.storyLevels = {0.0};
         }
         if (text.contains("defaults")) ReadDefaults(text.at("defaults"), project);
-        for (const json& e : text.value("elements", json::array())) ReadElement(e, project);
-        for (const json& s : text.value("selection", json::array())) {
+        const json& elements = ListAt(text, "elements");
+        for (size_t i = 0; i < elements.size(); ++i) ReadElement(elements[i], JsonItemPath("elements", i), project);
+        const json& selection = ListAt(text, "selection");
+        for (size_t i = 0; i < selection.size(); ++i) {
+            const json& s = selection[i];
+            RefuseUnknownKeys(s, JsonItemPath("selection", i), {"id", "type", "index"});
             if (s.contains("id") && !s.contains("type")) project.selection.push_back({JsonInteger<int32_t>(s.at("id"), "a selection id"), 0, 0});
             else project.Select(TypeFromJson(s.at("type")), JsonInteger<int32_t>(s.at("index"), "a selection index"));
         }
-        for (const json& u : text.value("undoSteps", json::array()))
+        const json& undoSteps = ListAt(text, "undoSteps");
+        for (size_t i = 0; i < undoSteps.size(); ++i) {
+            const json& u = undoSteps[i];
+            RefuseUnknownKeys(u, JsonItemPath("undoSteps", i), {"name", "closed"});
             project.undoSteps.push_back({TextCodec::Utf8ToCp1251(u.value("name", "")), u.value("closed", true)});
+        }
         if (!ReadProjectAttributes(text, project, error)) return false;
     } catch (const json::exception& e) {
         error = "not a project: " + JsonErrorText(e);

@@ -20,6 +20,7 @@
 #include <vector>
 #include "NyRoot.h"
 #include "engine/EngineHost.h"
+#include "engine/EngineLimits.h"
 #include "engine/EngineModuleSession.h"
 #include "engine/EngineSceneFile.h"
 #include "engine/EngineStripRender.h"
@@ -153,13 +154,17 @@ int16_t RunJob(EngineHost& host, const EngineModuleSession& engine, RenderOption
     return result;
 }
 
-// After a failed job with a --memory figure and no failure asked for: true when the same job
-// succeeds with the machine's own figure, so that the figure given was what failed it.
-bool BudgetWasTooSmall(EngineHost& host, const EngineModuleSession& engine, RenderOptions o) {
-    if (o.memory.empty() || o.failBlock || !o.failures.empty()) return false;
-    SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, nullptr);
-    o.quiet = true;
-    return RunJob(host, engine, o) == 0;
+// A --memory figure whose budget can't hold one band of the image, refused before the work.
+bool MemoryTooSmall(const RenderOptions& o, const Scene& scene) {
+    if (o.memory.empty()) return false;
+    const uint64_t smallest = SmallestEngineMemory(scene);
+    if (std::stoull(o.memory) >= smallest) return false;
+    if (smallest == UINT64_MAX)
+        std::fprintf(stderr, "modhost: one row of this image needs more than the engine's budget of at most 512 MiB; give "
+                             "a smaller image or supersampling; nothing rendered\n");
+    else std::fprintf(stderr, "modhost: the memory budget from --memory %s is too small for one band of this image; give at "
+                         "least %llu; nothing rendered\n", o.memory.c_str(), (unsigned long long)smallest);
+    return true;
 }
 
 // Calls the engine's visibility callback the way the host does and lists the reports. The
@@ -226,6 +231,7 @@ int RunRender(int argc, char** argv) {
                      scene.width - 1);
         return 1;
     }
+    if (MemoryTooSmall(o, scene)) return 1;
     if (!o.memory.empty()) SetEnvironmentVariableA(ENGINE_PHYSICAL_MEMORY_VARIABLE, o.memory.c_str());
     if (o.threads) TellEngineThreads(o.threads);
     EngineHost host(scene);
@@ -264,9 +270,6 @@ int RunRender(int argc, char** argv) {
     }
     if (result != 0) {
         std::fprintf(stderr, "modhost: the engine failed (result %d); no image written\n", result);
-        if (BudgetWasTooSmall(host, engine, o))
-            std::fprintf(stderr, "modhost: the memory budget from --memory %s is too small for one band of this image; "
-                                 "give more\n", o.memory.c_str());
         return 1;
     }
     const bool written = o.strip ? WriteImageFile(o.output, host.Image().Height(), host.Image().Width(),

@@ -60,7 +60,8 @@ const std::vector<CommandHelp>& Table() {
           {"OUT.png", "the image, PNG or JPEG by its extension (.png, .jpg, .jpeg); never one of\n"
                       "the scene's own files; written whole or not at all, never after a failed job"},
           {"--memory BYTES", "the physical memory the engine is told, 1..9223372036854775807\n"
-                             "(default: the machine's); less makes it render in more bands"},
+                             "(default: the machine's); less makes it render in more bands, and a\n"
+                             "figure too small for one band is refused before the work"},
           {"--rows A-B", "renders rows A..B of the panorama strip through the strip entry (the\n"
                          "strip's rows are the panorama's columns), each 0..32767 and below the\n"
                          "panorama's width, A no greater than B (default: the whole image); only\n"

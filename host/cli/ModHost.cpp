@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <exception>
 #include <string>
 #include <vector>
@@ -90,7 +91,11 @@ int main(int argc, char** argv) {
     if (host::AsksForHelp(argc - 2, argv + 2)) return host::ExplainCommand(name);
     try {
         return command->run(argc - 2, argv + 2);
-    } catch (const std::exception& e) {  // e.g. a model too large for memory
+    } catch (const std::bad_alloc&) {  // what the commands can't know before the work
+        std::fprintf(stderr, "modhost %s: the work needs more memory than this 32-bit host can address; nothing "
+                             "written\n", command->name);
+        return 1;
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "modhost %s: %s\n", command->name, e.what());
         return 1;
     }

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 #include <nlohmann/json.hpp>
+#include "engine/EngineLimits.h"
 #include "engine/EngineTextureFile.h"
 #include "engine/EngineSceneFile.h"
-#include <type_traits>
 #include "files/JsonFile.h"
-#include "files/JsonValues.h"
 #include "files/WholeFile.h"
 
 namespace host {
@@ -22,25 +21,16 @@ struct SceneError : std::runtime_error {
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw SceneError(where + ": " + what); }
 
+// Reals that reach the engine as floats stay below this (a float's largest is 3.40282e38).
+constexpr double kMaxFloat = 3.4e38;
+
 Vec3 ReadVec(const json& j, const std::string& where) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
         Fail(where, "three numbers expected");
-    return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>()};
-}
-
-// An integer is range-checked as written (never narrowed first); anything else as its kind.
-template <class T> void Take(const json& obj, const char* key, T& out) {
-    if (!obj.contains(key)) return;
-    try {
-        if constexpr (std::is_integral<T>::value && !std::is_same<T, bool>::value)
-            out = JsonInteger<T>(obj.at(key), key);
-        else
-            out = obj.at(key).get<T>();
-    } catch (const json::exception&) {
-        Fail(key, "wrong kind of value");
-    } catch (const std::invalid_argument& e) {
-        Fail(key, e.what());
-    }
+    Vec3 v{j[0].get<double>(), j[1].get<double>(), j[2].get<double>()};
+    if (!(std::fabs(v.x) <= kMaxFloat && std::fabs(v.y) <= kMaxFloat && std::fabs(v.z) <= kMaxFloat))
+        Fail(where, "numbers must lie within -" + JsonNumberText(kMaxFloat) + ".." + JsonNumberText(kMaxFloat));
+    return v;
 }
 
 // A whole number of the file, as the 64-bit value written.
@@ -50,13 +40,56 @@ int64_t WholeNumber(const json& value, const std::string& where) {
     return value.get<int64_t>();
 }
 
-void TakeVec(const json& obj, const char* key, Vec3& out) {
-    if (obj.contains(key)) out = ReadVec(obj.at(key), key);
-}
+// One object of the file with its path: every key it may hold is listed once (any other is
+// refused), and each value is taken with its path in the messages.
+class Keys {
+public:
+    Keys(const json& j, std::string path, std::initializer_list<const char*> known) : m_j(j), m_path(std::move(path)) {
+        if (!j.is_object()) Fail(m_path.empty() ? "scene" : m_path, "a JSON object expected");
+        RefuseUnknownKeys(j, m_path, known);
+    }
+    bool Has(const char* key) const { return m_j.contains(key); }
+    const json& operator[](const char* key) const { return m_j.at(key); }
+    std::string At(const char* key) const { return JsonKeyPath(m_path, key); }
 
-void TakeColour(const json& obj, const char* key, Vec3& out) {
-    TakeVec(obj, key, out);
-    if (obj.contains(key) && (out.x < 0 || out.y < 0 || out.z < 0)) Fail(key, "colour channels must not be negative");
+    void Switch(const char* key, bool& out) const {
+        if (!Has(key)) return;
+        if (!m_j.at(key).is_boolean()) Fail(At(key), "true or false expected");
+        out = m_j.at(key).get<bool>();
+    }
+    void Text(const char* key, std::string& out) const {
+        if (!Has(key)) return;
+        if (!m_j.at(key).is_string()) Fail(At(key), "a text expected");
+        out = m_j.at(key).get<std::string>();
+    }
+    template <class T> void Whole(const char* key, T& out, int64_t low, int64_t high) const {
+        if (!Has(key)) return;
+        const int64_t v = WholeNumber(m_j.at(key), At(key));
+        if (v < low || v > high) Fail(At(key), std::to_string(v) + " is out of range " + std::to_string(low) + ".." + std::to_string(high));
+        out = T(v);
+    }
+    template <class T> void Real(const char* key, T& out, double low, double high) const {
+        if (Has(key)) out = T(JsonRealInRange(m_j.at(key), At(key), low, high));
+    }
+    void Vector(const char* key, Vec3& out) const {
+        if (Has(key)) out = ReadVec(m_j.at(key), At(key));
+    }
+    void Colour(const char* key, Vec3& out) const {
+        Vector(key, out);
+        if (Has(key) && (out.x < 0 || out.y < 0 || out.z < 0)) Fail(At(key), "colour channels must not be negative");
+    }
+
+private:
+    const json& m_j;
+    std::string m_path;
+};
+
+// The items of the list at `key` of the root, each with its path ("lights[2]").
+template <class Read> void ForEachItem(const json& root, const char* key, Read read) {
+    if (!root.contains(key)) return;
+    const json& list = root.at(key);
+    if (!list.is_array()) Fail(key, "a list expected");
+    for (size_t i = 0; i < list.size(); ++i) read(list[i], JsonItemPath(key, i));
 }
 
 int IndexByName(const std::vector<std::string>& names, const json& value, const std::string& where) {
@@ -72,148 +105,148 @@ int IndexByName(const std::vector<std::string>& names, const json& value, const 
 }
 
 void ReadImage(const json& j, Scene& s) {
-    Take(j, "width", s.width);
-    Take(j, "height", s.height);
-    if (s.width < 1 || s.height < 1 || s.width > 4088 || s.height > 32767)
-        Fail("image", "width must be 1..4088 and height 1..32767");
-    if (j.contains("background")) {
-        const json& b = j["background"];
-        if (b.is_object()) {
-            TakeColour(b, "top", s.backgroundTop);
-            TakeColour(b, "bottom", s.backgroundBottom);
-        } else {
-            TakeColour(j, "background", s.backgroundTop);
-            s.backgroundBottom = s.backgroundTop;
-        }
+    const Keys k(j, "image", {"width", "height", "background"});
+    k.Whole("width", s.width, 1, 4088);
+    k.Whole("height", s.height, 1, 32767);
+    if (k.Has("background") && k["background"].is_object()) {
+        const Keys b(k["background"], k.At("background"), {"top", "bottom"});
+        b.Colour("top", s.backgroundTop);
+        b.Colour("bottom", s.backgroundBottom);
+    } else if (k.Has("background")) {
+        k.Colour("background", s.backgroundTop);
+        s.backgroundBottom = s.backgroundTop;
     }
 }
 
 void ReadCamera(const json& j, SceneCamera& c) {
+    const Keys k(j, "camera", {"kind", "eye", "target", "up", "fov", "width"});
     std::string kind = "perspective";
-    Take(j, "kind", kind);
+    k.Text("kind", kind);
     if (kind == "perspective") c.kind = ViewKind::Perspective;
     else if (kind == "parallel") c.kind = ViewKind::Parallel;
     else if (kind == "panorama") c.kind = ViewKind::Panorama;
-    else Fail("camera", "kind must be perspective, parallel or panorama");
-    TakeVec(j, "eye", c.eye);
-    TakeVec(j, "target", c.target);
-    TakeVec(j, "up", c.up);
-    Take(j, "fov", c.fieldOfView);
-    Take(j, "width", c.windowWidth);
+    else Fail(k.At("kind"), "must be perspective, parallel or panorama");
+    k.Vector("eye", c.eye);
+    k.Vector("target", c.target);
+    k.Vector("up", c.up);
+    k.Real("fov", c.fieldOfView, 0, 179);
+    k.Real("width", c.windowWidth, 0, kMaxFloat);
     Vec3 forward = c.target - c.eye;
     if (Length(forward) < 1e-9) Fail("camera", "eye and target coincide");
     if (Length(Cross(forward, c.up)) < 1e-9 * Length(forward)) Fail("camera", "up is parallel to the viewing direction");
-    if (!(c.fieldOfView > 0 && c.fieldOfView < 179)) Fail("camera", "fov must lie between 0 and 179 degrees");
-    if (!(c.windowWidth > 0)) Fail("camera", "width must be positive");
+    if (!(c.fieldOfView > 0 && c.fieldOfView < 179)) Fail(k.At("fov"), "must lie between 0 and 179 degrees");
+    if (!(c.windowWidth > 0)) Fail(k.At("width"), "must be positive");
 }
 
 void ReadSettings(const json& j, SceneSettings& s) {
-    Take(j, "transparency", s.transparency);
-    Take(j, "smooth", s.smooth);
-    Take(j, "shadows", s.shadows);
-    Take(j, "emission", s.emission);
-    Take(j, "specular", s.specular);
-    Take(j, "fog", s.fog);
-    Take(j, "spotExponent", s.spotExponent);
-    Take(j, "textures", s.textures);
-    Take(j, "sun", s.sun);
-    Take(j, "shadowPass", s.shadowPass);
-    Take(j, "lights", s.lights);
-    Take(j, "perLightShadows", s.perLightShadows);
-    Take(j, "fogDensity", s.fogDensity);
-    Take(j, "supersampling", s.supersampling);
-    Take(j, "overflow", s.overflowMode);
-    Take(j, "brightness", s.brightnessDivisor);
-    TakeColour(j, "overflowColour", s.overflowColour);
-    if (s.supersampling < 1 || s.supersampling > 16) Fail("settings", "supersampling must be 1..16");
-    if (s.overflowMode < 0 || s.overflowMode > 3) Fail("settings", "overflow must be 0..3");
-    if (s.brightnessDivisor < 0 || s.brightnessDivisor > 16383) Fail("settings", "brightness must be 0..16383");
+    const Keys k(j, "settings",
+                 {"transparency", "smooth", "shadows", "emission", "specular", "fog", "spotExponent", "textures", "sun",
+                  "shadowPass", "lights", "perLightShadows", "fogDensity", "supersampling", "overflow", "brightness",
+                  "overflowColour"});
+    k.Switch("transparency", s.transparency);
+    k.Switch("smooth", s.smooth);
+    k.Switch("shadows", s.shadows);
+    k.Switch("emission", s.emission);
+    k.Switch("specular", s.specular);
+    k.Switch("fog", s.fog);
+    k.Switch("spotExponent", s.spotExponent);
+    k.Switch("textures", s.textures);
+    k.Switch("sun", s.sun);
+    k.Switch("shadowPass", s.shadowPass);
+    k.Switch("lights", s.lights);
+    k.Switch("perLightShadows", s.perLightShadows);
+    k.Real("fogDensity", s.fogDensity, 0, kMaxFloat);
+    k.Whole("supersampling", s.supersampling, 1, 16);
+    k.Whole("overflow", s.overflowMode, 0, 3);
+    k.Whole("brightness", s.brightnessDivisor, 0, 16383);
+    k.Colour("overflowColour", s.overflowColour);
 }
 
-SceneLight ReadLight(const json& j, size_t index) {
-    std::string where = "lights[" + std::to_string(index) + "]";
+SceneLight ReadLight(const json& j, const std::string& where) {
+    const Keys k(j, where,
+                 {"kind", "colour", "position", "axis", "target", "inner", "outer", "radius", "exponent", "minDistance",
+                  "maxDistance", "attenuation", "shadows"});
     SceneLight l;
     std::string kind = "point";
-    Take(j, "kind", kind);
+    k.Text("kind", kind);
     if (kind == "point") l.typeCode = 9100;
     else if (kind == "line") l.typeCode = 9200;
     else if (kind == "spot") l.typeCode = 9300;
     else if (kind == "camera") l.typeCode = 9600;
-    else Fail(where, "kind must be point, line, spot or camera");
-    TakeColour(j, "colour", l.colour);
+    else Fail(k.At("kind"), "must be point, line, spot or camera");
+    k.Colour("colour", l.colour);
     Vec3 position, axis = l.axis;
-    TakeVec(j, "position", position);
-    TakeVec(j, "axis", axis);
-    if (j.contains("target")) axis = ReadVec(j["target"], where + ".target") - position;
+    k.Vector("position", position);
+    k.Vector("axis", axis);
+    if (k.Has("target")) axis = ReadVec(k["target"], k.At("target")) - position;
     if (Length(axis) < 1e-9) Fail(where, "axis must not be zero");
     l.position = position;
     l.axis = Normalised(axis);
     double inner = 30, outer = 45;
-    Take(j, "inner", inner);
-    Take(j, "outer", outer);
-    if (!(inner >= 0 && inner <= outer && outer < 180)) Fail(where, "cone angles need 0 <= inner <= outer < 180");
+    k.Real("inner", inner, 0, 180);
+    k.Real("outer", outer, 0, 180);
+    if (!(inner <= outer && outer < 180)) Fail(where, "cone angles need 0 <= inner <= outer < 180");
     l.cosInner = static_cast<float>(std::cos(inner * 3.14159265358979323846 / 180));
     l.cosOuter = static_cast<float>(std::cos(outer * 3.14159265358979323846 / 180));
-    Take(j, "radius", l.radius);
-    Take(j, "exponent", l.exponent);
-    Take(j, "minDistance", l.minDistance);
-    Take(j, "maxDistance", l.maxDistance);
-    Take(j, "attenuation", l.attenuation);
-    Take(j, "shadows", l.castsShadows);
-    if (l.radius < 0 || l.attenuation < 0 || l.minDistance < 0 || l.maxDistance < l.minDistance)
-        Fail(where, "radius, attenuation and distances must be non-negative and min <= max");
+    k.Real("radius", l.radius, 0, kMaxFloat);
+    k.Real("exponent", l.exponent, 0, kMaxFloat);
+    k.Real("minDistance", l.minDistance, 0, kMaxFloat);
+    k.Real("maxDistance", l.maxDistance, 0, kMaxFloat);
+    k.Real("attenuation", l.attenuation, 0, kMaxFloat);
+    k.Switch("shadows", l.castsShadows);
+    if (l.maxDistance < l.minDistance) Fail(where, "minDistance must not exceed maxDistance");
     return l;
 }
 
-SceneTexture ReadTexture(const json& j, size_t index) {
-    std::string where = "textures[" + std::to_string(index) + "]";
+SceneTexture ReadTexture(const json& j, const std::string& where) {
+    const Keys k(j, where, {"name", "file", "procedural", "pixels", "alpha", "cutout", "repeat"});
     SceneTexture t;
-    Take(j, "name", t.name);
-    Take(j, "file", t.file);
-    Take(j, "procedural", t.procedural);
-    Take(j, "pixels", t.pixelSize);
-    Take(j, "alpha", t.alpha);
-    Take(j, "cutout", t.cutOut);
-    if (j.contains("repeat")) {
-        const json& r = j["repeat"];
-        if (!r.is_array() || r.size() != 2 || !r[0].is_number() || !r[1].is_number()) Fail(where, "repeat: two numbers expected");
-        t.repeatWidth = r[0].get<double>();
-        t.repeatHeight = r[1].get<double>();
+    k.Text("name", t.name);
+    k.Text("file", t.file);
+    k.Text("procedural", t.procedural);
+    k.Whole("pixels", t.pixelSize, 2, 1024);
+    k.Switch("alpha", t.alpha);
+    k.Switch("cutout", t.cutOut);
+    if (k.Has("repeat")) {
+        const json& r = k["repeat"];
+        if (!r.is_array() || r.size() != 2) Fail(k.At("repeat"), "two numbers expected");
+        t.repeatWidth = JsonRealInRange(r[0], JsonItemPath(k.At("repeat"), 0), 0, kMaxFloat);
+        t.repeatHeight = JsonRealInRange(r[1], JsonItemPath(k.At("repeat"), 1), 0, kMaxFloat);
     }
     if (t.file.empty() == t.procedural.empty()) Fail(where, "give either file or procedural");
     if (!t.procedural.empty() && t.procedural != "checker" && t.procedural != "bricks" && t.procedural != "leaves")
-        Fail(where, "procedural must be checker, bricks or leaves");
-    if (t.pixelSize < 2 || t.pixelSize > 1024) Fail(where, "pixels must be 2..1024");
-    if (!(t.repeatWidth > 0 && t.repeatHeight > 0)) Fail(where, "repeat sizes must be positive");
+        Fail(k.At("procedural"), "must be checker, bricks or leaves");
+    if (!(t.repeatWidth > 0 && t.repeatHeight > 0)) Fail(k.At("repeat"), "repeat sizes must be positive");
     return t;
 }
 
-SceneMaterial ReadMaterial(const json& j, size_t index, const std::vector<std::string>& textureNames) {
-    std::string where = "materials[" + std::to_string(index) + "]";
+SceneMaterial ReadMaterial(const json& j, const std::string& where, const std::vector<std::string>& textureNames) {
+    const Keys k(j, where,
+                 {"name", "colour", "ambient", "diffuse", "specular", "specularColour", "shininess", "transparency",
+                  "falloff", "emission", "unlit", "texture", "shader"});
     SceneMaterial m;
-    Take(j, "name", m.name);
-    TakeColour(j, "colour", m.colour);
+    k.Text("name", m.name);
+    k.Colour("colour", m.colour);
     m.ambient = m.colour;
-    TakeColour(j, "ambient", m.ambient);
-    Take(j, "diffuse", m.diffuse);
-    Take(j, "specular", m.specular);
-    TakeColour(j, "specularColour", m.specularColour);
-    Take(j, "shininess", m.shininess);
-    Take(j, "transparency", m.transparency);
-    Take(j, "falloff", m.falloff);
-    if (j.contains("emission")) {
-        TakeColour(j, "emission", m.emission);
+    k.Colour("ambient", m.ambient);
+    k.Real("diffuse", m.diffuse, 0, kMaxFloat);
+    k.Real("specular", m.specular, 0, kMaxFloat);
+    k.Colour("specularColour", m.specularColour);
+    k.Real("shininess", m.shininess, 0, kMaxFloat);
+    k.Real("transparency", m.transparency, 0, 1);
+    k.Real("falloff", m.falloff, 0, kMaxFloat);
+    if (k.Has("emission")) {
+        k.Colour("emission", m.emission);
         m.emissive = true;
     }
-    Take(j, "unlit", m.unlit);
-    if (j.contains("texture")) m.texture = IndexByName(textureNames, j["texture"], where + ".texture");
+    k.Switch("unlit", m.unlit);
+    if (k.Has("texture")) m.texture = IndexByName(textureNames, k["texture"], k.At("texture"));
     std::string shader;
-    Take(j, "shader", shader);
+    k.Text("shader", shader);
     if (shader == "planar" || (shader.empty() && m.texture != 0)) m.shader = 1;
     else if (shader == "ripples") m.shader = 2;
-    else if (!shader.empty()) Fail(where, "shader must be planar or ripples");
+    else if (!shader.empty()) Fail(k.At("shader"), "must be planar or ripples");
     if (m.shader != 0 && m.texture == 0) Fail(where, "a shader needs the material's texture");
-    if (m.transparency < 0 || m.transparency > 1) Fail(where, "transparency must be 0..1");
     return m;
 }
 
@@ -222,56 +255,68 @@ std::vector<Vec3> ReadPoints(const json& j, const std::string& where, bool flat)
     std::vector<Vec3> points;
     for (const json& p : j) {
         if (flat && p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
-            points.push_back({p[0].get<double>(), p[1].get<double>(), 0});
+            points.push_back(ReadVec(json::array({p[0], p[1], 0}), where));
         else
             points.push_back(ReadVec(p, where));
     }
     return points;
 }
 
-SceneBody ReadShape(const json& j, const std::string& where, const std::string& folder) {
-    if (j.contains("box")) {
-        const json& b = j["box"];
-        Vec3 lo = ReadVec(b.value("min", json()), where + ".box.min"), hi = ReadVec(b.value("max", json()), where + ".box.max");
-        if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z)) Fail(where, "box min must lie below max");
-        return MakeBox(lo, hi);
-    }
-    if (j.contains("extrusion")) {
-        const json& e = j["extrusion"];
-        std::vector<Vec3> profile = ReadPoints(e.value("profile", json()), where + ".extrusion.profile", true);
-        double height = e.value("height", 0.0);
-        if (profile.size() < 3 || !(height > 0)) Fail(where, "extrusion needs 3 profile points and a positive height");
-        return MakeExtrusion(profile, height);
-    }
-    if (j.contains("sphere") || j.contains("cylinder")) {
-        bool sphere = j.contains("sphere");
-        const json& s = sphere ? j["sphere"] : j["cylinder"];
-        Vec3 c = ReadVec(s.value(sphere ? "centre" : "base", json()), where);
-        double radius = s.value("radius", 0.0), height = s.value("height", 0.0);
-        const int64_t segments = s.contains("segments") ? WholeNumber(s["segments"], where + ".segments") : 24;
-        if (!(radius > 0) || (!sphere && !(height > 0)) || segments < 3 || segments > 512)
-            Fail(where, "radius and height must be positive, segments 3..512");
-        return sphere ? MakeSphere(c, radius, int(segments)) : MakeCylinder(c, radius, height, int(segments));
-    }
-    if (j.contains("mesh")) {
-        const json& m = j["mesh"];
-        SceneBody b;
-        b.vertices = ReadPoints(m.value("vertices", json()), where + ".mesh.vertices", false);
-        const json faces = m.value("faces", json::array());
-        if (!faces.is_array()) Fail(where + ".mesh.faces", "list of faces expected");
-        for (const json& face : faces) {
-            if (!face.is_array()) Fail(where + ".mesh.faces", "a face is a list of vertex numbers");
-            b.faces.emplace_back();
-            for (const json& v : face) {
-                const int64_t vertex = WholeNumber(v, where + ".mesh.faces");
-                if (vertex < 0 || vertex >= int64_t(b.vertices.size())) Fail(where, "face names a missing vertex");
-                b.faces.back().push_back(int(vertex));
-            }
+SceneBody ReadBox(const json& j, const std::string& where) {
+    const Keys k(j, where, {"min", "max"});
+    Vec3 lo = ReadVec(j.value("min", json()), k.At("min")), hi = ReadVec(j.value("max", json()), k.At("max"));
+    if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z)) Fail(where, "box min must lie below max");
+    return MakeBox(lo, hi);
+}
+
+SceneBody ReadExtrusion(const json& j, const std::string& where) {
+    const Keys k(j, where, {"profile", "height"});
+    std::vector<Vec3> profile = ReadPoints(j.value("profile", json()), k.At("profile"), true);
+    double height = 0;
+    k.Real("height", height, 0, kMaxFloat);
+    if (profile.size() < 3 || !(height > 0)) Fail(where, "extrusion needs 3 profile points and a positive height");
+    return MakeExtrusion(profile, height);
+}
+
+SceneBody ReadRound(const json& j, const std::string& where, bool sphere) {
+    const Keys k(j, where, {sphere ? "centre" : "base", "radius", "height", "segments"});
+    Vec3 c = ReadVec(j.value(sphere ? "centre" : "base", json()), k.At(sphere ? "centre" : "base"));
+    double radius = 0, height = 0;
+    int segments = 24;
+    k.Real("radius", radius, 0, kMaxFloat);
+    k.Real("height", height, 0, kMaxFloat);
+    k.Whole("segments", segments, 3, 512);
+    if (!(radius > 0) || (!sphere && !(height > 0))) Fail(where, "radius and height must be positive");
+    return sphere ? MakeSphere(c, radius, segments) : MakeCylinder(c, radius, height, segments);
+}
+
+SceneBody ReadMesh(const json& j, const std::string& where) {
+    const Keys k(j, where, {"vertices", "faces"});
+    SceneBody b;
+    b.vertices = ReadPoints(j.value("vertices", json()), k.At("vertices"), false);
+    const json faces = j.value("faces", json::array());
+    if (!faces.is_array()) Fail(k.At("faces"), "list of faces expected");
+    for (const json& face : faces) {
+        if (!face.is_array()) Fail(k.At("faces"), "a face is a list of vertex numbers");
+        b.faces.emplace_back();
+        for (const json& v : face) {
+            const int64_t vertex = WholeNumber(v, k.At("faces"));
+            if (vertex < 0 || vertex >= int64_t(b.vertices.size())) Fail(where, "face names a missing vertex");
+            b.faces.back().push_back(int(vertex));
         }
-        b.closed = false;
-        return b;
     }
+    b.closed = false;
+    return b;
+}
+
+SceneBody ReadShape(const json& j, const std::string& where, const std::string& folder) {
+    if (j.contains("box")) return ReadBox(j["box"], where + ".box");
+    if (j.contains("extrusion")) return ReadExtrusion(j["extrusion"], where + ".extrusion");
+    if (j.contains("sphere")) return ReadRound(j["sphere"], where + ".sphere", true);
+    if (j.contains("cylinder")) return ReadRound(j["cylinder"], where + ".cylinder", false);
+    if (j.contains("mesh")) return ReadMesh(j["mesh"], where + ".mesh");
     if (j.contains("obj")) {
+        if (!j["obj"].is_string()) Fail(where + ".obj", "a file name expected");
         SceneBody b;
         std::string error;
         if (!ReadObjMesh(folder + j["obj"].get<std::string>(), b, error)) Fail(where, error);
@@ -291,39 +336,42 @@ void CheckFaces(const SceneBody& b, const std::string& where) {
 }
 
 void ReadTransform(const json& t, SceneBody& b, const std::string& where) {
+    const Keys k(t, where, {"translate", "axis", "rotate", "scale"});
     Vec3 axis{0, 0, 1}, translate;
     double degrees = 0, scale = 1;
-    TakeVec(t, "translate", translate);
-    TakeVec(t, "axis", axis);
-    Take(t, "rotate", degrees);
-    Take(t, "scale", scale);
+    k.Vector("translate", translate);
+    k.Vector("axis", axis);
+    k.Real("rotate", degrees, -kMaxFloat, kMaxFloat);
+    k.Real("scale", scale, 0, kMaxFloat);
     if (!(scale > 0) || Length(axis) < 1e-12) Fail(where, "transform needs a positive scale and a non-zero axis");
     SetBodyTransform(b, axis, degrees, scale, translate);
 }
 
-SceneBody ReadBody(const json& j, size_t index, const Scene& s, const std::string& folder) {
-    std::string where = "elements[" + std::to_string(index) + "]";
+SceneBody ReadBody(const json& j, const std::string& where, const Scene& s, const std::string& folder) {
+    const Keys k(j, where,
+                 {"box", "extrusion", "sphere", "cylinder", "mesh", "obj", "name", "material", "texture", "closed",
+                  "smooth", "hidden", "shadows", "mapping", "transform"});
     SceneBody b = ReadShape(j, where, folder);
-    Take(j, "name", b.name);
+    k.Text("name", b.name);
     std::vector<std::string> materialNames, textureNames;
     for (const SceneMaterial& m : s.materials) materialNames.push_back(m.name);
     for (const SceneTexture& t : s.textures) textureNames.push_back(t.name);
-    if (j.contains("material")) b.material = IndexByName(materialNames, j["material"], where + ".material");
-    if (j.contains("texture")) b.texture = IndexByName(textureNames, j["texture"], where + ".texture");
-    Take(j, "closed", b.closed);
-    Take(j, "smooth", b.smooth);
-    Take(j, "hidden", b.hidden);
-    Take(j, "shadows", b.castsShadows);
-    if (j.contains("mapping")) {
-        const json& m = j["mapping"];
+    if (k.Has("material")) b.material = IndexByName(materialNames, k["material"], k.At("material"));
+    if (k.Has("texture")) b.texture = IndexByName(textureNames, k["texture"], k.At("texture"));
+    k.Switch("closed", b.closed);
+    k.Switch("smooth", b.smooth);
+    k.Switch("hidden", b.hidden);
+    k.Switch("shadows", b.castsShadows);
+    if (k.Has("mapping")) {
+        const json& m = k["mapping"];
         if (!m.is_array() || m.size() != 3) Fail(where, "mapping needs three vertex numbers");
         for (int i = 0; i < 3; ++i) {
-            const int64_t vertex = WholeNumber(m[i], where + ".mapping");
+            const int64_t vertex = WholeNumber(m[i], k.At("mapping"));
             if (vertex < 1 || vertex > static_cast<int64_t>(b.vertices.size())) Fail(where, "mapping names a missing vertex");
             b.mapping[i] = int(vertex);
         }
     }
-    if (j.contains("transform")) ReadTransform(j["transform"], b, where);
+    if (k.Has("transform")) ReadTransform(k["transform"], b, k.At("transform"));
     CheckFaces(b, where);
     return b;
 }
@@ -354,35 +402,40 @@ void LoadTextureFiles(Scene& s) {
 
 void ReadLighting(const json& root, Scene& s) {
     if (root.contains("sun")) {
-        TakeVec(root["sun"], "direction", s.sunDirection);
-        TakeColour(root["sun"], "colour", s.sunColour);
-        if (Length(s.sunDirection) < 1e-12) Fail("sun", "direction must not be zero");
+        const Keys k(root["sun"], "sun", {"direction", "colour"});
+        k.Vector("direction", s.sunDirection);
+        k.Colour("colour", s.sunColour);
+        if (Length(s.sunDirection) < 1e-12) Fail(k.At("direction"), "must not be zero");
         s.sunDirection = Normalised(s.sunDirection);
     }
-    TakeColour(root, "ambient", s.ambient);
-    if (root.contains("fog")) TakeColour(root["fog"], "colour", s.fogColour);
-    if (root.contains("lights"))
-        for (size_t i = 0; i < root["lights"].size(); ++i) s.lights.push_back(ReadLight(root["lights"][i], i));
+    if (root.contains("fog")) Keys(root["fog"], "fog", {"colour"}).Colour("colour", s.fogColour);
+    ForEachItem(root, "lights", [&](const json& j, const std::string& where) { s.lights.push_back(ReadLight(j, where)); });
 }
 
 void ReadScene(const json& root, const std::string& folder, Scene& s) {
-    if (!root.is_object()) Fail("scene", "a JSON object expected");
+    const Keys k(root, "", {"image", "camera", "settings", "sun", "ambient", "fog", "lights", "textures", "materials", "elements"});
     s.folder = folder;
-    if (root.contains("image")) ReadImage(root["image"], s);
-    if (root.contains("camera")) ReadCamera(root["camera"], s.camera);
-    if (root.contains("settings")) ReadSettings(root["settings"], s.settings);
+    if (k.Has("image")) ReadImage(root["image"], s);
+    if (k.Has("camera")) ReadCamera(root["camera"], s.camera);
+    if (k.Has("settings")) ReadSettings(root["settings"], s.settings);
+    const std::string beyond = SceneBeyondEngine(s);  // before the elements, which may be many
+    if (!beyond.empty()) throw SceneError(beyond);
+    k.Colour("ambient", s.ambient);
     ReadLighting(root, s);
     std::vector<std::string> textureNames;
-    if (root.contains("textures"))
-        for (size_t i = 0; i < root["textures"].size(); ++i) {
-            s.textures.push_back(ReadTexture(root["textures"][i], i));
-            textureNames.push_back(s.textures.back().name);
-        }
-    if (root.contains("materials"))
-        for (size_t i = 0; i < root["materials"].size(); ++i)
-            s.materials.push_back(ReadMaterial(root["materials"][i], i, textureNames));
-    if (root.contains("elements"))
-        for (size_t i = 0; i < root["elements"].size(); ++i) s.bodies.push_back(ReadBody(root["elements"][i], i, s, folder));
+    ForEachItem(root, "textures", [&](const json& j, const std::string& where) {
+        s.textures.push_back(ReadTexture(j, where));
+        textureNames.push_back(s.textures.back().name);
+    });
+    ForEachItem(root, "materials", [&](const json& j, const std::string& where) {
+        s.materials.push_back(ReadMaterial(j, where, textureNames));
+    });
+    ModelSize size(s);
+    ForEachItem(root, "elements", [&](const json& j, const std::string& where) {
+        s.bodies.push_back(ReadBody(j, where, s, folder));
+        const std::string tooLarge = size.Add(s.bodies.back());
+        if (!tooLarge.empty()) Fail(where, tooLarge);
+    });
     if (s.materials.empty()) Fail("materials", "at least one material is needed");
     for (const SceneTexture& t : s.textures)
         if (!t.file.empty()) s.files.push_back(folder + t.file);
@@ -401,6 +454,8 @@ bool ParseScene(const std::string& text, const std::string& folder, Scene& scene
         ReadScene(root, folder, scene);
         return true;
     } catch (const SceneError& e) {
+        error = e.what();
+    } catch (const JsonKeyError& e) {
         error = e.what();
     } catch (const json::exception& e) {
         error = JsonErrorText(e);

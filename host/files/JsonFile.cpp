@@ -1,4 +1,6 @@
 #include "files/JsonFile.h"
+#include <cmath>
+#include <cstdio>
 #include "files/WholeFile.h"
 
 namespace host {
@@ -10,6 +12,38 @@ std::string JsonErrorText(const nlohmann::json::exception& e) {
         if (end != std::string::npos) text.erase(0, end + 2);
     }
     return text;
+}
+
+std::string JsonKeyPath(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
+
+std::string JsonItemPath(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
+
+void RefuseUnknownKeys(const nlohmann::json& object, const std::string& path,
+                       std::initializer_list<const char*> known) {
+    if (!object.is_object()) return;
+    for (const auto& item : object.items()) {
+        bool found = item.key() == "comment";
+        for (const char* key : known) found = found || item.key() == key;
+        if (!found) throw JsonKeyError(JsonKeyPath(path, item.key()) + ": unknown key");
+    }
+}
+
+std::string JsonNumberText(double value) {
+    char text[32];
+    const bool whole = std::fabs(value) < 1e17 && value == std::floor(value);  // exactly, up to 17 digits
+    std::snprintf(text, sizeof text, whole ? "%.0f" : "%.10g", value);
+    return text;
+}
+
+double JsonRealInRange(const nlohmann::json& value, const std::string& path, double low, double high) {
+    if (!value.is_number()) throw JsonKeyError(path + ": " + value.dump() + " is not a number");
+    const double v = value.get<double>();
+    if (!(v >= low && v <= high))
+        throw JsonKeyError(path + ": " + JsonNumberText(v) + " is out of range " + JsonNumberText(low) + ".." +
+                           JsonNumberText(high));
+    return v;
 }
 
 namespace {

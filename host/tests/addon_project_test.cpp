@@ -50,6 +50,14 @@ TEST(AddOnProject, ReadsAndWritesTheSameProject) {
     EXPECT_EQ(written["undoSteps"][0]["name"], "Шаг");
 }
 
+// "comment" is a key of every object, read by nobody.
+TEST(AddOnProject, CommentsAreKeysOfEveryObject) {
+    host::Project project;
+    std::string error;
+    EXPECT_TRUE(host::ReadProject(json::parse(R"({"comment": "x", "elements": [{"type": "roof", "comment": "y"}]})"),
+                                  project, error)) << error;
+}
+
 TEST(AddOnProject, BadProjectsAreRefusedWithTheReason) {
     struct Case { const char* what; const char* text; const char* reason; } cases[] = {
         {"not an object", "[]", "JSON object"},
@@ -72,6 +80,22 @@ TEST(AddOnProject, BadProjectsAreRefusedWithTheReason) {
         {"selection index a real", R"({"selection": [{"type": "mesh", "index": 1.5}]})", "selection index 1.5"},
         {"surface beyond 16 bits", R"({"attributes": {"materials": [{"name": "M", "surface": [0, 65536, 0, 0, 0, 0, 0, 0]}]}})",
          "surface number 65536"},
+        // A key the reader does not know is refused with its path, at every level.
+        {"misspelled top key", R"({"element": []})", "not a project: element: unknown key"},
+        {"misspelled story key", R"({"stories": {"frist": 1, "levels": [0]}})", "stories.frist: unknown key"},
+        {"misspelled element key", R"({"elements": [{"type": "roof"}, {"type": "roof", "pich": 0.5}]})",
+         "elements[1].pich: unknown key"},
+        {"misspelled body key", R"({"elements": [{"type": "mesh", "bodies": [{"vertices": [], "polygon": []}]}]})",
+         "elements[0].bodies[0].polygon: unknown key"},
+        {"misspelled default", R"({"defaults": {"roof": {"ofset": 0.1}}})", "defaults.roof.ofset: unknown key"},
+        {"misspelled selection key", R"({"selection": [{"type": "mesh", "idx": 1}]})", "selection[0].idx: unknown key"},
+        {"misspelled undo key", R"({"undoSteps": [{"name": "a", "open": true}]})", "undoSteps[0].open: unknown key"},
+        {"misspelled attribute list", R"({"attributes": {"material": []}})", "attributes.material: unknown key"},
+        {"misspelled material key", R"({"attributes": {"materials": [{"name": "M"}, {"name": "N", "colur": [1, 0, 0]}]}})",
+         "attributes.materials[1].colur: unknown key"},
+        {"colour beyond 1", R"({"attributes": {"materials": [{"name": "M", "colour": [0.5, 1.5, 0]}]}})",
+         "attributes.materials[0].colour[1]: 1.5 is out of range 0..1"},
+        {"misspelled fill key", R"({"attributes": {"fills": [{"name": "F", "knd": 3}]}})", "attributes.fills[0].knd: unknown key"},
     };
     for (const Case& c : cases) {
         host::Project project;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include "engine/EngineHost.h"
+#include "engine/EngineLimits.h"
 #include "engine/EngineSceneFile.h"
 
 namespace host {
@@ -609,7 +610,8 @@ TEST(EngineShadowBodies, CountShadowedPointsOnly) {
 
 // Scene files: every bundled scene reads; faults are reported with their place.
 TEST(EngineSceneFile, BundledScenesRead) {
-    for (const char* name : {"courtyard.json", "glasshouse.json", "lamps.json", "elevation.json", "panorama.json"}) {
+    for (const char* name : {"courtyard.json", "glasshouse.json", "lamps.json", "elevation.json", "panorama.json", "mist.json",
+                             "panes.json"}) {
         Scene s;
         std::string error;
         EXPECT_TRUE(ReadSceneFile(std::string(HOST_SCENES_DIR) + "/" + name, s, error)) << name << ": " << error;
@@ -624,7 +626,7 @@ TEST(EngineSceneFile, FaultsNameTheirPlace) {
         {"{", "parse"},
         {R"({"elements": [{"box": {"min": [0,0,0], "max": [1,1,1]}}]})", "materials"},
         {R"({"materials": [{"name": "a"}], "elements": [{"box": {"min": [0,0,0], "max": [1,1,1]}, "material": "b"}]})", "elements[0].material"},
-        {R"({"materials": [{}], "elements": [{"cone": {}}]})", "no shape"},
+        {R"({"materials": [{}], "elements": [{"name": "cone"}]})", "no shape"},
         {R"({"materials": [{}], "elements": [{"mesh": {"vertices": [[0,0,0],[1,0,0]], "faces": [[0,1,2]]}}]})", "missing vertex"},
         {R"({"materials": [{}], "camera": {"eye": [0,0,0], "target": [0,0,0]}})", "coincide"},
         {R"({"materials": [{}], "camera": {"kind": "fisheye"}})", "kind"},
@@ -644,6 +646,97 @@ TEST(EngineSceneFile, FaultsNameTheirPlace) {
         std::string error;
         EXPECT_FALSE(ParseScene(c.text, "", s, error)) << c.text;
         EXPECT_NE(std::string::npos, error.find(c.expected)) << c.text << " gave: " << error;
+    }
+}
+
+// One rule for keys and numbers: an unknown key or a value out of its range refuses the scene,
+// naming the key's path; so does what the engine can't draw, with its limit.
+TEST(EngineSceneFile, UnknownKeysAndValuesOutOfRangeNameTheirPath) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"misspelled material key", R"({"materials": [{}, {}, {"materal": 1}]})", "materials[2].materal: unknown key"},
+        {"misspelled element key", R"({"materials": [{}], "elements": [{"box": {"min": [0,0,0], "max": [1,1,1]}, "materal": 1}]})",
+         "elements[0].materal: unknown key"},
+        {"misspelled shape key", R"({"materials": [{}], "elements": [{"sphere": {"centre": [0,0,0], "radius": 1, "segmnts": 8}}]})",
+         "elements[0].sphere.segmnts: unknown key"},
+        {"misspelled section", R"({"materials": [{}], "setings": {}})", "setings: unknown key"},
+        {"misspelled setting", R"({"materials": [{}], "settings": {"fogDensty": 1}})", "settings.fogDensty: unknown key"},
+        {"misspelled background", R"({"materials": [{}], "image": {"background": {"top": [0,0,0], "botom": [1,1,1]}}})",
+         "image.background.botom: unknown key"},
+        {"negative fog density", R"({"materials": [{}], "settings": {"fogDensity": -1}})",
+         "settings.fogDensity: -1 is out of range 0..3.4e+38"},
+        {"fog density beyond a float", R"({"materials": [{}], "settings": {"fogDensity": 1e308}})",
+         "settings.fogDensity: 1e+308 is out of range"},
+        {"supersampling 17", R"({"materials": [{}], "settings": {"supersampling": 17}})",
+         "settings.supersampling: 17 is out of range 1..16"},
+        {"negative exponent", R"({"materials": [{}], "lights": [{}, {"exponent": -2}]})", "lights[1].exponent: -2 is out of range"},
+        {"negative shininess", R"({"materials": [{"shininess": -1}]})", "materials[0].shininess: -1 is out of range"},
+        {"600 segments", R"({"materials": [{}], "elements": [{"cylinder": {"base": [0,0,0], "radius": 1, "height": 1, "segments": 600}}]})",
+         "elements[0].cylinder.segments: 600 is out of range 3..512"},
+        {"eye beyond a float", R"({"materials": [{}], "camera": {"eye": [0, -1e39, 0]}})", "camera.eye: numbers must lie within"},
+        {"a switch given as a number", R"({"materials": [{}], "settings": {"fog": 1}})", "settings.fog: true or false expected"},
+        // What the engine can't draw.
+        {"2048 px at supersampling 16", R"({"materials": [{}], "image": {"width": 2048}, "settings": {"supersampling": 16}})",
+         "image.width: 2048 pixels times supersampling 16 is 32768 sub-pixels, beyond the 32767 the engine can draw; give at "
+         "most 2047 pixels"},
+        {"tall image supersampled", R"({"materials": [{}], "image": {"height": 4096}, "settings": {"supersampling": 8}})",
+         "image.height: 4096 pixels times supersampling 8"},
+        {"fov 1e-300", R"({"materials": [{}], "camera": {"fov": 1e-300}})", "camera.fov: 1e-300 is below the smallest the engine can draw"},
+        {"fov 1e-44", R"({"materials": [{}], "camera": {"fov": 1e-44}})", "camera.fov: 1e-44 is below the smallest"},
+        {"eye too far", R"({"materials": [{}], "camera": {"eye": [0, -3e38, 0], "target": [0, 3e38, 0]}})",
+         "camera.eye: 6e+38 from camera.target is farther than the engine can draw"},
+        {"parallel window too small", R"({"materials": [{}], "camera": {"kind": "parallel", "width": 1e-300}})",
+         "camera.width: 1e-300 is out of the range the engine can draw"},
+        {"panorama radius too large", R"({"materials": [{}], "camera": {"kind": "panorama", "eye": [0, 0, 0], "target": [2e38, 0, 0]}})",
+         "camera: the panorama's radius, 2e+38 from camera.eye to camera.target, is out of the range"},
+        // What the 32-bit host can't hold.
+        {"4088 x 32767", R"({"materials": [{}], "image": {"width": 4088, "height": 32767}})",
+         "image: 4088 x 32767 is 133951496 pixels, more than the 67108864 this 32-bit host can hold and write"},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        std::string error;
+        EXPECT_FALSE(ParseScene(c.text, "", s, error)) << c.name;
+        EXPECT_NE(std::string::npos, error.find(c.expected)) << c.name << " gave: " << error;
+    }
+}
+
+// The edges themselves still read: the largest sides at each supersampling, a fov that the
+// engine still draws (its window denormal floats).
+TEST(EngineSceneFile, TheEnginesEdgesStillRead) {
+    for (const char* text : {R"({"materials": [{}], "image": {"width": 2047, "height": 2047}, "settings": {"supersampling": 16}})",
+                             R"({"materials": [{}], "image": {"width": 4088, "height": 16416}})",
+                             R"({"materials": [{}], "camera": {"fov": 1e-40}})",
+                             R"({"comment": "c", "materials": [{"comment": "c"}], "settings": {"fogDensity": 0}})"}) {
+        Scene s;
+        std::string error;
+        EXPECT_TRUE(ParseScene(text, "", s, error)) << text << ": " << error;
+    }
+}
+
+// The model's faces are counted as the bodies are read, before the host lays them out; each
+// light that casts shadows takes as much again.
+TEST(EngineSceneFile, AModelTooLargeForTheHostIsRefusedWithItsFigure) {
+    Scene plain, shadowed;
+    shadowed.settings.shadows = shadowed.settings.shadowPass = shadowed.settings.perLightShadows = true;
+    shadowed.lights.resize(3);
+    shadowed.lights[2].typeCode = 9600;  // a camera light casts none
+    const struct {
+        const Scene* scene;
+        size_t most;
+        const char* name;
+    } cases[] = {{&plain, kMaxModelFaces, "no shadows"}, {&shadowed, kMaxModelFaces / 4, "the sun and two lights"}};
+    for (const auto& c : cases) {
+        SceneBody half;
+        half.faces.resize(c.most / 2 + 1);
+        ModelSize size(*c.scene);
+        EXPECT_EQ("", size.Add(half)) << c.name;
+        const std::string refused = size.Add(half);
+        EXPECT_NE(std::string::npos, refused.find(std::to_string(c.most / 2 * 2 + 2) + " faces")) << c.name << ": " << refused;
+        EXPECT_NE(std::string::npos, refused.find("more than the " + std::to_string(c.most) + " this 32-bit host")) << refused;
     }
 }
 

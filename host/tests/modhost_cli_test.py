@@ -106,6 +106,24 @@ with tempfile.TemporaryDirectory() as tmp:
     for name in ("mist.json", "courtyard.json", "tiles.png", "pavilion.obj"):
         shutil.copy(os.path.join(scenes, name), path(name))
     inputs = {name: open(path(name), "rb").read() for name in ("mist.json", "tiles.png")}
+    # What the engine can't draw or the host can't hold, unknown keys and values out of range:
+    # each refused when its file is read, before any work.
+    def variant(source_file, name, change):
+        value = json.load(open(source_file, encoding="utf-8"))
+        change(value)
+        write_json(path(name), value)
+    variant(courtyard, "fine_grain.json", lambda v: (v["image"].update(width=2048), v["settings"].update(supersampling=16)))
+    variant(courtyard, "huge_image.json", lambda v: v["image"].update(width=4088, height=32767))
+    variant(courtyard, "tiny_fov.json", lambda v: v["camera"].update(fov=1e-300))
+    variant(courtyard, "materal.json", lambda v: v["materials"][2].update(materal=1))
+    variant(courtyard, "small.json", lambda v: v["image"].update(width=64, height=48))
+    variant(path("mist.json"), "negative_fog.json", lambda v: v["settings"].update(fogDensity=-1))
+    variant(courtyard, "ss16.json", lambda v: (v["image"].update(width=320, height=240), v["settings"].update(supersampling=16)))
+    variant(house, "far_node.json", lambda v: v["nodes"][0].update(position=[1e30, 0, 0]))
+    variant(house, "hotspot_angel.json", lambda v: v.update(hotspot_angel=20))
+    variant(house, "fine_tour.json", lambda v: (v.update(scene="ss16.json"), v["panorama"].update(width=2048, height=500),
+                                                     v["panorama"].pop("supersampling")))
+    variant(mesh_roofs, "materal_project.json", lambda v: v["elements"][1].update(materal=1))
 
     usage_options = ["--out", "--fail", "--answer", "--fail-block", "--pick", "--select", "--sort", "--hold",
                      "--memory", "--rows", "--visibility", "--engine", "--module", "--threads", "--quiet"]
@@ -160,7 +178,24 @@ with tempfile.TemporaryDirectory() as tmp:
         ("too many threads", ["render", courtyard, path("x.png"), "--threads", "65"], 2, "--threads 65: must lie in 1..64"),
         ("tour threads not a number", ["vrtour", house, path("tour_d"), "--threads", "many"], 2,
          "--threads many: not a whole"),
-        ("memory budget too small", ["render", courtyard, path("x.png"), "--memory", "1000"], 1, "memory budget"),
+        ("memory budget too small", ["render", courtyard, path("x.png"), "--memory", "1000"], 1,
+         "the memory budget from --memory 1000 is too small for one band of this image; give at least", "nothing rendered"),
+        ("sub-pixels beyond the engine", ["render", path("fine_grain.json"), path("x.png")], 1,
+         "image.width: 2048 pixels times supersampling 16 is 32768 sub-pixels, beyond the 32767 the engine can draw"),
+        ("image beyond the host", ["render", path("huge_image.json"), path("x.png")], 1,
+         "image: 4088 x 32767 is 133951496 pixels, more than the"),
+        ("field of view below the engine's", ["render", path("tiny_fov.json"), path("x.png")], 1,
+         "camera.fov: 1e-300 is below the smallest the engine can draw"),
+        ("unknown scene key", ["render", path("materal.json"), path("x.png")], 1, "materials[2].materal: unknown key"),
+        ("fog density out of range", ["render", path("negative_fog.json"), path("x.png")], 1,
+         "settings.fogDensity: -1 is out of range 0.."),
+        ("tour node beyond the engine", ["vrtour", path("far_node.json"), path("tour_far")], 1,
+         "node 1: \"position\" 1e+30 lies beyond"),
+        ("tour panoramas beyond the engine at the scene's supersampling", ["vrtour", path("fine_tour.json"), path("tour_fine")], 1,
+         "panorama.width: 2048 pixels times supersampling 16"),
+        ("unknown tour key", ["vrtour", path("hotspot_angel.json"), path("tour_angel")], 1, "hotspot_angel: unknown key"),
+        ("unknown project key", ["command", "Canopia.dll", path("materal_project.json"), "--answer", "1", "--out",
+                                 path("refused_7.json")], 1, "elements[1].materal: unknown key"),
         # The image is written by its name's extension, never over the scene it is drawn from.
         ("output is the scene", ["render", path("mist.json"), path("mist.json")], 2, "must end in .png"),
         ("output is a texture", ["render", path("courtyard.json"), path("tiles.png")], 2, "which the scene is read from"),
@@ -208,12 +243,12 @@ with tempfile.TemporaryDirectory() as tmp:
             crlf.append(name)
     if crlf:
         failures.append(f"console lines not ended by LF alone: {crlf}")
-    for n in range(1, 7):
+    for n in range(1, 8):
         if os.path.exists(path(f"refused_{n}.json")):
             failures.append(f"a command that failed wrote its --out refused_{n}.json")
     if not os.path.exists(path("written.json")):
         failures.append("a command that succeeded did not write its --out")
-    for folder in ("tour_a", "tour_b", "tour_d", "narrow"):
+    for folder in ("tour_a", "tour_b", "tour_d", "narrow", "tour_far", "tour_fine", "tour_angel"):
         if os.path.exists(path(folder)):
             failures.append(f"a refused tour made its folder {folder}")
     if os.path.exists(path("one.png")) or os.path.exists(path("x.png")):
@@ -236,6 +271,17 @@ with tempfile.TemporaryDirectory() as tmp:
         b[2] == a[3] + 1 for a, b in zip(lines, lines[1:]))
     if code != 0 or bands < 2 or [(k, n) for k, n, _, _ in lines] != [(k, bands) for k in range(1, bands + 1)] or not rows_ok:
         failures.append(f"banded render: exit {code}, {bands} bands told, band lines {lines}\n  stderr {err[-400:]!r}")
+    # The smallest --memory the message names renders (a band of one row); one byte less is refused.
+    code, out, err = run("render", path("small.json"), path("x.png"), "--memory", "1000", cwd=tmp)
+    smallest = re.search(r"give at least (\d+)", err)
+    if not smallest:
+        failures.append(f"no smallest memory figure named: {err[-400:]!r}")
+    else:
+        figure = int(smallest.group(1))
+        check("the smallest memory named renders", run("render", path("small.json"), path("edge.png"), "--memory", str(figure),
+                                                        "--quiet", cwd=tmp), 0, "48 bands")
+        check("one byte less is refused", run("render", path("small.json"), path("x.png"), "--memory", str(figure - 1), cwd=tmp),
+              1, f"give at least {figure}")
     check("quiet render", run("render", courtyard, path("quiet.png"), "--quiet", "--threads", "1", cwd=tmp), 0,
           "quiet.png", absent=("band ",))
 

@@ -85,17 +85,30 @@ TEST(VrTour, BadToursAreRefusedWithTheReason) {
         {R"({"nodes": [{"position": [0, 0, 0]}], "links": [[1, 2]]})", "no node 2"},
         {R"({"nodes": [{"position": [0, 0, 0]}], "links": [[1, 1]]})", "itself"},
         {R"({"nodes": [{"position": [0, 0, 0]}], "links": "all"})", "\"in sight\""},
-        {R"({"nodes": [], "panorama": {"width": 40000}})", "\"width\" must lie in"},
+        {R"({"nodes": [], "panorama": {"width": 40000}})", "panorama.width: 40000 is out of range 1..32767"},
         {R"({"nodes": [], "panorama": {"kind": "cube"}})", "\"kind\""},
         {R"({"nodes": [], "images": "room.jpg"})", "one '#'"},
         {R"({"nodes": [], "images": "../up/room_#.jpg"})", "inside the output folder"},
         {R"({"nodes": [], "images": "C:\\room_#.jpg"})", "inside the output folder"},
         {R"({"nodes": [], "images": "/tmp/room_#.jpg"})", "inside the output folder"},
-        {R"({"nodes": [], "vertical_angle": "wide"})", "must be a number"},
+        {R"({"nodes": [], "vertical_angle": "wide"})", "vertical_angle: \"wide\" is not a number"},
+        {R"({"nodes": [], "view_angle": -1})", "view_angle: -1 is out of range 0..360"},
         {R"({"nodes": [], "scene": 3})", "\"scene\" must name a scene file"},
         {R"({"nodes": [], "scene": ""})", "\"scene\" must name a scene file"},
-        {R"({"nodes": [], "panorama": {"supersampling": 0}})", "\"supersampling\" must lie in"},
+        {R"({"nodes": [], "panorama": {"supersampling": 0}})", "panorama.supersampling: 0 is out of range 1..16"},
         {R"({"nodes": [], "panorama": {"supersampling": 1.5}})", "whole number"},
+        // Unknown keys, at every level, named by their path.
+        {R"({"nodes": [], "hotspot_angel": 20})", "hotspot_angel: unknown key"},
+        {R"({"nodes": [], "panorama": {"widht": 20}})", "panorama.widht: unknown key"},
+        {R"({"nodes": [{"position": [0, 0, 0]}, {"positon": [1, 0, 0]}]})", "nodes[1].positon: unknown key"},
+        {R"({"nodes": [{"position": [0, 0, 0]}, {"position": [1, 0, 0]}], "links": [{"from": 1, "to": 2, "twoWay": true}]})",
+         "links[0].twoWay: unknown key"},
+        // What the engine can't draw is refused with the tour.
+        {R"({"nodes": [{"position": [1e30, 0, 0]}]})", "node 1: \"position\" 1e+30 lies beyond 4503599627370496"},
+        {R"({"nodes": [{"position": [0, -1e16, 0]}]})", "where the engine can't draw a panorama"},
+        {R"({"nodes": [], "panorama": {"width": 2048, "height": 1000, "supersampling": 16}})",
+         "panorama.width: 2048 pixels times supersampling 16 is 32768 sub-pixels, beyond the 32767 the engine can draw"},
+        {R"({"nodes": [], "panorama": {"width": 100, "height": 4088, "supersampling": 9}})", "panorama.height: 4088 pixels"},
     };
     for (const auto& c : cases) {
         Tour tour;
@@ -103,6 +116,18 @@ TEST(VrTour, BadToursAreRefusedWithTheReason) {
         EXPECT_FALSE(ParseTour(c.tour, tour, error)) << c.tour;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.tour << " -> " << error;
     }
+}
+
+// Without a supersampling of its own the tour's panoramas take the scene's, known only once the
+// scene is read.
+TEST(VrTour, PanoramasAreCheckedAtTheScenesSupersampling) {
+    Tour tour;
+    std::string error;
+    ASSERT_TRUE(ParseTour(R"({"panorama": {"width": 2048, "height": 1000}, "nodes": []})", tour, error)) << error;
+    EXPECT_TRUE(PanoramasWithinEngine(tour, 15, error)) << error;
+    EXPECT_FALSE(PanoramasWithinEngine(tour, 16, error));
+    EXPECT_NE(error.find("panorama.width: 2048 pixels times supersampling 16"), std::string::npos) << error;
+    EXPECT_NE(error.find("settings.supersampling"), std::string::npos) << error;
 }
 
 TEST(VrTour, DirectionsArePlanAnglesFromMinus180To180) {

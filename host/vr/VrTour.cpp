@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
+#include "engine/EngineLimits.h"
 #include "files/JsonFile.h"
 #include "files/WholeFile.h"
 
@@ -15,44 +16,40 @@ namespace {
 
 using nlohmann::json;
 
+// Beyond 2^52 a step of 1 is no longer exact in a double: the panorama camera, aimed one unit
+// from the node, would get an eye distance of 0 (or 2).
+constexpr double kMaxNodeCoordinate = 4503599627370496.0;
+
 struct TourError {
     std::string text;
 };
 
 [[noreturn]] void Bad(const std::string& text) { throw TourError{text}; }
 
-// A bound as a person writes it: 32767, not 32767.000000.
-std::string Bound(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
-}
-
-double Number(const json& j, const char* key, double fallback, double low, double high) {
-    if (!j.contains(key)) return fallback;
-    const json& v = j[key];
-    if (!v.is_number()) Bad(std::string("\"") + key + "\" must be a number");
-    double d = v.get<double>();
-    if (!(d >= low && d <= high))
-        Bad(std::string("\"") + key + "\" must lie in " + Bound(low) + ".." + Bound(high));
-    return d;
+double Number(const json& j, const char* key, double fallback, double low, double high, const std::string& path = "") {
+    return j.contains(key) ? JsonRealInRange(j[key], JsonKeyPath(path, key), low, high) : fallback;
 }
 
 void ReadPanorama(const json& j, Tour& tour) {
     if (!j.contains("panorama")) return;
     const json& p = j["panorama"];
     if (!p.is_object()) Bad("\"panorama\" must be an object");
-    tour.width = int(Number(p, "width", tour.width, 1, 32767));
-    tour.height = int(Number(p, "height", tour.height, 1, 32767));
+    RefuseUnknownKeys(p, "panorama", {"width", "height", "kind", "supersampling"});
+    tour.width = int(Number(p, "width", tour.width, 1, 32767, "panorama"));
+    tour.height = int(Number(p, "height", tour.height, 1, 32767, "panorama"));
     if (p.contains("kind")) {
         const json& kind = p["kind"];
         if (kind == "sphere") tour.sphere = true;
         else if (kind == "cylinder") tour.sphere = false;
         else Bad("\"panorama\".\"kind\" must be \"cylinder\" or \"sphere\"");
     }
-    const double supersampling = Number(p, "supersampling", 0, 1, 16);
+    const double supersampling = Number(p, "supersampling", 0, 1, 16, "panorama");
     if (supersampling != std::floor(supersampling)) Bad("\"panorama\".\"supersampling\" must be a whole number");
     tour.supersampling = int(supersampling);
+    if (tour.supersampling > 0) {
+        const std::string fault = PanoramaBeyondEngine(tour.width, tour.height, tour.supersampling);
+        if (!fault.empty()) Bad("panorama." + fault);
+    }
 }
 
 void ReadScene(const json& j, Tour& tour) {
@@ -95,13 +92,17 @@ void ReadNodes(const json& j, Tour& tour) {
         ++number;
         const std::string where = "node " + std::to_string(number);
         if (!n.is_object()) Bad(where + " must be an object");
+        RefuseUnknownKeys(n, JsonItemPath("nodes", number - 1), {"position", "description"});
         TourNode node;
         const json& p = n.contains("position") ? n["position"] : json();
         if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
             Bad(where + ": \"position\" must be [x, y, z]");
         double xyz[3] = {p[0].get<double>(), p[1].get<double>(), p[2].get<double>()};
         for (double v : xyz)
-            if (!std::isfinite(v) || std::fabs(v) > 1e30) Bad(where + ": \"position\" must be finite numbers");
+            if (!(std::fabs(v) <= kMaxNodeCoordinate))
+                Bad(where + ": \"position\" " + JsonNumberText(v) + " lies beyond " + JsonNumberText(kMaxNodeCoordinate) +
+                    " from the origin, where the engine can't draw a panorama (its radius of 1 is lost in the eye's "
+                    "coordinates)");
         node.x = float(xyz[0]);
         node.y = float(xyz[1]);
         node.z = float(xyz[2]);
@@ -197,6 +198,7 @@ void ReadLinks(const json& j, Tour& tour) {
                 AddLink(links, a, b, where);
                 AddLink(links, b, a, where);
             } else if (link.is_object() && link.contains("from") && link.contains("to")) {
+                RefuseUnknownKeys(link, JsonItemPath("links", number - 1), {"from", "to"});
                 AddLink(links, NodeNumber(link["from"], tour, where), NodeNumber(link["to"], tour, where), where);
             } else {
                 Bad(where + " must be [a, b] or {\"from\": a, \"to\": b}");
@@ -225,6 +227,8 @@ bool ParseTour(const std::string& text, Tour& tour, std::string& error) {
     if (!ParseJson(text, "tour", j, error)) return false;
     try {
         if (!j.is_object()) Bad("a tour file holds one object");
+        RefuseUnknownKeys(j, "", {"scene", "panorama", "vertical_angle", "hotspot_angle", "view_angle", "images", "nodes",
+                                  "links", "sight"});
         ReadPanorama(j, tour);
         ReadScene(j, tour);
         tour.verticalAngle = Number(j, "vertical_angle", tour.verticalAngle, 0, 180);
@@ -236,10 +240,20 @@ bool ParseTour(const std::string& text, Tour& tour, std::string& error) {
         return true;
     } catch (const TourError& e) {
         error = e.text;
+    } catch (const JsonKeyError& e) {
+        error = e.what();
     } catch (const json::exception& e) {
         error = JsonErrorText(e);
     }
     tour = Tour();
+    return false;
+}
+
+bool PanoramasWithinEngine(const Tour& tour, int sceneSupersampling, std::string& error) {
+    if (tour.supersampling > 0) return true;  // checked with the tour
+    const std::string fault = PanoramaBeyondEngine(tour.width, tour.height, sceneSupersampling);
+    if (fault.empty()) return true;
+    error = "panorama." + fault + " (the supersampling is the scene's settings.supersampling; the tour may give its own)";
     return false;
 }
 

@@ -58,4 +58,8 @@ struct Tour {
 bool ReadTourFile(const std::string& path, Tour& tour, std::string& error);
 bool ParseTour(const std::string& text, Tour& tour, std::string& error);
 
+// Whether the engine can draw the tour's panoramas at the tour's supersampling, or else at the
+// scene's (`sceneSupersampling`); false with the reason, naming the keys.
+bool PanoramasWithinEngine(const Tour& tour, int sceneSupersampling, std::string& error);
+
 }  // namespace host

@@ -95,6 +95,7 @@ bool PrepareTour(const std::string& tourPath, const Tour& tour, const TourOutput
     if (!BuildLinkRecords(tour, run.links, error) || !run.vr.Load(options.vrModule, error)) return false;
     if (tour.scene.empty()) return true;
     return CanRenderPanoramas(tour, error) && ReadSceneFile(TourScenePath(tourPath, tour), run.model, error) &&
+           PanoramasWithinEngine(tour, run.model.settings.supersampling, error) &&
            run.render.Load(options.renderEngine, error) &&
            (options.viewerFolder.empty() || ReadViewerFiles(options.viewerFolder, run.viewer, error));
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include "engine/EngineHost.h"
 #include "files/ImageFile.h"
+#include "vr/VrSphereImage.h"
 
 namespace host {
 
@@ -18,6 +19,20 @@ Scene NodeScene(const Scene& model, const Tour& tour, int node) {
     scene.camera.up = {0, 0, 1};
     scene.width = tour.width;
     scene.height = tour.height;
+    if (tour.supersampling > 0) scene.settings.supersampling = tour.supersampling;
+    return scene;
+}
+
+Scene CubeFaceScene(const Scene& model, const Tour& tour, int node, int face) {
+    Scene scene = model;
+    const TourNode& n = tour.nodes[node - 1];
+    const CubeFace& view = CubeFaceOf(face);
+    scene.camera.kind = ViewKind::Perspective;
+    scene.camera.eye = {n.x, n.y, n.z};
+    scene.camera.target = scene.camera.eye + view.forward;
+    scene.camera.up = view.up;
+    scene.camera.fieldOfView = CubeFaceFieldOfView(CubeFacePixels(tour.width));
+    scene.width = scene.height = CubeFacePixels(tour.width);
     if (tour.supersampling > 0) scene.settings.supersampling = tour.supersampling;
     return scene;
 }
@@ -48,7 +63,17 @@ bool NamesADevice(const std::string& name) {
 }  // namespace
 
 bool CanRenderPanoramas(const Tour& tour, std::string& error) {
-    if (tour.height > HostImageBuffer::kMaxWidth) {
+    if (tour.sphere && tour.width != 2 * tour.height) {
+        error = "a sphere panorama is twice as wide as it is high (equirectangular): give \"height\" " +
+                std::to_string(tour.width / 2) + " for a \"width\" of " + std::to_string(tour.width);
+        return false;
+    }
+    if (tour.sphere && CubeFacePixels(tour.width) > HostImageBuffer::kMaxWidth) {
+        error = "a sphere panorama is at most " + std::to_string((HostImageBuffer::kMaxWidth - 2) * 4) +
+                " pixels wide for the host";
+        return false;
+    }
+    if (!tour.sphere && tour.height > HostImageBuffer::kMaxWidth) {
         error = "a panorama is at most " + std::to_string(HostImageBuffer::kMaxWidth) + " pixels high for the host";
         return false;
     }
@@ -74,33 +99,69 @@ bool CanRenderPanoramas(const Tour& tour, std::string& error) {
     return true;
 }
 
-bool RenderNodePanorama(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
-                        const PanoramaOptions& options, Panorama& panorama, std::string& error) {
+namespace {
+
+std::string EngineFailure(int16_t result, const std::string& step) {
+    return "the render engine failed (result " + std::to_string(result) + ") " + step;
+}
+
+// A cylinder: the strip about the eye, in bands.
+bool RenderCylinder(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
+                    const PanoramaOptions& options, Panorama& panorama, std::string& error) {
     const int32_t kJobContext = 0x70 + node;
-    const std::string where = "node " + std::to_string(node) + ": ";
     EngineHost host(NodeScene(model, tour, node));
     if (node == options.failNode) host.FailSlot(options.failSlot, options.failResult);
-    if (!engine.Bind(host.Table(), error)) {
-        error = where + error;
-        return false;
-    }
+    if (!engine.Bind(host.Table(), error)) return false;
     StripBand failed{};
     auto starting = [&](const StripBand& band) {
         if (options.starting) options.starting(node, band);
     };
     const int16_t result = RenderWholeStrip(host, engine, kJobContext, options.bandRows, starting, failed);
     if (result != 0) {
-        error = where + "the render engine failed (result " + std::to_string(result) + ") " +
-                (failed.index == 0 ? std::string("registering its visibility callback (rows 0-0)")
-                                   : "in band " + std::to_string(failed.index) + " of " + std::to_string(failed.count) +
-                                         " (rows " + std::to_string(failed.firstRow) + "-" +
-                                         std::to_string(failed.lastRow) + ")");
+        error = EngineFailure(result, failed.index == 0 ? std::string("registering its visibility callback (rows 0-0)")
+                                                        : "in band " + std::to_string(failed.index) + " of " +
+                                                              std::to_string(failed.count) + " (rows " +
+                                                              std::to_string(failed.firstRow) + "-" +
+                                                              std::to_string(failed.lastRow) + ")");
         return false;
     }
     panorama.rgb = StripToPanorama(host.Image());
     panorama.unprojectable = host.Model().UnprojectableVertices();
     panorama.aroundAxis = host.Model().PolygonsAcrossSeam();
     return true;
+}
+
+// A sphere: the six views of the cube about the eye, resampled.
+bool RenderSphere(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
+                  const PanoramaOptions& options, Panorama& panorama, std::string& error) {
+    const int32_t kJobContext = 0x70 + node;
+    CubeView cube;
+    cube.pixels = CubeFacePixels(tour.width);
+    for (int face = 0; face < kCubeFaces; ++face) {
+        if (options.viewStarting) options.viewStarting(node, face + 1, kCubeFaces);
+        EngineHost host(CubeFaceScene(model, tour, node, face));
+        if (node == options.failNode) host.FailSlot(options.failSlot, options.failResult);
+        if (!engine.Bind(host.Table(), error)) return false;
+        host.BeginImageJob();
+        const int16_t result = engine.RenderImage(kJobContext, host.ImageHandle());
+        if (result != 0) {
+            error = EngineFailure(result, "in view " + std::to_string(face + 1) + " of " + std::to_string(kCubeFaces));
+            return false;
+        }
+        cube.rgb[face] = host.Image().Rgb();
+    }
+    panorama.rgb = CubeToSphere(cube, tour.width, tour.height);
+    return true;
+}
+
+}  // namespace
+
+bool RenderNodePanorama(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
+                        const PanoramaOptions& options, Panorama& panorama, std::string& error) {
+    const bool done = tour.sphere ? RenderSphere(model, tour, node, engine, options, panorama, error)
+                                  : RenderCylinder(model, tour, node, engine, options, panorama, error);
+    if (!done) error = "node " + std::to_string(node) + ": " + error;
+    return done;
 }
 
 }  // namespace host

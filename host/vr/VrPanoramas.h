@@ -1,6 +1,7 @@
 // The tour's panoramas as the host renders them: each node seen from its position in the
-// tour's model, through the render engine's strip entry in bands (EngineStripRender), turned
-// upright.
+// tour's model. A cylinder comes through the render engine's strip entry in bands
+// (EngineStripRender), turned upright; a sphere from six perspective views of the engine
+// resampled into an equirectangular image (VrSphereImage.h), its columns as a cylinder's.
 //
 // Directions: the panorama's middle looks along the model's x axis (plan angle 0) and its
 // columns run clockwise seen from above, so plan angle a (degrees, counter-clockwise from x)
@@ -30,12 +31,17 @@ inline int ImageColumnOfHotSpotColumn(int column, int width) { return width - co
 // looking along x, the tour's panorama size and, when the tour gives one, its supersampling.
 Scene NodeScene(const Scene& model, const Tour& tour, int node);
 
+// The scene of view `face` (VrSphereImage.h) of node `node`'s sphere: a square perspective view
+// from the node along the face's axis.
+Scene CubeFaceScene(const Scene& model, const Tour& tour, int node, int face);
+
 // False with the reason when the tour's panoramas can't be rendered by the host.
 bool CanRenderPanoramas(const Tour& tour, std::string& error);
 
 struct PanoramaOptions {
     int bandRows = 512;
-    std::function<void(int node, const StripBand&)> starting;  // before each band
+    std::function<void(int node, const StripBand&)> starting;  // before each band of a cylinder
+    std::function<void(int node, int view, int views)> viewStarting;  // before each view of a sphere
     // A failure seam for tests: node `failNode`'s host table answers `failResult` in `failSlot`.
     int failNode = 0, failSlot = 0;
     int32_t failResult = 0;
@@ -46,8 +52,9 @@ struct Panorama {
     int unprojectable = 0, aroundAxis = 0;  // the model's faults for this eye (EngineModel)
 };
 
-// Renders node `node`'s panorama through `engine` (loaded, not yet bound). False with `error`
-// naming the node and the step that failed.
+// Renders node `node`'s panorama through `engine` (loaded, not yet bound): a cylinder from the
+// strip, a sphere from the six views of a cube (VrSphereImage.h). False with `error` naming
+// the node and the step that failed.
 bool RenderNodePanorama(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
                         const PanoramaOptions& options, Panorama& panorama, std::string& error);
 

@@ -349,14 +349,14 @@ TEST(TourPanoramas, ANeighboursMarkerStandsInItsHotSpot) {
 }
 
 // A sphere tour of one node among unlit boxes at known plan angles and elevations, 10 m away,
-// each of its own colour (some near the cube's edges and corners, one past the image's ends).
+// each of its own colour (some near the caps' edges, one past the image's ends).
 struct SphereMarkers {
     struct Marker {
         double a, e;
         const char* colour;
         uint8_t rgb[3];
     };
-    const Marker markers[6] = {{0, 0, "[1, 0, 0]", {255, 0, 0}},     {44, 34, "[0, 1, 0]", {0, 255, 0}},
+    const Marker markers[6] = {{0, 0, "[1, 0, 0]", {255, 0, 0}},     {44, 44, "[0, 1, 0]", {0, 255, 0}},
                                {-135, -20, "[0, 0, 1]", {0, 0, 255}}, {178, 5, "[1, 1, 0]", {255, 255, 0}},
                                {100, 60, "[1, 0, 1]", {255, 0, 255}}, {-30, -80, "[0, 1, 1]", {0, 255, 255}}};
     std::string folder;
@@ -390,8 +390,7 @@ struct SphereMarkers {
 };
 
 // A model point at plan angle a and elevation e lands at image column W / 2 - a W / 360 and row
-// (90 - e) H / 180, within half a degree, wherever it falls on the cube; and a failing view is
-// named.
+// (90 - e) H / 180, within half a degree, in the band and in the caps; and a failure is named.
 TEST(SpherePanoramas, AModelPointLandsAtItsAzimuthAndElevation) {
     const int W = 720, H = 360;
     SphereMarkers t(W);
@@ -403,31 +402,33 @@ TEST(SpherePanoramas, AModelPointLandsAtItsAzimuthAndElevation) {
     ASSERT_EQ(p.rgb.size(), size_t(W) * H * 3);
     for (const auto& m : t.markers) {
         SCOPED_TRACE("marker at " + std::to_string(m.a) + ", " + std::to_string(m.e));
-        double n = 0, su = 0, sv = 0;
+        Vec3 sum;  // of the directions the marker's pixels look along (near a pole they crowd in the image)
         for (int v = 0; v < H; ++v)
             for (int u = 0; u < W; ++u) {
                 const uint8_t* q = &p.rgb[(size_t(v) * W + u) * 3];
                 bool match = true;
                 for (int c = 0; c < 3; ++c) match = match && (m.rgb[c] ? q[c] > 140 : q[c] < 90);
-                if (match) n += 1, su += u + 0.5, sv += v + 0.5;
+                if (match) sum = sum + DirectionOfSpherePosition(u + 0.5, v + 0.5, W, H) * std::cos((0.5 - (v + 0.5) / H) * 3.141592653589793);
             }
-        ASSERT_GT(n, 0) << "not in the panorama";
-        const double a = (W / 2.0 - su / n) * 360 / W, e = 90 - sv / n * 180 / H;
-        EXPECT_NEAR(a, m.a, 0.5);
-        EXPECT_NEAR(e, m.e, 0.5);
+        ASSERT_GT(Length(sum), 0) << "not in the panorama";
+        // The image position the marker's direction maps to, against the position it shows at.
+        const Vec3 d = Normalised(sum);
+        const double a = std::atan2(d.y, d.x) * 180 / 3.141592653589793, e = std::asin(d.z) * 180 / 3.141592653589793;
+        const Vec3 want = DirectionOfSpherePosition(W / 2.0 - m.a * W / 360, (90 - m.e) * H / 180, W, H);
+        EXPECT_LT(std::acos(std::min(1.0, Dot(d, want))) * 180 / 3.141592653589793, 0.5) << "shows at " << a << ", " << e;
     }
     PanoramaOptions failing;
     failing.failNode = 1;
     failing.failSlot = kCountMaterials;
     EXPECT_FALSE(RenderNodePanorama(t.model, t.tour, 1, engine, failing, p, error));
-    EXPECT_NE(error.find("node 1: the render engine failed (result -1111) in view 1 of 6"), std::string::npos) << error;
+    EXPECT_NE(error.find("node 1: the render engine failed (result -1111)"), std::string::npos) << error;
 }
 
-// Across the cube's edges (and the image's ends) the step between neighbouring pixels of the
-// bundled gallery tour's spheres is no larger than one a few pixels away from the edge: the
-// mean over every pair that straddles an edge against the mean over the pairs two pixels to
-// either side of it.
-TEST(SpherePanoramas, TheCubesEdgesDontShow) {
+// Across the edges between the band and the caps (and the image's ends) the step between
+// neighbouring pixels of the bundled gallery tour's spheres is no larger than one a few pixels
+// away from the edge: the mean over every pair that straddles an edge against the mean over
+// the pairs two pixels to either side of it.
+TEST(SpherePanoramas, TheViewsEdgesDontShow) {
     Tour tour;
     Scene model;
     std::string error;
@@ -439,7 +440,7 @@ TEST(SpherePanoramas, TheCubesEdgesDontShow) {
     ASSERT_TRUE(engine.Load("Depthpaint.dll", error)) << error;
     std::vector<int> face(size_t(W) * H);
     for (int v = 0; v < H; ++v)
-        for (int u = 0; u < W; ++u) face[size_t(v) * W + u] = CubeFaceOfDirection(DirectionOfSpherePosition(u + 0.5, v + 0.5, W, H));
+        for (int u = 0; u < W; ++u) face[size_t(v) * W + u] = SphereSourceOfDirection(DirectionOfSpherePosition(u + 0.5, v + 0.5, W, H));
     for (int node = 1; node <= static_cast<int>(tour.nodes.size()); ++node) {
         SCOPED_TRACE("node " + std::to_string(node));
         Panorama p;
@@ -473,7 +474,7 @@ TEST(SpherePanoramas, TheCubesEdgesDontShow) {
         seam /= seams;
         away /= aways;
         std::printf("node %d: mean step %.2f across %d edge pairs, %.2f beside them\n", node, seam, seams, away);
-        EXPECT_LE(seam, away * 1.15 + 0.5);
+        EXPECT_LE(seam, away);
     }
 }
 
@@ -545,7 +546,7 @@ TEST(TourOutputs, ToursThatCantBeRenderedAreRefusedFirst) {
         {"a serial port", [](Tour& t) { t.imagePrefix = "com", t.imageSuffix = ".jpg"; }, "com1.jpg, which names a device"},
         {"a device folder", [](Tour& t) { t.imagePrefix = "pano/nul.d/n"; }, "names a device"},
         {"a sphere not 2:1", [](Tour& t) { t.sphere = true; }, "twice as wide as it is high"},
-        {"a sphere too wide", [](Tour& t) { t.sphere = true, t.width = 16400, t.height = 8200; }, "at most 16344 pixels wide"},
+        {"a sphere too wide", [](Tour& t) { t.sphere = true, t.width = 16400, t.height = 8200; }, "pixels wide for the host"},
     };
     for (const auto& c : cases) {
         MarkerTour t("refused", 60, 20);

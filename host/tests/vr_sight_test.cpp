@@ -50,7 +50,7 @@ Scene Model(std::vector<SceneBody> bodies) {
 }
 
 TEST(SightLines, OnlyOpaqueFacesAcrossTheLinePartTwoNodes) {
-    SceneBody glass = Wall(-3, 3), leaves = Wall(-3, 3), hidden = Wall(-3, 3), moved = MakeBox({-1, -1, 0}, {1, 1, 3});
+    SceneBody glass = Wall(-3, 3), leaves = Wall(-3, 3), hidden = Wall(-3, 3), moved = MakeBox({-1, -1, 0}, {1, 1, 4});
     glass.material = 2;
     leaves.texture = 1;
     hidden.hidden = true;

@@ -2,6 +2,7 @@
 #include "vr/VrLinks.h"
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include "engine/EngineHost.h"
 #include "files/ImageFile.h"
 #include "vr/VrSphereImage.h"
@@ -23,16 +24,16 @@ Scene NodeScene(const Scene& model, const Tour& tour, int node) {
     return scene;
 }
 
-Scene CubeFaceScene(const Scene& model, const Tour& tour, int node, int face) {
+Scene CapScene(const Scene& model, const Tour& tour, int node, SphereSource cap) {
     Scene scene = model;
     const TourNode& n = tour.nodes[node - 1];
-    const CubeFace& view = CubeFaceOf(face);
+    const CapView& view = CapFace(cap);
     scene.camera.kind = ViewKind::Perspective;
     scene.camera.eye = {n.x, n.y, n.z};
     scene.camera.target = scene.camera.eye + view.forward;
     scene.camera.up = view.up;
-    scene.camera.fieldOfView = CubeFaceFieldOfView(CubeFacePixels(tour.width));
-    scene.width = scene.height = CubeFacePixels(tour.width);
+    scene.width = scene.height = CapPixels(tour.width);
+    scene.camera.fieldOfView = CapFieldOfView(scene.width);
     if (tour.supersampling > 0) scene.settings.supersampling = tour.supersampling;
     return scene;
 }
@@ -68,9 +69,10 @@ bool CanRenderPanoramas(const Tour& tour, std::string& error) {
                 std::to_string(tour.width / 2) + " for a \"width\" of " + std::to_string(tour.width);
         return false;
     }
-    if (tour.sphere && CubeFacePixels(tour.width) > HostImageBuffer::kMaxWidth) {
-        error = "a sphere panorama is at most " + std::to_string((HostImageBuffer::kMaxWidth - 2) * 4) +
-                " pixels wide for the host";
+    if (tour.sphere && SphereBandRows(tour.width) > HostImageBuffer::kMaxWidth) {
+        int widest = tour.width;
+        while (SphereBandRows(widest) > HostImageBuffer::kMaxWidth) --widest;
+        error = "a sphere panorama is at most " + std::to_string(widest) + " pixels wide for the host";
         return false;
     }
     if (!tour.sphere && tour.height > HostImageBuffer::kMaxWidth) {
@@ -107,7 +109,8 @@ std::string EngineFailure(int16_t result, const std::string& step) {
 
 // A cylinder: the strip about the eye, in bands.
 bool RenderCylinder(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
-                    const PanoramaOptions& options, Panorama& panorama, std::string& error) {
+                    const PanoramaOptions& options, Panorama& panorama, std::string& error,
+                    const std::function<void(HostImageBuffer&)>& background = nullptr) {
     const int32_t kJobContext = 0x70 + node;
     EngineHost host(NodeScene(model, tour, node));
     if (node == options.failNode) host.FailSlot(options.failSlot, options.failResult);
@@ -116,7 +119,7 @@ bool RenderCylinder(const Scene& model, const Tour& tour, int node, EngineModule
     auto starting = [&](const StripBand& band) {
         if (options.starting) options.starting(node, band);
     };
-    const int16_t result = RenderWholeStrip(host, engine, kJobContext, options.bandRows, starting, failed);
+    const int16_t result = RenderWholeStrip(host, engine, kJobContext, options.bandRows, starting, failed, background);
     if (result != 0) {
         error = EngineFailure(result, failed.index == 0 ? std::string("registering its visibility callback (rows 0-0)")
                                                         : "in band " + std::to_string(failed.index) + " of " +
@@ -131,26 +134,62 @@ bool RenderCylinder(const Scene& model, const Tour& tour, int node, EngineModule
     return true;
 }
 
-// A sphere: the six views of the cube about the eye, resampled.
+uint8_t Byte(double c) { return uint8_t(std::clamp(std::round(c * 255), 0.0, 255.0)); }
+
+void SetBackground(HostImageBuffer& image, int x, int y, const Scene& scene, double elevation) {
+    const double t = ShareFromZenith(elevation);
+    const Vec3 c = scene.backgroundTop * (1 - t) + scene.backgroundBottom * t;
+    uint8_t* p = image.Pixel(x, y);
+    p[0] = 0, p[1] = Byte(c.x), p[2] = Byte(c.y), p[3] = Byte(c.z);
+}
+
+// The sphere's background, blended by elevation, in the band's strip (whose column j is the
+// band's row j) and in the caps' views, so that the sky runs on across their edges.
+void PaintBandBackground(HostImageBuffer& strip, const Scene& scene, int width) {
+    for (int x = 0; x < strip.Width(); ++x) {
+        const double elevation = ElevationOfBandPosition(x + 0.5, width);
+        for (int y = 0; y < strip.Height(); ++y) SetBackground(strip, x, y, scene, elevation);
+    }
+}
+
+void PaintCapBackground(HostImageBuffer& image, const Scene& scene, SphereSource cap) {
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            SetBackground(image, x, y, scene, ElevationOf(DirectionOfCapPosition(cap, x + 0.5, y + 0.5, image.Width())));
+        }
+}
+
+// A sphere: the band about the horizon as a cylinder, the caps as views straight up and down,
+// resampled (VrSphereImage.h).
 bool RenderSphere(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
                   const PanoramaOptions& options, Panorama& panorama, std::string& error) {
     const int32_t kJobContext = 0x70 + node;
-    CubeView cube;
-    cube.pixels = CubeFacePixels(tour.width);
-    for (int face = 0; face < kCubeFaces; ++face) {
-        if (options.viewStarting) options.viewStarting(node, face + 1, kCubeFaces);
-        EngineHost host(CubeFaceScene(model, tour, node, face));
+    Tour band = tour;
+    band.sphere = false;
+    band.height = SphereBandRows(tour.width);
+    Panorama cylinder;
+    auto background = [&](HostImageBuffer& strip) { PaintBandBackground(strip, model, tour.width); };
+    if (!RenderCylinder(model, band, node, engine, options, cylinder, error, background)) return false;
+    SphereViews views;
+    views.band = std::move(cylinder.rgb);
+    for (SphereSource cap : {kSphereZenith, kSphereNadir}) {
+        if (options.viewStarting) options.viewStarting(node, cap, 2);
+        const Scene scene = CapScene(model, tour, node, cap);
+        EngineHost host(scene);
         if (node == options.failNode) host.FailSlot(options.failSlot, options.failResult);
         if (!engine.Bind(host.Table(), error)) return false;
         host.BeginImageJob();
+        PaintCapBackground(host.Image(), scene, cap);
         const int16_t result = engine.RenderImage(kJobContext, host.ImageHandle());
         if (result != 0) {
-            error = EngineFailure(result, "in view " + std::to_string(face + 1) + " of " + std::to_string(kCubeFaces));
+            error = EngineFailure(result, std::string("in the view straight ") + (cap == kSphereZenith ? "up" : "down"));
             return false;
         }
-        cube.rgb[face] = host.Image().Rgb();
+        (cap == kSphereZenith ? views.zenith : views.nadir) = host.Image().Rgb();
     }
-    panorama.rgb = CubeToSphere(cube, tour.width, tour.height);
+    panorama.rgb = SphereFromViews(views, tour.width, tour.height);
+    panorama.unprojectable = cylinder.unprojectable;
+    panorama.aroundAxis = cylinder.aroundAxis;
     return true;
 }
 

@@ -60,7 +60,11 @@ SightBlockers::SightBlockers(const Scene& model) {
     }
     m_order.resize(m_faces.size());
     for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
+    m_centres.resize(m_faces.size());
+    for (size_t i = 0; i < m_faces.size(); ++i) m_centres[i] = Centre(m_faces[i].box.low, m_faces[i].box.high);
     if (!m_faces.empty()) Build(0, m_faces.size());
+    m_centres.clear();
+    m_centres.shrink_to_fit();
 }
 
 void SightBlockers::AddFace(const std::vector<Vec3>& loop) {
@@ -90,7 +94,7 @@ size_t SightBlockers::Build(size_t first, size_t count) {
     Box box, centres;
     for (size_t i = first; i < first + count; ++i) {
         const Box& f = m_faces[m_order[i]].box;
-        const Vec3 c = Centre(f.low, f.high);
+        const Vec3 c = m_centres[m_order[i]];
         box.low = {std::min(box.low.x, f.low.x), std::min(box.low.y, f.low.y), std::min(box.low.z, f.low.z)};
         box.high = {std::max(box.high.x, f.high.x), std::max(box.high.y, f.high.y), std::max(box.high.z, f.high.z)};
         centres.low = {std::min(centres.low.x, c.x), std::min(centres.low.y, c.y), std::min(centres.low.z, c.z)};
@@ -102,10 +106,7 @@ size_t SightBlockers::Build(size_t first, size_t count) {
     const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
     const size_t half = count / 2;
     std::nth_element(m_order.begin() + first, m_order.begin() + first + half, m_order.begin() + first + count,
-                     [&](size_t p, size_t q) {
-                         return Axis(Centre(m_faces[p].box.low, m_faces[p].box.high), axis) <
-                                Axis(Centre(m_faces[q].box.low, m_faces[q].box.high), axis);
-                     });
+                     [&](size_t p, size_t q) { return Axis(m_centres[p], axis) < Axis(m_centres[q], axis); });
     Build(first, half);
     const size_t right = Build(first + half, count - half);
     m_nodes[index].first = right;

@@ -51,6 +51,7 @@ private:
     std::vector<Face> m_faces;
     std::vector<size_t> m_order;
     std::vector<Node> m_nodes;
+    std::vector<Vec3> m_centres;  // of the faces' boxes, while the tree is built
 };
 
 // For a tour linked "in sight": drops the links between nodes whose eyes an opaque face of

@@ -104,7 +104,8 @@ const MARKERS = [
   { a: 0, e: 0, colour: [1, 0, 0] }, { a: 90, e: 30, colour: [0, 1, 0] }, { a: -120, e: -35, colour: [0, 0, 1] },
   { a: 179, e: 12, colour: [1, 1, 0] }, { a: -45, e: 40, colour: [1, 0, 1] }, { a: 135, e: -20, colour: [0, 1, 1] },
 ];
-const STEEP_MARKERS = [{ a: 60, e: 75, colour: [1, 1, 1] }, { a: -100, e: -65, colour: [1, 0.5, 0] }];
+// (no white marker: the navbar's white icons lie inside the view)
+const STEEP_MARKERS = [{ a: 60, e: 75, colour: [0.5, 0, 1] }, { a: -100, e: -65, colour: [1, 0.5, 0] }];
 const PANORAMAS = {
   cylinder: { width: 1800, height: 600, supersampling: 2 },
   sphere: { width: 1800, height: 900, kind: "sphere", supersampling: 2 },

@@ -107,12 +107,14 @@ std::string EngineFailure(int16_t result, const std::string& step) {
     return "the render engine failed (result " + std::to_string(result) + ") " + step;
 }
 
-// A cylinder: the strip about the eye, in bands.
-bool RenderCylinder(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
+// A cylinder `rows` high: the strip about the eye, in bands.
+bool RenderCylinder(const Scene& model, const Tour& tour, int node, int rows, EngineModuleSession& engine,
                     const PanoramaOptions& options, Panorama& panorama, std::string& error,
                     const std::function<void(HostImageBuffer&)>& background = nullptr) {
     const int32_t kJobContext = 0x70 + node;
-    EngineHost host(NodeScene(model, tour, node));
+    Scene scene = NodeScene(model, tour, node);
+    scene.height = rows;
+    EngineHost host(scene);
     if (node == options.failNode) host.FailSlot(options.failSlot, options.failResult);
     if (!engine.Bind(host.Table(), error)) return false;
     StripBand failed{};
@@ -154,9 +156,8 @@ void PaintBandBackground(HostImageBuffer& strip, const Scene& scene, int width) 
 
 void PaintCapBackground(HostImageBuffer& image, const Scene& scene, SphereSource cap) {
     for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x) {
+        for (int x = 0; x < image.Width(); ++x)
             SetBackground(image, x, y, scene, ElevationOf(DirectionOfCapPosition(cap, x + 0.5, y + 0.5, image.Width())));
-        }
 }
 
 // A sphere: the band about the horizon as a cylinder, the caps as views straight up and down,
@@ -164,12 +165,10 @@ void PaintCapBackground(HostImageBuffer& image, const Scene& scene, SphereSource
 bool RenderSphere(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
                   const PanoramaOptions& options, Panorama& panorama, std::string& error) {
     const int32_t kJobContext = 0x70 + node;
-    Tour band = tour;
-    band.sphere = false;
-    band.height = SphereBandRows(tour.width);
     Panorama cylinder;
     auto background = [&](HostImageBuffer& strip) { PaintBandBackground(strip, model, tour.width); };
-    if (!RenderCylinder(model, band, node, engine, options, cylinder, error, background)) return false;
+    if (!RenderCylinder(model, tour, node, SphereBandRows(tour.width), engine, options, cylinder, error, background))
+        return false;
     SphereViews views;
     views.band = std::move(cylinder.rgb);
     for (SphereSource cap : {kSphereZenith, kSphereNadir}) {
@@ -198,7 +197,7 @@ bool RenderSphere(const Scene& model, const Tour& tour, int node, EngineModuleSe
 bool RenderNodePanorama(const Scene& model, const Tour& tour, int node, EngineModuleSession& engine,
                         const PanoramaOptions& options, Panorama& panorama, std::string& error) {
     const bool done = tour.sphere ? RenderSphere(model, tour, node, engine, options, panorama, error)
-                                  : RenderCylinder(model, tour, node, engine, options, panorama, error);
+                                  : RenderCylinder(model, tour, node, tour.height, engine, options, panorama, error);
     if (!done) error = "node " + std::to_string(node) + ": " + error;
     return done;
 }

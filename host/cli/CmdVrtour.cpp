@@ -92,6 +92,10 @@ void ShowProgress(const Tour& tour, TourOutputOptions& o) {
         std::printf("  band %d/%d: rows %d-%d\n", band.index, band.count, band.firstRow, band.lastRow);
         std::fflush(stdout);
     };
+    o.panorama.viewStarting = [](int, int view, int views) {
+        std::printf("  view %d/%d\n", view, views);
+        std::fflush(stdout);
+    };
     o.nodeDone = [](int, const Panorama& p) {
         if (p.unprojectable > 0)
             std::printf("  warning: %d vertices lie on the eye's vertical axis and can't be drawn right\n", p.unprojectable);
@@ -101,12 +105,11 @@ void ShowProgress(const Tour& tour, TourOutputOptions& o) {
     };
 }
 
-// What the viewer is told and the images show may differ: the host's panorama is a cylinder
-// whose vertical field its size fixes.
+// What the viewer is told and the images show may differ: the host's cylinder has the vertical
+// field its size fixes.
 void NoteProjection(const Tour& tour) {
     if (tour.scene.empty()) return;
     const double field = std::atan(3.14159265358979323846 * tour.height / tour.width) * 180 / 3.14159265358979323846;
-    if (tour.sphere) std::printf("note: the host renders the panoramas as cylinders; the scene calls them spheres\n");
     if (!tour.sphere && std::fabs(field - tour.verticalAngle) > 1)
         std::printf("note: panoramas of %d x %d show %.1f degrees above and below the horizon; the scene tells the "
                     "viewer %g (\"vertical_angle\")\n", tour.width, tour.height, field, tour.verticalAngle);
@@ -135,6 +138,9 @@ int RunVrTour(int argc, char** argv) {
     }
     ShowProgress(tour, options);
     NoteProjection(tour);
+    if (run.tour.links.size() < tour.links.size())
+        std::printf("note: the model's faces part %zu of the %zu links within sight: they are left out\n",
+                    tour.links.size() - run.tour.links.size(), tour.links.size());
     for (const std::string& warning : DescriptionCutWarnings(tour)) std::printf("%s\n", warning.c_str());
     TourOutputs written;
     if (!WriteTourOutputs(run, folder, options, written, error)) {
@@ -143,7 +149,7 @@ int RunVrTour(int argc, char** argv) {
         return 1;
     }
     std::printf("%s: %zu nodes, %zu links, images %s1%s ... %s%zu%s\n", written.scene.c_str(), tour.nodes.size(),
-                tour.links.size(), tour.imagePrefix.c_str(), tour.imageSuffix.c_str(), tour.imagePrefix.c_str(),
+                run.tour.links.size(), tour.imagePrefix.c_str(), tour.imageSuffix.c_str(), tour.imagePrefix.c_str(),
                 tour.nodes.size(), tour.imageSuffix.c_str());
     if (tour.scene.empty()) std::printf("the tour names no scene: its images are not rendered\n");
     else std::printf("%zu panoramas of %d x %d rendered; page %s%s%s\n", written.images.size(), tour.width,

@@ -24,8 +24,10 @@ std::vector<StripBand> StripBands(int rows, int bandRows) {
 }
 
 int16_t RenderWholeStrip(EngineHost& host, const EngineModuleSession& engine, int32_t jobContext, int bandRows,
-                         const std::function<void(const StripBand&)>& starting, StripBand& failed) {
+                         const std::function<void(const StripBand&)>& starting, StripBand& failed,
+                         const std::function<void(HostImageBuffer&)>& background) {
     host.BeginStripJob();
+    if (background) background(host.Image());
     const std::vector<StripBand> bands = StripBands(host.Image().Height(), bandRows);
     failed = {0, static_cast<int>(bands.size()), 0, 0};
     int16_t result = RenderStripRows(host, engine, jobContext, 0, 0);

@@ -29,9 +29,11 @@ std::vector<StripBand> StripBands(int rows, int bandRows);
 
 // A new strip job over the whole panorama: rows 0-0 first, then the bands, each announced to
 // `starting` before it is rendered. Stops at the first result other than 0 and answers it,
-// with the step that gave it in `failed`.
+// with the step that gave it in `failed`. `background`, when given, paints the job's image
+// before anything is drawn (instead of the scene's blend from top to bottom).
 int16_t RenderWholeStrip(EngineHost& host, const EngineModuleSession& engine, int32_t jobContext, int bandRows,
-                         const std::function<void(const StripBand&)>& starting, StripBand& failed);
+                         const std::function<void(const StripBand&)>& starting, StripBand& failed,
+                         const std::function<void(HostImageBuffer&)>& background = nullptr);
 
 // The strip's pixels as the upright panorama: RGB rows, width = the strip's height.
 std::vector<uint8_t> StripToPanorama(const HostImageBuffer& strip);

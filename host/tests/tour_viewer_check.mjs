@@ -1,16 +1,17 @@
 // The viewer page (index.html) in a real headless browser: Debian's chromium driven through
 // the DevTools protocol. modhost vrtour writes two tours:
-//  - a marker tour, one node with small unlit boxes at known plan angles and elevations: with
-//    the view turned to each box's direction, the box must show in the middle of the view,
-//    within 0.5 degrees (the cylinder's geometry as the page gives it to the viewer);
-//  - a bundled tour: the page opens from file:// at node 1 looking along plan angle 0, with
+//  - a marker tour, one node with small unlit boxes at known plan angles and elevations, as a
+//    cylinder and as a sphere: with the view turned to each box's direction, the box must show
+//    in the middle of the view, within 0.5 degrees (the geometry as the page gives it to the
+//    viewer);
+//  - the bundled tours (a cylinder tour and a sphere tour): the page opens from file:// at node 1 looking along plan angle 0, with
 //    the tour's language, its nodes listed and on the plan, and every hot spot of the scene;
 //    hovering a hot spot names its target, clicking it shows that node facing the direction of
 //    travel; the keys and a drag turn the view; nothing is fetched from a network.
 // Screenshots of two nodes go to --shots (the demo's).
 //
-// usage: node tour_viewer_check.mjs --run "PROGRAM..." --tour TOUR.json --work DIR
-//            --node-modules DIR [--shots PREFIX]
+// usage: node tour_viewer_check.mjs --run "PROGRAM..." --tour TOUR.json [--sphere-tour TOUR.json]
+//            --work DIR --node-modules DIR [--shots PREFIX]
 // or:    node tour_viewer_check.mjs --screenshots TOURDIR PREFIX --node-modules DIR
 // Exits 77 (skipped) without chromium or the viewer's packages.
 import { execFileSync } from "node:child_process";
@@ -97,17 +98,25 @@ async function viewerPixels(page) {
   }, png);
 }
 
-// Boxes at (plan angle, elevation) in degrees, 10 m from the eye, each of its own colour.
+// Boxes at (plan angle, elevation) in degrees, 10 m from the eye, each of its own colour; a
+// sphere shows the steep ones too.
 const MARKERS = [
   { a: 0, e: 0, colour: [1, 0, 0] }, { a: 90, e: 30, colour: [0, 1, 0] }, { a: -120, e: -35, colour: [0, 0, 1] },
   { a: 179, e: 12, colour: [1, 1, 0] }, { a: -45, e: 40, colour: [1, 0, 1] }, { a: 135, e: -20, colour: [0, 1, 1] },
 ];
+// (no white marker: the navbar's white icons lie inside the view)
+const STEEP_MARKERS = [{ a: 60, e: 75, colour: [0.5, 0, 1] }, { a: -100, e: -65, colour: [1, 0.5, 0] }];
+const PANORAMAS = {
+  cylinder: { width: 1800, height: 600, supersampling: 2 },
+  sphere: { width: 1800, height: 900, kind: "sphere", supersampling: 2 },
+};
 
-function writeMarkerTour(folder) {
+function writeMarkerTour(folder, kind) {
+  const markers = kind === "sphere" ? [...MARKERS, ...STEEP_MARKERS] : MARKERS;
   mkdirSync(folder, { recursive: true });
   const eye = [0, 0, 1.6], d = 10, half = 0.07, rad = Math.PI / 180;
-  const materials = MARKERS.map((m) => ({ colour: m.colour, unlit: true }));
-  const elements = MARKERS.map((m, i) => {
+  const materials = markers.map((m) => ({ colour: m.colour, unlit: true }));
+  const elements = markers.map((m, i) => {
     const c = [eye[0] + d * Math.cos(m.e * rad) * Math.cos(m.a * rad), eye[1] + d * Math.cos(m.e * rad) * Math.sin(m.a * rad),
                eye[2] + d * Math.sin(m.e * rad)];
     return { box: { min: c.map((v) => v - half), max: c.map((v) => v + half) }, material: i + 1 };
@@ -115,17 +124,18 @@ function writeMarkerTour(folder) {
   writeFileSync(path.join(folder, "markers.json"),
                 JSON.stringify({ image: { width: 64, height: 32, background: [0, 0, 0] }, materials, elements }));
   writeFileSync(path.join(folder, "tour.json"), JSON.stringify({
-    scene: "markers.json", panorama: { width: 1800, height: 600, supersampling: 2 }, images: "m_#.png",
+    scene: "markers.json", panorama: PANORAMAS[kind], images: "m_#.png",
     nodes: [{ position: eye, description: "markers" }], links: [] }));
-  return path.join(folder, "tour.json");
+  return { tour: path.join(folder, "tour.json"), markers };
 }
 
-async function checkGeometry(browser, work) {
-  const out = path.join(work, "markers-out");
-  vrtour(writeMarkerTour(path.join(work, "markers")), out);
+async function checkGeometry(browser, work, kind) {
+  const out = path.join(work, `markers-${kind}-out`);
+  const { tour, markers } = writeMarkerTour(path.join(work, `markers-${kind}`), kind);
+  vrtour(tour, out);
   const network = [];
   const page = await openTour(browser, out, network);
-  for (const m of MARKERS) {
+  for (const m of markers) {
     await page.evaluate((m) => {
       const v = window.tourViewer.viewer;
       v.zoom(100);
@@ -138,10 +148,11 @@ async function checkGeometry(browser, work) {
     for (let y = 0; y < height; ++y)
       for (let x = 0; x < width; ++x) {
         const p = (y * width + x) * 4;
-        const match = m.colour.every((c, k) => (c ? data[p + k] > 140 : data[p + k] < 90));
+        const match = m.colour.every((c, k) => (c === 1 ? data[p + k] > 140 : c ? data[p + k] > 60 && data[p + k] < 190
+                                                                                 : data[p + k] < 90));
         if (match) { ++n; sx += x + 0.5; sy += y + 0.5; }
       }
-    const name = `marker at ${m.a} deg, elevation ${m.e}`;
+    const name = `${kind}: marker at ${m.a} deg, elevation ${m.e}`;
     if (!n) { fail(`${name}: not in view`); continue; }
     const f = height / 2 / Math.tan((vFov * Math.PI) / 360);
     const dx = Math.atan((sx / n - width / 2) / f) * 180 / Math.PI, dy = Math.atan((height / 2 - sy / n) / f) * 180 / Math.PI;
@@ -166,16 +177,17 @@ async function lookAt(page, spot) {
     const x = (spot.left + spot.right) / 2, y = (spot.top + spot.bottom) / 2;
     v.zoom(0);
     v.rotate({ yaw: (-(180 - (360 * x) / t.width) * Math.PI) / 180,
-               pitch: Math.atan(((t.height / 2 - y) * 2 * Math.PI) / t.width) });
+               pitch: t.kind === "sphere" ? (0.5 - y / t.height) * Math.PI
+                                          : Math.atan(((t.height / 2 - y) * 2 * Math.PI) / t.width) });
   }, spot);
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const box = await (await page.$("#viewer")).boundingBox();
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
-async function checkWalk(browser, work) {
-  const out = path.join(work, "walk");
-  vrtour(args.tour, out);
+async function checkWalk(browser, work, tourFile) {
+  const out = path.join(work, "walk-" + path.basename(tourFile, ".json"));
+  vrtour(tourFile, out);
   const network = [];
   const page = await openTour(browser, out, network);
   const tour = await page.evaluate(() => window.TOUR_DATA);
@@ -290,9 +302,13 @@ async function main() {
       return 0;
     }
     mkdirSync(work, { recursive: true });
-    await checkGeometry(browser, work);
-    const walked = await checkWalk(browser, work);
-    if (args.shots) await screenshots(browser, walked, args.shots);
+    await checkGeometry(browser, work, "cylinder");
+    await checkGeometry(browser, work, "sphere");
+    for (const tourFile of [args.tour, args["sphere-tour"]].filter(Boolean)) {
+      const walked = await checkWalk(browser, work, tourFile);
+      const name = path.basename(tourFile, ".json");
+      if (args.shots) await screenshots(browser, walked, path.join(path.dirname(args.shots), name));
+    }
   } finally {
     await browser.close();
     rmSync(profile, { recursive: true, force: true });

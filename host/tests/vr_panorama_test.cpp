@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -13,6 +15,7 @@
 #include "engine/EngineSceneFile.h"
 #include "vr/VrEngine.h"
 #include "vr/VrPanoramas.h"
+#include "vr/VrSphereImage.h"
 #include "vr/VrLinks.h"
 #include "vr/VrTourOutputs.h"
 #include "vr/VrTourPage.h"
@@ -345,6 +348,136 @@ TEST(TourPanoramas, ANeighboursMarkerStandsInItsHotSpot) {
     EXPECT_GT(mirroredMisses, 0);
 }
 
+// A sphere tour of one node among unlit boxes at known plan angles and elevations, 10 m away,
+// each of its own colour (some near the caps' edges, one past the image's ends).
+struct SphereMarkers {
+    struct Marker {
+        double a, e;
+        const char* colour;
+        uint8_t rgb[3];
+    };
+    const Marker markers[6] = {{0, 0, "[1, 0, 0]", {255, 0, 0}},     {44, 44, "[0, 1, 0]", {0, 255, 0}},
+                               {-135, -20, "[0, 0, 1]", {0, 0, 255}}, {178, 5, "[1, 1, 0]", {255, 255, 0}},
+                               {100, 60, "[1, 0, 1]", {255, 0, 255}}, {-30, -80, "[0, 1, 1]", {0, 255, 255}}};
+    std::string folder;
+    Tour tour;
+    Scene model;
+
+    explicit SphereMarkers(int width) {
+        folder = NewFolder("sphere");
+        std::string materials, elements;
+        const double kRad = 3.141592653589793 / 180, half = 0.08;
+        for (int k = 0; k < 6; ++k) {
+            const Marker& m = markers[k];
+            const double c[3] = {10 * std::cos(m.e * kRad) * std::cos(m.a * kRad),
+                                 10 * std::cos(m.e * kRad) * std::sin(m.a * kRad), 1.6 + 10 * std::sin(m.e * kRad)};
+            materials += std::string(k ? ", " : "") + "{\"colour\": " + m.colour + ", \"unlit\": true}";
+            elements += std::string(k ? ", " : "") + "{\"box\": {\"min\": [" + MarkerTour::Num(c[0] - half) + ", " +
+                        MarkerTour::Num(c[1] - half) + ", " + MarkerTour::Num(c[2] - half) + "], \"max\": [" +
+                        MarkerTour::Num(c[0] + half) + ", " + MarkerTour::Num(c[1] + half) + ", " +
+                        MarkerTour::Num(c[2] + half) + "]}, \"material\": " + std::to_string(k + 1) + "}";
+        }
+        WriteAll(folder + "\\markers.json", "{\"image\": {\"width\": 64, \"height\": 32, \"background\": [0, 0, 0]}, "
+                                            "\"materials\": [" + materials + "], \"elements\": [" + elements + "]}");
+        std::string error;
+        EXPECT_TRUE(ReadSceneFile(folder + "\\markers.json", model, error)) << error;
+        EXPECT_TRUE(ParseTour("{\"panorama\": {\"width\": " + std::to_string(width) + ", \"height\": " +
+                                  std::to_string(width / 2) + ", \"kind\": \"sphere\", \"supersampling\": 2}, "
+                                  "\"nodes\": [{\"position\": [0, 0, 1.6]}]}",
+                              tour, error))
+            << error;
+    }
+};
+
+// A model point at plan angle a and elevation e lands at image column W / 2 - a W / 360 and row
+// (90 - e) H / 180, within half a degree, in the band and in the caps; and a failure is named.
+TEST(SpherePanoramas, AModelPointLandsAtItsAzimuthAndElevation) {
+    const int W = 720, H = 360;
+    SphereMarkers t(W);
+    EngineModuleSession engine;
+    std::string error;
+    ASSERT_TRUE(engine.Load("Depthpaint.dll", error)) << error;
+    Panorama p;
+    ASSERT_TRUE(RenderNodePanorama(t.model, t.tour, 1, engine, PanoramaOptions(), p, error)) << error;
+    ASSERT_EQ(p.rgb.size(), size_t(W) * H * 3);
+    for (const auto& m : t.markers) {
+        SCOPED_TRACE("marker at " + std::to_string(m.a) + ", " + std::to_string(m.e));
+        Vec3 sum;  // of the directions the marker's pixels look along (near a pole they crowd in the image)
+        for (int v = 0; v < H; ++v)
+            for (int u = 0; u < W; ++u) {
+                const uint8_t* q = &p.rgb[(size_t(v) * W + u) * 3];
+                bool match = true;
+                for (int c = 0; c < 3; ++c) match = match && (m.rgb[c] ? q[c] > 140 : q[c] < 90);
+                if (match) sum = sum + DirectionOfSpherePosition(u + 0.5, v + 0.5, W, H) * std::cos((0.5 - (v + 0.5) / H) * 3.141592653589793);
+            }
+        ASSERT_GT(Length(sum), 0) << "not in the panorama";
+        // The image position the marker's direction maps to, against the position it shows at.
+        const Vec3 d = Normalised(sum);
+        const double a = std::atan2(d.y, d.x) * 180 / 3.141592653589793, e = std::asin(d.z) * 180 / 3.141592653589793;
+        const Vec3 want = DirectionOfSpherePosition(W / 2.0 - m.a * W / 360, (90 - m.e) * H / 180, W, H);
+        EXPECT_LT(std::acos(std::min(1.0, Dot(d, want))) * 180 / 3.141592653589793, 0.5) << "shows at " << a << ", " << e;
+    }
+    PanoramaOptions failing;
+    failing.failNode = 1;
+    failing.failSlot = kCountMaterials;
+    EXPECT_FALSE(RenderNodePanorama(t.model, t.tour, 1, engine, failing, p, error));
+    EXPECT_NE(error.find("node 1: the render engine failed (result -1111)"), std::string::npos) << error;
+}
+
+// Across the edges between the band and the caps (and the image's ends) the step between
+// neighbouring pixels of the bundled gallery tour's spheres is no larger than one a few pixels
+// away from the edge: the mean over every pair that straddles an edge against the mean over
+// the pairs two pixels to either side of it.
+TEST(SpherePanoramas, TheViewsEdgesDontShow) {
+    Tour tour;
+    Scene model;
+    std::string error;
+    ASSERT_TRUE(ReadTourFile(HOST_TOURS_DIR "/gallery.json", tour, error)) << error;
+    ASSERT_TRUE(ReadSceneFile(HOST_TOURS_DIR "/" + tour.scene, model, error)) << error;
+    ASSERT_TRUE(tour.sphere);
+    const int W = tour.width = 512, H = tour.height = 256;
+    EngineModuleSession engine;
+    ASSERT_TRUE(engine.Load("Depthpaint.dll", error)) << error;
+    std::vector<int> face(size_t(W) * H);
+    for (int v = 0; v < H; ++v)
+        for (int u = 0; u < W; ++u) face[size_t(v) * W + u] = SphereSourceOfDirection(DirectionOfSpherePosition(u + 0.5, v + 0.5, W, H));
+    for (int node = 1; node <= static_cast<int>(tour.nodes.size()); ++node) {
+        SCOPED_TRACE("node " + std::to_string(node));
+        Panorama p;
+        ASSERT_TRUE(RenderNodePanorama(model, tour, node, engine, PanoramaOptions(), p, error)) << error;
+        auto step = [&](int u0, int v0, int u1, int v1) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c)
+                d += std::abs(int(p.rgb[(size_t(v0) * W + u0) * 3 + c]) - int(p.rgb[(size_t(v1) * W + u1) * 3 + c]));
+            return d;
+        };
+        auto faceAt = [&](int u, int v) { return face[size_t(v) * W + (u + W) % W]; };
+        double seam = 0, away = 0;
+        int seams = 0, aways = 0;
+        for (int v = 2; v + 3 < H; ++v)
+            for (int u = 0; u < W; ++u) {
+                const int r = (u + 1) % W;
+                if (u == W - 1 || faceAt(u, v) != faceAt(r, v)) {  // across an edge, or the image's ends
+                    seam += step(u, v, r, v), ++seams;
+                    for (int o : {-2, 2})
+                        if (faceAt(u + o, v) == faceAt(u + o + 1, v))
+                            away += step((u + o + W) % W, v, (u + o + 1 + W) % W, v), ++aways;
+                }
+                if (faceAt(u, v) != faceAt(u, v + 1)) {
+                    seam += step(u, v, u, v + 1), ++seams;
+                    for (int o : {-2, 2})
+                        if (faceAt(u, v + o) == faceAt(u, v + o + 1)) away += step(u, v + o, u, v + o + 1), ++aways;
+                }
+            }
+        ASSERT_GT(seams, 1000);
+        ASSERT_GT(aways, 1000);
+        seam /= seams;
+        away /= aways;
+        std::printf("node %d: mean step %.2f across %d edge pairs, %.2f beside them\n", node, seam, seams, away);
+        EXPECT_LE(seam, away);
+    }
+}
+
 // The tour file's texts reach the page as text: markup in a description is shown, not obeyed,
 // and image names become addresses relative to the page.
 TEST(TourPage, TheTourTextsAreTextOnThePage) {
@@ -412,6 +545,8 @@ TEST(TourOutputs, ToursThatCantBeRenderedAreRefusedFirst) {
         {"no such model", [](Tour& t) { t.scene = "missing.json"; }, "missing.json"},
         {"a serial port", [](Tour& t) { t.imagePrefix = "com", t.imageSuffix = ".jpg"; }, "com1.jpg, which names a device"},
         {"a device folder", [](Tour& t) { t.imagePrefix = "pano/nul.d/n"; }, "names a device"},
+        {"a sphere not 2:1", [](Tour& t) { t.sphere = true; }, "twice as wide as it is high"},
+        {"a sphere too wide", [](Tour& t) { t.sphere = true, t.width = 16400, t.height = 8200; }, "pixels wide for the host"},
     };
     for (const auto& c : cases) {
         MarkerTour t("refused", 60, 20);

@@ -189,6 +189,7 @@ void ReadLinks(const json& j, Tour& tour) {
     if (l.is_string()) {
         if (l != "in sight") Bad("\"links\" must be a list or \"in sight\"");
         LinkInSight(tour, Number(j, "sight", HUGE_VAL, 0, HUGE_VAL), links);
+        tour.linksInSight = true;
     } else if (l.is_array()) {
         int number = 0;
         for (const json& link : l) {

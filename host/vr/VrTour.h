@@ -12,7 +12,8 @@
 //     "images": "hall_#.jpg",          image names; '#' stands for the node number (from 1)
 //     "nodes": [{"position": [x, y, z], "description": "Hall"}, ...],
 //     "links": [[1, 2], {"from": 2, "to": 3}]   a pair links both ways, an object one way
-//       or "links": "in sight", with "sight": 12.5 as the farthest distance (none: any);
+//       or "links": "in sight", with "sight": 12.5 as the farthest distance (none: any), and
+//       no opaque face of the model between the eyes (VrSightLines.h);
 //       nodes straight above one another are not linked "in sight", and a listed link between
 //       them is refused (a hot spot has a direction in plan only)
 //   }
@@ -52,6 +53,7 @@ struct Tour {
     int supersampling = 0;  // 0: the scene's own
     std::vector<TourNode> nodes;
     std::vector<TourLink> links;  // distinct, no node linked to itself
+    bool linksInSight = false;    // "links": "in sight": by distance here, by the model's faces later (VrSightLines.h)
 };
 
 // Reads a tour file; false with `error` set (naming the file and the problem) on bad input.

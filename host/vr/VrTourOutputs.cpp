@@ -4,6 +4,7 @@
 #include "files/PendingFiles.h"
 #include "vr/VrLinks.h"
 #include "vr/VrOutputFile.h"
+#include "vr/VrSightLines.h"
 #include "vr/VrTourPage.h"
 
 namespace host {
@@ -92,11 +93,15 @@ bool PrepareTour(const std::string& tourPath, const Tour& tour, const TourOutput
                  std::string& error) {
     run.tourPath = tourPath;
     run.tour = tour;
-    if (!BuildLinkRecords(tour, run.links, error) || !run.vr.Load(options.vrModule, error)) return false;
+    if (!tour.scene.empty()) {
+        if (!CanRenderPanoramas(tour, error) || !ReadSceneFile(TourScenePath(tourPath, tour), run.model, error) ||
+            !PanoramasWithinEngine(tour, run.model.settings.supersampling, error))
+            return false;
+        KeepLinksInSight(run.model, run.tour);
+    }
+    if (!BuildLinkRecords(run.tour, run.links, error) || !run.vr.Load(options.vrModule, error)) return false;
     if (tour.scene.empty()) return true;
-    return CanRenderPanoramas(tour, error) && ReadSceneFile(TourScenePath(tourPath, tour), run.model, error) &&
-           PanoramasWithinEngine(tour, run.model.settings.supersampling, error) &&
-           run.render.Load(options.renderEngine, error) &&
+    return run.render.Load(options.renderEngine, error) &&
            (options.viewerFolder.empty() || ReadViewerFiles(options.viewerFolder, run.viewer, error));
 }
 

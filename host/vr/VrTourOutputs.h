@@ -34,7 +34,8 @@ struct TourOutputs {
 std::string TourScenePath(const std::string& tourPath, const Tour& tour);
 
 // A tour run prepared once, before anything is made: the tour and its link records, the model
-// read (when the tour names one), the images known to be nameable and renderable, both modules
+// read (when the tour names one; the links of a tour "in sight" then kept to those the model's
+// faces don't part, VrSightLines.h), the images known to be nameable and renderable, both modules
 // loaded and checked. The run then renders, lays out and writes from these alone.
 struct PreparedTour {
     std::string tourPath;

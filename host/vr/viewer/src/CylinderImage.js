@@ -4,11 +4,17 @@
 // reach atan(pi H / W) above and below the horizon. The viewer wants rows linear in the
 // elevation, so each row of the texture is resampled from the image row that looks at its
 // elevation; the texture is the middle band of a full sphere W wide and W / 2 high
-// (the library's crop data), and the rows above and below the band stay empty.
+// (the library's crop data), and the rows above and below the band stay empty. A sphere tour's
+// images are equirectangular already (sphereTexture) and go to the library as they are.
 
 // Elevation (radians) that image row position y (0 at the top edge) looks at.
 export function elevationOfRow(y, width, height) {
   return Math.atan(((height / 2 - y) * 2 * Math.PI) / width);
+}
+
+// Elevation (radians) that row position y of a sphere's equirectangular image looks at.
+export function elevationOfSphereRow(y, height) {
+  return (0.5 - y / height) * Math.PI;
 }
 
 // Plan angle (degrees, counter-clockwise from the model's x axis) of image column position x:
@@ -48,4 +54,11 @@ export function cylinderToEquirectangular(image) {
   const panoData = { isEquirectangular: true, fullWidth, fullHeight, croppedWidth: W, croppedHeight: rows,
                      croppedX: 0, croppedY };
   return { canvas, panoData };
+}
+
+// A sphere's equirectangular image (W x W / 2, the whole sphere) as the library's texture.
+export function sphereTexture(image) {
+  const W = image.naturalWidth, H = image.naturalHeight;
+  return { isEquirectangular: true, fullWidth: W, fullHeight: H, croppedWidth: W, croppedHeight: H,
+           croppedX: 0, croppedY: 0 };
 }

@@ -11,8 +11,8 @@ import { MarkersPlugin } from "@photo-sphere-viewer/markers-plugin";
 import "@photo-sphere-viewer/core/index.css";
 import "@photo-sphere-viewer/markers-plugin/index.css";
 import "./TourViewer.css";
-import { cylinderToEquirectangular, elevationOfRow, planAngleOfColumn, planAngleOfYaw, yawOfPlanAngle }
-  from "./CylinderImage.js";
+import { cylinderToEquirectangular, elevationOfRow, elevationOfSphereRow, planAngleOfColumn, planAngleOfYaw,
+         sphereTexture, yawOfPlanAngle } from "./CylinderImage.js";
 import { TourPlan } from "./TourPlan.js";
 
 const TEXTS = {
@@ -48,12 +48,24 @@ function loadNodeImage(k) {
   });
 }
 
-// Node k's panorama as the viewer's texture (an object address of the resampled band).
+const sphere = tour.kind === "sphere";
+
+// Elevation (radians) that image row position y looks at.
+function elevationOfImageRow(y) {
+  return sphere ? elevationOfSphereRow(y, tour.height) : elevationOfRow(y, tour.width, tour.height);
+}
+
+// Node k's panorama as the viewer's texture: a sphere's image as it is, a cylinder's resampled
+// into its band of the sphere (an object address).
 async function nodeTexture(k) {
   if (textures[k]) return textures[k];
   const image = new Image();
   image.src = await loadNodeImage(k);
   await image.decode();
+  if (sphere) {
+    textures[k] = { url: image.src, panoData: sphereTexture(image) };
+    return textures[k];
+  }
   const { canvas, panoData } = cylinderToEquirectangular(image);
   const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
   textures[k] = { url: URL.createObjectURL(blob), panoData };
@@ -63,9 +75,9 @@ async function nodeTexture(k) {
 // A hot spot's outline in the viewer's yaw and pitch: its image rectangle, the top and bottom
 // edges followed in steps so that they stay on their rows.
 function hotSpotPolygon(spot) {
-  const W = tour.width, H = tour.height, points = [];
+  const W = tour.width, points = [];
   const steps = Math.max(2, Math.ceil(((spot.right - spot.left) * 360) / W / 2));
-  const top = elevationOfRow(spot.top, W, H), bottom = elevationOfRow(spot.bottom, W, H);
+  const top = elevationOfImageRow(spot.top), bottom = elevationOfImageRow(spot.bottom);
   for (let i = 0; i <= steps; ++i) points.push([spot.left + ((spot.right - spot.left) * i) / steps, top]);
   for (let i = steps; i >= 0; --i) points.push([spot.left + ((spot.right - spot.left) * i) / steps, bottom]);
   return points.map(([x, pitch]) => ({ yaw: yawOfPlanAngle(planAngleOfColumn(x, W)), pitch }));

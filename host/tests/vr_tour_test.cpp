@@ -96,6 +96,12 @@ TEST(VrTour, BadToursAreRefusedWithTheReason) {
         {R"({"nodes": [], "scene": ""})", "\"scene\" must name a scene file"},
         {R"({"nodes": [], "panorama": {"supersampling": 0}})", "\"supersampling\" must lie in"},
         {R"({"nodes": [], "panorama": {"supersampling": 1.5}})", "whole number"},
+        // A language is a tag the pages can carry as it stands, never markup.
+        {R"({"nodes": [], "language": 7})", "\"language\" must be a language tag"},
+        {R"({"nodes": [], "language": ""})", "\"language\" must be a language tag"},
+        {R"({"nodes": [], "language": "english"})", "\"language\" must be a language tag"},
+        {R"({"nodes": [], "language": "en-"})", "\"language\" must be a language tag"},
+        {R"({"nodes": [], "language": "ru\" onload=\"x"})", "\"language\" must be a language tag"},
     };
     for (const auto& c : cases) {
         Tour tour;

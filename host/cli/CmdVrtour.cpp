@@ -215,7 +215,8 @@ int RenderPart(PreparedTour& run, const VrtourArguments& a, const std::string& f
     const Tour& tour = run.tour;
     std::string error;
     TourPartSource source;
-    if (tour.scene.empty()) return Failed("--nodes: the tour names no scene, so it has no images to render in parts", folder);
+    if (tour.scene.empty())
+        return Failed("--nodes: the tour names no scene, so it has no images to render in parts", folder);
     if (a.lastNode > int(tour.nodes.size()))
         return Failed("--nodes " + std::to_string(a.firstNode) + "-" + std::to_string(a.lastNode) + ": the tour has " +
                       std::to_string(tour.nodes.size()) + " nodes", folder);
@@ -224,13 +225,13 @@ int RenderPart(PreparedTour& run, const VrtourArguments& a, const std::string& f
         !WriteTourPart(run, source, folder, a.firstNode, a.lastNode, a.options, written, error))
         return Failed(error, folder);
     std::printf("%s: nodes %d-%d of %zu rendered, manifest %s\n", folder.c_str(), a.firstNode, a.lastNode,
-                tour.nodes.size(), written.page.c_str());
+                tour.nodes.size(), written.manifest.c_str());
     return 0;
 }
 
 // --jobs: the parts rendered by child processes, then put together here.
 int RenderInJobs(PreparedTour& run, const VrtourArguments& a, const JobSplit& split, const std::string& folder) {
-    std::printf("%d jobs of %d engine threads each\n", split.jobs, split.threads);
+    std::printf("%d jobs of %d engine thread%s each\n", split.jobs, split.threads, split.threads == 1 ? "" : "s");
     std::fflush(stdout);
     JobRun jobs{run.tourPath, a.passOn, split, int(run.tour.nodes.size())};
     std::string staging, error;

@@ -90,7 +90,8 @@ bool WaitForJobs(std::vector<Job>& jobs, std::string& error) {
         DWORD code = 1;
         GetExitCodeProcess(finished, &code);
         if (code != 0 && !failed) {
-            const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.process.hProcess == finished; });
+            const auto job = std::find_if(jobs.begin(), jobs.end(),
+                                          [&](const Job& j) { return j.process.hProcess == finished; });
             error = "the job for nodes " + std::to_string(job->first) + "-" + std::to_string(job->last) +
                     " failed (exit code " + std::to_string(code) + ")";
             failed = true;

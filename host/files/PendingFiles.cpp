@@ -77,7 +77,9 @@ PendingFiles::~PendingFiles() {
         RemoveDirectoryW(folder->c_str());
 }
 
-bool PendingFiles::MakeFolders(const std::string& folder) { return MakeWideFolders(Widened(folder, CP_ACP), &m_madeFolders); }
+bool PendingFiles::MakeFolders(const std::string& folder) {
+    return MakeWideFolders(Widened(folder, CP_ACP), &m_madeFolders);
+}
 
 bool PendingFiles::AddEntry(const std::string& folder, const std::string& name, std::string& error) {
     const std::wstring target = WidePathBelow(folder, name);

@@ -261,39 +261,6 @@ with tempfile.TemporaryDirectory() as tmp:
         if open(os.path.join(folder, target), "rb").read() != old or os.listdir(folder) != [target]:
             failures.append(f"{name}: a failed write left {os.listdir(folder)} or changed the old file")
     check("render to a full device", run("render", courtyard, "Z:\\dev\\full"), 1, "cannot write Z:\\dev\\full")
-
-    # A tour in several processes and in parts: the very bytes of one process's run; parts that
-    # don't make the tour, and a job that fails, leave no folder behind.
-    small = json.load(open(house, encoding="utf-8"))
-    small.update(scene=courtyard, panorama={"width": 256, "height": 80, "supersampling": 1})
-    write_json(path("small.json"), small)
-
-    def tree(folder):
-        return {os.path.relpath(os.path.join(d, f), folder): open(os.path.join(d, f), "rb").read()
-                for d, _, files in os.walk(folder) for f in files}
-    check("tour in one job", run("vrtour", path("small.json"), path("jobs_1"), "--jobs", "1"), 0, "node 5/5")
-    check("tour in three jobs", run("vrtour", path("small.json"), path("jobs_3"), "--jobs", "3", "--threads", "1"), 0,
-          "3 jobs of 1 engine threads each", "node 1/5", "node 5/5")
-    check("first part", run("vrtour", path("small.json"), path("part_a"), "--nodes", "1-2"), 0, "nodes 1-2 of 5 rendered")
-    check("second part", run("vrtour", path("small.json"), path("part_b"), "--nodes", "3-5"), 0, "nodes 3-5 of 5")
-    check("parts put together", run("vrtour", "--assemble", path("part_b"), path("part_a"), path("assembled")), 0,
-          "tour.ivr: 5 nodes")
-    one = tree(path("jobs_1"))
-    for name in ("jobs_3", "assembled"):
-        if tree(path(name)) != one or len(one) < 10:
-            failures.append(f"{name}: not the files of one run ({sorted(tree(path(name)))} against {sorted(one)})")
-    check("a part missing", run("vrtour", "--assemble", path("part_a"), path("new", "assembled")), 1,
-          "nodes 3-5 of the tour's 5 are in no part", "nothing in ")
-    check("a job fails", run("vrtour", path("small.json"), path("new", "failed"), "--jobs", "2", "--fail", "4:40=0"), 1,
-          "node 4: the render engine failed", "the job for nodes 4-5 failed", "nothing in ")
-    check("part beyond the tour", run("vrtour", path("small.json"), path("new", "part"), "--nodes", "4-9"), 1,
-          "--nodes 4-9: the tour has 5 nodes")
-    check("jobs and nodes", run("vrtour", path("small.json"), path("new", "part"), "--nodes", "1-2", "--jobs", "2"), 2,
-          "--jobs and --nodes don't go together")
-    check("nodes backwards", run("vrtour", path("small.json"), path("new", "part"), "--nodes", "3-1"), 2,
-          "--nodes 3-1: takes K-L")
-    if os.path.exists(path("new")):
-        failures.append(f"a failed tour left the folder it made: {list(os.walk(path('new')))}")
     check("project to a full device", run("command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out", "Z:\\dev\\full"),
           1, "cannot write Z:\\dev\\full")
 

@@ -29,6 +29,7 @@ struct TourOutputOptions {
 
 struct TourOutputs {
     std::string scene, page, viewer;    // paths written (viewer: index.html, when made)
+    std::string manifest;               // a part's manifest (VrTourParts.h), when one was written
     std::vector<std::string> images;    // paths written, by node; empty without a model
 };
 

@@ -99,7 +99,8 @@ TourPartSource ReadSource(const json& manifest, const std::string& folder) {
     source.tourHash = manifest.at("tour_sha256").get<std::string>();
     source.sceneHash = manifest.at("scene_sha256").get<std::string>();
     source.engineHash = manifest.at("render_engine_sha256").get<std::string>();
-    if (Sha256(source.tourText) != source.tourHash) Bad(folder + ": its manifest is damaged (the tour's SHA-256 differs)");
+    if (Sha256(source.tourText) != source.tourHash)
+        Bad(folder + ": its manifest is damaged (the tour's SHA-256 differs)");
     return source;
 }
 
@@ -175,7 +176,7 @@ bool WriteTourPart(PreparedTour& run, const TourPartSource& source, const std::s
         written.images.push_back(PathBelow(folder, name));
     }
     const std::string manifest = Manifest(source, run.tour, hashes, first);
-    written.page = PathBelow(folder, kTourPartManifest);
+    written.manifest = PathBelow(folder, kTourPartManifest);
     return pending.Write(folder, kTourPartManifest, std::vector<uint8_t>(manifest.begin(), manifest.end()), error) &&
            pending.Commit(error);
 }

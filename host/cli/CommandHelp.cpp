@@ -83,20 +83,29 @@ const std::vector<CommandHelp>& Table() {
                              "render"},
           {"--engine MODULE.dll", "another render engine (default: Depthpaint.dll beside modhost.exe)"}}},
         {"vrtour",
-         "vrtour TOUR.json OUTDIR [--band-rows N] [--threads N]",
-         "writes a VR tour: its scene, its panoramas and a page that shows them",
+         "vrtour TOUR.json OUTDIR [--jobs N | --nodes K-L] [--band-rows N] [--threads N] | vrtour --assemble PART... OUTDIR",
+         "writes a VR tour: its scene, its panoramas and the pages that show them",
          "Writes the tour's scene OUTDIR/tour.ivr through the VR engine and, when the tour names a\n"
-         "model, renders every node's panorama and the page OUTDIR/tour.html that shows them with\n"
-         "their hot spots. The tour and the modules are checked before OUTDIR is made, and a run\n"
-         "that fails replaces nothing in it.",
+         "model, renders every node's panorama and the pages OUTDIR/index.html and OUTDIR/tour.html\n"
+         "that show them with their hot spots. --nodes renders a part of the tour into a folder of its\n"
+         "own and --assemble writes the tour from such parts, the same bytes as one run. The tour and\n"
+         "the modules are checked before OUTDIR is made, and a run that fails replaces nothing in it\n"
+         "(a folder it made is removed again).",
          {{"TOUR.json", "the tour: nodes, links, panorama size, the model (its keys: the guide)"},
           {"OUTDIR", "the folder written into, made when missing"},
+          {"--jobs N", "renders the nodes in N processes, 1..64 (default: half as many as the\n"
+                       "machine has processors, at most one per node), each with the processors\n"
+                       "shared out as engine threads"},
+          {"--nodes K-L", "renders nodes K to L only, with a manifest, into OUTDIR as a part\n"
+                          "for --assemble"},
+          {"--assemble PART...", "writes the tour into OUTDIR from parts made by --nodes: they must\n"
+                                 "come from one tour, model and render engine and hold every node once"},
           {"--band-rows N", "renders each panorama in bands of at most N rows, 2..32767\n"
                             "(default 512)"},
-          {"--threads N", "the render engine's worker threads, 1..64 (default: as many as the\n"
-                          "machine has processors)"}},
+          {"--threads N", "the render engine's worker threads per process, 1..64 (default: the\n"
+                          "processors shared out among the jobs, or DEPTHPAINT_THREADS)"}},
          "0 written, 1 failed (nothing in OUTDIR written or replaced), 2 bad arguments",
-         "vrscene/README.md (the tour file with every key, the scene and page it writes)",
+         "vrscene/README.md (the tour file with every key, the scene and pages it writes, parts)",
          {{"--module ENGINE.dll", "another VR engine (default: Panoweave.dll beside modhost.exe)"},
           {"--engine RENDER.dll", "another render engine (default: Depthpaint.dll beside modhost.exe)"},
           {"--fail NODE:SLOT=RESULT", "while node NODE (1..32767) is rendered, the host table's SLOT\n"

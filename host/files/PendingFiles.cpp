@@ -27,11 +27,17 @@ bool IsFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool MakeWideFolders(const std::wstring& folder) {
+// Adds the folders it made to `made`, when given, outermost first.
+bool MakeWideFolders(const std::wstring& folder, std::vector<std::wstring>* made = nullptr) {
     if (folder.empty() || IsFolder(folder)) return !folder.empty();
     const size_t slash = folder.find_last_of(L"\\/");
-    if (slash != std::wstring::npos && slash > 0 && folder[slash - 1] != L':') MakeWideFolders(folder.substr(0, slash));
-    return CreateDirectoryW(folder.c_str(), nullptr) || IsFolder(folder);
+    if (slash != std::wstring::npos && slash > 0 && folder[slash - 1] != L':')
+        MakeWideFolders(folder.substr(0, slash), made);
+    if (CreateDirectoryW(folder.c_str(), nullptr)) {
+        if (made) made->push_back(folder);
+        return true;
+    }
+    return IsFolder(folder);
 }
 
 // "cannot write PATH: <the system's text>", naming the target, never the temporary name.
@@ -66,12 +72,19 @@ std::string PathBelow(const std::string& folder, const std::string& name) {
 
 PendingFiles::~PendingFiles() {
     for (const Entry& e : m_entries) DeleteFileW(e.temporary.c_str());
+    // Innermost first; a folder that holds anything else (a committed file) stays.
+    for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
+        RemoveDirectoryW(folder->c_str());
+}
+
+bool PendingFiles::MakeFolders(const std::string& folder) {
+    return MakeWideFolders(Widened(folder, CP_ACP), &m_madeFolders);
 }
 
 bool PendingFiles::AddEntry(const std::string& folder, const std::string& name, std::string& error) {
     const std::wstring target = WidePathBelow(folder, name);
     const size_t slash = target.find_last_of(L"\\/");
-    if (slash != std::wstring::npos && slash > 0 && !MakeWideFolders(target.substr(0, slash))) {
+    if (slash != std::wstring::npos && slash > 0 && !MakeWideFolders(target.substr(0, slash), &m_madeFolders)) {
         const std::string shown = PathBelow(folder, name);
         error = shown.substr(0, shown.find_last_of("\\/")) + " is no folder and cannot be made one";
         return false;
@@ -109,6 +122,7 @@ bool PendingFiles::Commit(std::string& error) {
         }
         m_entries.erase(m_entries.begin());
     }
+    m_madeFolders.clear();
     return true;
 }
 

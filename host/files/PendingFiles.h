@@ -1,6 +1,6 @@
 // The outputs of one run, each written under a temporary name beside its target and renamed
 // only when every output of the run is complete: a run that fails anywhere replaces nothing,
-// and what it had written goes away with it.
+// and what it had written goes away with it, the folders it made included.
 //
 // Names: a target is a name below a folder. The folder is in the system's code page, as the
 // command line gives it; the name in UTF-8, as the tour file gives it (and the scene names the
@@ -18,10 +18,13 @@ namespace host {
 class PendingFiles {
 public:
     PendingFiles() = default;
-    ~PendingFiles();  // what was not committed is deleted
+    ~PendingFiles();  // what was not committed is deleted, and the folders made for it
     PendingFiles(const PendingFiles&) = delete;
     PendingFiles& operator=(const PendingFiles&) = delete;
 
+    // Makes `folder` (the system's code page) and any missing folders above it; those it made
+    // are removed again when the run is not committed. False when it can't be made.
+    bool MakeFolders(const std::string& folder);
     // Adds `name` (with / or \ between folders) below `folder` and makes the folders above it;
     // answers the temporary's path for the caller to fill through the code page's functions
     // (so `name` must be ASCII for this one). Empty, with `error`, when a folder can't be made.
@@ -42,6 +45,7 @@ private:
     };
     bool AddEntry(const std::string& folder, const std::string& name, std::string& error);
     std::vector<Entry> m_entries;
+    std::vector<std::wstring> m_madeFolders;  // outermost first
 };
 
 // Makes `folder` (the system's code page) and any missing folders above it; true when it

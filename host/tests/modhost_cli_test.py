@@ -295,7 +295,7 @@ with tempfile.TemporaryDirectory() as tmp:
     writes = [
         ("render image", ["render", courtyard, "@"], "image.png", 2000),
         ("project dump", ["command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out", "@"], "result.json", 2000),
-        ("tour's first panorama", ["vrtour", house, "@@"], "house_1.jpg", 2000),
+        ("tour's first panorama", ["vrtour", house, "@@", "--jobs", "1"], "house_1.jpg", 2000),
     ]
     for name, args, target, limit in writes:
         folder = path("writes_" + target.replace(".", "_"))
@@ -339,7 +339,7 @@ refusals = [  # command, option, a value out of its range
     ("render", "--memory", "0"), ("render", "--rows", "0-40000"), ("render", "--fail", "107=1"),
     ("render", "--fail-block", "0"), ("command", "--answer", "4"), ("command", "--fail", "391=1"),
     ("command", "--hold", "x"), ("command", "--fail", "1=1@-1"), ("vrtour", "--band-rows", "1"),
-    ("vrtour", "--fail", "0:1=1"), ("vrtour", "--fail", "1:107=1"),
+    ("vrtour", "--fail", "0:1=1"), ("vrtour", "--fail", "1:107=1"), ("vrtour", "--jobs", "0"),
 ]
 plain = {"render": ["a.json", "b.png"], "command": ["a.dll", "b.json"], "vrtour": ["t.json", "out"]}
 with tempfile.TemporaryDirectory() as tmp:

@@ -193,13 +193,16 @@ async function checkWalk(browser, work, tourFile) {
   const tour = await page.evaluate(() => window.TOUR_DATA);
   const opened = await page.evaluate(() => ({ node: window.tourViewer.node, ...window.tourViewer.direction(),
                                               lang: document.documentElement.lang,
+                                              heading: document.getElementById("nodes-title").textContent,
+                                              hint: document.getElementById("hint").textContent,
                                               items: document.querySelectorAll("#node-list li").length,
                                               dots: document.querySelectorAll("#plan .plan-node").length,
                                               overview: document.getElementById("overview").getAttribute("href") }));
   console.log(`opened at node ${opened.node} looking at ${opened.planAngle.toFixed(2)} deg, lang "${opened.lang}"`);
   if (opened.node !== 1 || angleDifference(opened.planAngle, 0) > 0.5) fail("the page does not open at node 1 facing 0 deg");
-  const cyrillic = tour.nodes.some((n) => /[\u0400-\u04ff]/.test(n.description));
-  if (opened.lang !== (cyrillic ? "ru" : "en")) fail(`page language "${opened.lang}"`);
+  const language = JSON.parse(readFileSync(args.tour, "utf8")).language || "ru";
+  if (opened.lang !== language) fail(`page language "${opened.lang}", the tour's "${language}"`);
+  if (opened.heading !== tour.texts.nodes || !opened.hint) fail(`page texts "${opened.heading}", hint "${opened.hint}"`);
   if (opened.items !== tour.nodes.length || opened.dots !== tour.nodes.length)
     fail(`${opened.items} nodes listed and ${opened.dots} on the plan, the tour has ${tour.nodes.length}`);
   if (opened.overview !== "tour.html") fail("no link to the overview page");

@@ -19,6 +19,8 @@
 #include "vr/VrLinks.h"
 #include "vr/VrTourOutputs.h"
 #include "vr/VrTourPage.h"
+#include "vr/VrTourParts.h"
+#include "vr/VrViewerPage.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -582,7 +584,7 @@ TEST(TourViewer, TheViewerGoesWithTheTourOrNothingDoes) {
     ASSERT_TRUE(WriteTourOutputs(t.tourPath, t.tour, t.Output(), options, written, error)) << error;
     EXPECT_EQ(ReadAll(t.Output() + "\\LICENSE-three.txt"), "bytes of LICENSE-three.txt");
     const std::string html = ReadAll(t.Output() + "\\index.html"), data = ReadAll(t.Output() + "\\tour-data.js");
-    EXPECT_NE(html.find("<html lang=\"en\">"), std::string::npos);
+    EXPECT_NE(html.find("<html lang=\"ru\">"), std::string::npos) << "the tour gives no language: Russian";
     EXPECT_NE(html.find("href=\"tour.html\""), std::string::npos);
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
@@ -622,6 +624,136 @@ TEST(TourViewer, TheViewerGoesWithTheTourOrNothingDoes) {
     EXPECT_FALSE(WriteTourOutputs(fresh.tourPath, fresh.tour, fresh.Output(), options, written, error));
     EXPECT_NE(error.find("LICENSE-three.txt"), std::string::npos) << error;
     EXPECT_EQ(GetFileAttributesA(fresh.Output().c_str()), INVALID_FILE_ATTRIBUTES) << "folder made";
+}
+
+// A failed run takes away the folders it made for its output, the image folders and the output
+// folder's missing parents included.
+TEST(TourOutputs, AFailedRunRemovesTheFoldersItMade) {
+    MarkerTour t("made-folders", 120, 40);
+    const std::string top = t.folder + "\\new", output = top + "\\deeper\\out";
+    TourOutputOptions options = t.Options();
+    options.panorama.failNode = 3;
+    options.panorama.failSlot = kCountMaterials;
+    TourOutputs written;
+    std::string error;
+    EXPECT_FALSE(WriteTourOutputs(t.tourPath, t.tour, output, options, written, error));
+    EXPECT_EQ(GetFileAttributesA(top.c_str()), INVALID_FILE_ATTRIBUTES) << "a folder the run made is left";
+    ASSERT_TRUE(WriteTourOutputs(t.tourPath, t.tour, output, t.Options(), written, error)) << error;
+    EXPECT_NE(GetFileAttributesA((output + "\\pano\\node_4.png").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Parts of a tour, rendered apart and put together.
+struct TourInParts {
+    MarkerTour t{"parts", 120, 40};
+    std::string viewer = FakeViewerFolder("parts-viewer");
+
+    TourOutputOptions Options() const {
+        TourOutputOptions o = t.Options();
+        o.viewerFolder = viewer;
+        return o;
+    }
+    std::string Part(const std::string& name, int first, int last, const std::string& tourPath = "") {
+        PreparedTour run;
+        TourPartSource source;
+        TourOutputs written;
+        std::string error;
+        const std::string folder = t.folder + "\\" + name, path = tourPath.empty() ? t.tourPath : tourPath;
+        Tour tour;
+        EXPECT_TRUE(ReadTourFile(path, tour, error)) << error;
+        EXPECT_TRUE(PrepareTour(path, tour, Options(), run, error) &&
+                    ReadTourPartSource(run, Options().renderEngine, source, error) &&
+                    WriteTourPart(run, source, folder, first, last, Options(), written, error))
+            << error;
+        return folder;
+    }
+    bool Assemble(const std::vector<std::string>& parts, const std::string& output, std::string& error) {
+        TourParts read;
+        PreparedTour run;
+        TourOutputs written;
+        return ReadTourParts(parts, read, error) && PrepareAssembly(read.tour, Options(), run, error) &&
+               WriteTourOutputs(run, output, PartImages(read), written, error);
+    }
+};
+
+// Whatever the parts and their order, the tour they make is the very files of one run.
+TEST(TourParts, PartsPutTogetherGiveTheBytesOfOneRun) {
+    TourInParts p;
+    TourOutputs written;
+    std::string error;
+    ASSERT_TRUE(WriteTourOutputs(p.t.tourPath, p.t.tour, p.t.Output(), p.Options(), written, error)) << error;
+    const std::vector<std::string> parts = {p.Part("c", 4, 4), p.Part("a", 1, 1), p.Part("b", 2, 3)};
+    ASSERT_TRUE(p.Assemble(parts, p.t.folder + "\\assembled", error)) << error;
+    std::map<std::string, std::string> one, assembled;
+    ListFiles(p.t.Output(), "", one);
+    ListFiles(p.t.folder + "\\assembled", "", assembled);
+    EXPECT_GT(one.size(), 12u);
+    EXPECT_TRUE(one == assembled) << one.size() << " files from one run, " << assembled.size() << " from parts";
+}
+
+// Parts that don't make one tour are refused, naming the fault, and nothing is left behind.
+TEST(TourParts, PartsThatDontMakeOneTourAreRefused) {
+    TourInParts p;
+    const std::string a = p.Part("a", 1, 1), b = p.Part("b", 2, 3), c = p.Part("c", 4, 4), d = p.Part("d", 3, 4);
+    std::string other = ReadAll(p.t.tourPath);
+    other.replace(other.find("\"hotspot_angle\": 30"), 19, "\"hotspot_angle\": 20");
+    WriteAll(p.t.folder + "\\other.json", other);
+    const std::string foreign = p.Part("foreign", 4, 4, p.t.folder + "\\other.json");
+    const std::string damaged = p.Part("damaged", 4, 4);
+    WriteAll(damaged + "\\pano\\node_4.png", "not the rendered image");
+    const std::string empty = NewFolder("parts-empty");
+    const struct {
+        const char* name;
+        std::vector<std::string> parts;
+        std::string reason;
+    } cases[] = {
+        {"a node in no part", {a, b}, "node 4 of the tour's 4 is in no part"},
+        {"nodes in no part", {b}, "nodes 1, 4 of the tour's 4 are in no part"},
+        {"a node in two parts", {a, b, d}, "node 3 is in two parts: " + b + " and " + d},
+        {"a part of another tour", {a, b, foreign}, foreign + " is a part of another tour than " + a},
+        {"an image changed", {a, b, damaged}, "is not the image its part rendered"},
+        {"a folder that is no part", {a, b, c, empty}, empty + " is no tour part"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string output = p.t.folder + "\\refused";
+        std::string error;
+        EXPECT_FALSE(p.Assemble(k.parts, output, error));
+        EXPECT_NE(error.find(k.reason), std::string::npos) << error;
+        EXPECT_EQ(GetFileAttributesA(output.c_str()), INVALID_FILE_ATTRIBUTES) << "the output folder is left";
+    }
+}
+
+// The pages speak the tour's language: its tag on both pages, their fixed words in Russian or
+// English, English for any other language.
+TEST(TourPages, TheTourSetsThePagesLanguage) {
+    const struct {
+        const char* json;  // the tour's language key
+        const char* tag;
+        const char* heading;  // the viewer's node list heading
+        const char* overview;  // a word of the overview page
+    } cases[] = {
+        {"", "ru", "Панорамы", "Обзор тура"},
+        {"\"language\": \"en\", ", "en", "Panoramas", "Tour overview"},
+        {"\"language\": \"en-GB\", ", "en-GB", "Panoramas", "Tour overview"},
+        {"\"language\": \"de\", ", "de", "Panoramas", "Tour overview"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        Tour tour;
+        std::string error;
+        ASSERT_TRUE(ParseTour(std::string("{") + c.json + "\"nodes\": [{\"position\": [0, 0, 1]}, "
+                              "{\"position\": [2, 0, 1]}], \"links\": [[1, 2]]}", tour, error)) << error;
+        std::vector<NodeHotSpots> spots;
+        ASSERT_TRUE(ComputeTourHotSpots("Panoweave.dll", tour, spots, error)) << error;
+        const std::string lang = std::string("<html lang=\"") + c.tag + "\">";
+        const std::string overview = TourPageHtml(tour, spots), viewer = ViewerPageHtml(tour);
+        const std::string data = ViewerDataScript(tour, spots);
+        EXPECT_NE(overview.find(lang), std::string::npos);
+        EXPECT_NE(viewer.find(lang), std::string::npos);
+        EXPECT_NE(overview.find(c.overview), std::string::npos);
+        EXPECT_NE(data.find(std::string("\"nodes\": \"") + c.heading + "\""), std::string::npos) << data.substr(0, 400);
+        EXPECT_NE(overview.find("href=\"#Node1\""), std::string::npos) << "the hot spot leads to node 2";
+    }
 }
 
 }  // namespace

@@ -109,6 +109,12 @@ TEST(VrTour, BadToursAreRefusedWithTheReason) {
         {R"({"nodes": [], "panorama": {"width": 2048, "height": 1000, "supersampling": 16}})",
          "panorama.width: 2048 pixels times supersampling 16 is 32768 sub-pixels, beyond the 32767 the engine can draw"},
         {R"({"nodes": [], "panorama": {"width": 100, "height": 4088, "supersampling": 9}})", "panorama.height: 4088 pixels"},
+        // A language is a tag the pages can carry as it stands, never markup.
+        {R"({"nodes": [], "language": 7})", "\"language\" must be a language tag"},
+        {R"({"nodes": [], "language": ""})", "\"language\" must be a language tag"},
+        {R"({"nodes": [], "language": "english"})", "\"language\" must be a language tag"},
+        {R"({"nodes": [], "language": "en-"})", "\"language\" must be a language tag"},
+        {R"({"nodes": [], "language": "ru\" onload=\"x"})", "\"language\" must be a language tag"},
     };
     for (const auto& c : cases) {
         Tour tour;

@@ -1,6 +1,7 @@
 // Reading tour files.
 #include "vr/VrTour.h"
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -50,6 +51,30 @@ void ReadPanorama(const json& j, Tour& tour) {
         const std::string fault = PanoramaBeyondEngine(tour.width, tour.height, tour.supersampling);
         if (!fault.empty()) Bad("panorama." + fault);
     }
+}
+
+// A BCP 47 tag as a page's lang attribute takes it: a language of 2 or 3 letters, then subtags
+// of 1 to 8 letters or digits after hyphens ("ru", "en-GB", "sr-Latn-RS").
+void ReadLanguage(const json& j, Tour& tour) {
+    if (!j.contains("language")) return;
+    const json& v = j["language"];
+    const std::string tag = v.is_string() ? v.get<std::string>() : std::string();
+    bool good = tag.size() <= 35;
+    size_t start = 0, part = 0;
+    while (good && start <= tag.size()) {
+        size_t end = tag.find('-', start);
+        if (end == std::string::npos) end = tag.size();
+        const size_t length = end - start;
+        good = part == 0 ? length == 2 || length == 3 : length >= 1 && length <= 8;
+        for (size_t i = start; good && i < end; ++i) {
+            const unsigned char c = static_cast<unsigned char>(tag[i]);
+            good = c < 0x80 && (part == 0 ? std::isalpha(c) : std::isalnum(c));
+        }
+        start = end + 1;
+        ++part;
+    }
+    if (!good) Bad("\"language\" must be a language tag such as \"ru\", \"en\" or \"de\"");
+    tour.language = tag;
 }
 
 void ReadScene(const json& j, Tour& tour) {
@@ -228,10 +253,11 @@ bool ParseTour(const std::string& text, Tour& tour, std::string& error) {
     if (!ParseJson(text, "tour", j, error)) return false;
     try {
         if (!j.is_object()) Bad("a tour file holds one object");
-        RefuseUnknownKeys(j, "", {"scene", "panorama", "vertical_angle", "hotspot_angle", "view_angle", "images", "nodes",
-                                  "links", "sight"});
+        RefuseUnknownKeys(j, "", {"scene", "language", "panorama", "vertical_angle", "hotspot_angle", "view_angle", "images",
+                                  "nodes", "links", "sight"});
         ReadPanorama(j, tour);
         ReadScene(j, tour);
+        ReadLanguage(j, tour);
         tour.verticalAngle = Number(j, "vertical_angle", tour.verticalAngle, 0, 180);
         tour.hotSpotAngle = Number(j, "hotspot_angle", tour.hotSpotAngle, 0, 360);
         tour.viewAngle = Number(j, "view_angle", tour.viewAngle, 0, 360);

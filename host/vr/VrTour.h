@@ -9,6 +9,7 @@
 //     "panorama": {"width": 3600, "height": 1800, "kind": "cylinder" | "sphere",
 //                  "supersampling": 2},       (1..16; none: the scene's own)
 //     "vertical_angle": 45, "hotspot_angle": 30, "view_angle": 60,     (degrees)
+//     "language": "ru",                the pages' language, a BCP 47 tag (none: "ru")
 //     "images": "hall_#.jpg",          image names; '#' stands for the node number (from 1)
 //     "nodes": [{"position": [x, y, z], "description": "Hall"}, ...],
 //     "links": [[1, 2], {"from": 2, "to": 3}]   a pair links both ways, an object one way
@@ -50,6 +51,7 @@ struct Tour {
     double verticalAngle = 45, hotSpotAngle = 30, viewAngle = 60;
     std::string imagePrefix = "node_", imageSuffix = ".jpg";  // around the node number
     std::string scene;     // as written; empty when the tour names none
+    std::string language = "ru";  // a BCP 47 tag: that of the module's own texts unless the tour says
     int supersampling = 0;  // 0: the scene's own
     std::vector<TourNode> nodes;
     std::vector<TourLink> links;  // distinct, no node linked to itself

@@ -37,22 +37,18 @@ bool WriteViewer(const PreparedTour& run, const std::vector<NodeHotSpots>& spots
            WriteText(folder, "index.html", ViewerPageHtml(run.tour), pending, error);
 }
 
-bool RenderImages(PreparedTour& run, const std::string& folder, const TourOutputOptions& options,
-                  PendingFiles& pending, TourOutputs& written, std::string& error) {
+bool WriteImages(PreparedTour& run, const std::string& folder, const NodeImageSource& images, PendingFiles& pending,
+                 TourOutputs& written, std::string& error) {
     const Tour& tour = run.tour;
     for (size_t k = 1; k <= tour.nodes.size(); ++k) {
         const int node = int(k);
-        if (options.nodeStarting) options.nodeStarting(node);
-        Panorama panorama;
         std::vector<uint8_t> bytes;
         const std::string name = ImageName(tour, node);
-        if (!RenderNodePanorama(run.model, tour, node, run.render, options.panorama, panorama, error)) return false;
-        if (!EncodeImage(name, tour.width, tour.height, panorama.rgb, bytes, error) ||
-            !pending.Write(folder, name, bytes, error) || !WriteNodeImageScript(run, folder, node, bytes, pending, error)) {
+        if (!images(node, bytes, error)) return false;
+        if (!pending.Write(folder, name, bytes, error) || !WriteNodeImageScript(run, folder, node, bytes, pending, error)) {
             error = "node " + std::to_string(node) + ": " + error;
             return false;
         }
-        if (options.nodeDone) options.nodeDone(node, panorama);
         written.images.push_back(PathBelow(folder, name));
     }
     return true;
@@ -63,7 +59,7 @@ bool WritePage(const PreparedTour& run, const std::string& folder, PendingFiles&
     std::vector<NodeHotSpots> spots;
     if (!run.vr.ComputeHotSpots(run.tour, run.links, spots, error)) return false;
     written.page = PathBelow(folder, "tour.html");
-    return WriteText(folder, "tour.html", TourPageHtml(run.tour, spots), pending, error) &&
+    return WriteText(folder, "tour.html", TourPageHtml(run.tour, spots, !run.viewer.empty()), pending, error) &&
            WriteViewer(run, spots, folder, pending, written, error);
 }
 
@@ -89,34 +85,59 @@ std::string TourScenePath(const std::string& tourPath, const Tour& tour) {
     return slash == std::string::npos ? tour.scene : PathBelow(tourPath.substr(0, slash), tour.scene);
 }
 
+bool PrepareAssembly(const Tour& tour, const TourOutputOptions& options, PreparedTour& run, std::string& error) {
+    run.tour = tour;
+    if (!BuildLinkRecords(tour, run.links, error) || !run.vr.Load(options.vrModule, error)) return false;
+    if (tour.scene.empty()) return true;
+    return CanRenderPanoramas(tour, error) &&
+           (options.viewerFolder.empty() || ReadViewerFiles(options.viewerFolder, run.viewer, error));
+}
+
 bool PrepareTour(const std::string& tourPath, const Tour& tour, const TourOutputOptions& options, PreparedTour& run,
                  std::string& error) {
     run.tourPath = tourPath;
-    run.tour = tour;
-    if (!tour.scene.empty()) {
-        if (!CanRenderPanoramas(tour, error) || !ReadSceneFile(TourScenePath(tourPath, tour), run.model, error) ||
-            !PanoramasWithinEngine(tour, run.model.settings.supersampling, error))
-            return false;
-        KeepLinksInSight(run.model, run.tour);
+    if (tour.scene.empty()) return PrepareAssembly(tour, options, run, error);
+    Tour kept = tour;
+    if (!CanRenderPanoramas(tour, error) || !ReadSceneFile(TourScenePath(tourPath, tour), run.model, error) ||
+        !PanoramasWithinEngine(tour, run.model.settings.supersampling, error))
+        return false;
+    KeepLinksInSight(run.model, kept);
+    return PrepareAssembly(kept, options, run, error) && run.render.Load(options.renderEngine, error);
+}
+
+bool RenderNodeImage(PreparedTour& run, int node, const TourOutputOptions& options, std::vector<uint8_t>& image,
+                     std::string& error) {
+    if (options.nodeStarting) options.nodeStarting(node);
+    Panorama panorama;
+    if (!RenderNodePanorama(run.model, run.tour, node, run.render, options.panorama, panorama, error)) return false;
+    if (!EncodeImage(ImageName(run.tour, node), run.tour.width, run.tour.height, panorama.rgb, image, error)) {
+        error = "node " + std::to_string(node) + ": " + error;
+        return false;
     }
-    if (!BuildLinkRecords(run.tour, run.links, error) || !run.vr.Load(options.vrModule, error)) return false;
-    if (tour.scene.empty()) return true;
-    return run.render.Load(options.renderEngine, error) &&
-           (options.viewerFolder.empty() || ReadViewerFiles(options.viewerFolder, run.viewer, error));
+    if (options.nodeDone) options.nodeDone(node, panorama);
+    return true;
+}
+
+bool WriteTourOutputs(PreparedTour& run, const std::string& folder, const NodeImageSource& images,
+                      TourOutputs& written, std::string& error) {
+    written = TourOutputs();
+    PendingFiles pending;  // renamed in the order added: the images, the pages, the scene
+    if (!pending.MakeFolders(folder)) {
+        error = folder + " is no folder and cannot be made one";
+        return false;
+    }
+    if (!run.tour.scene.empty() && (!WriteImages(run, folder, images, pending, written, error) ||
+                                    !WritePage(run, folder, pending, written, error)))
+        return false;
+    return WriteScene(run, folder, pending, written, error) && pending.Commit(error);
 }
 
 bool WriteTourOutputs(PreparedTour& run, const std::string& folder, const TourOutputOptions& options,
                       TourOutputs& written, std::string& error) {
-    written = TourOutputs();
-    if (!MakeFolders(folder)) {
-        error = folder + " is no folder and cannot be made one";
-        return false;
-    }
-    PendingFiles pending;  // renamed in the order added: the images, the pages, the scene
-    if (!run.tour.scene.empty() && (!RenderImages(run, folder, options, pending, written, error) ||
-                                    !WritePage(run, folder, pending, written, error)))
-        return false;
-    return WriteScene(run, folder, pending, written, error) && pending.Commit(error);
+    auto render = [&](int node, std::vector<uint8_t>& image, std::string& why) {
+        return RenderNodeImage(run, node, options, image, why);
+    };
+    return WriteTourOutputs(run, folder, render, written, error);
 }
 
 bool WriteTourOutputs(const std::string& tourPath, const Tour& tour, const std::string& folder,

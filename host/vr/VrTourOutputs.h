@@ -3,10 +3,12 @@
 // shows the panoramas with their hot spots (tour.html, with the images), the viewer page
 // (index.html with its scripts, VrViewerPage.h) when a viewer folder is given, and the scene
 // (tour.ivr). All of them are written under temporary names and renamed once the last is
-// complete, the scene last, so a run that fails anywhere leaves the folder as it was.
+// complete, the scene last, so a run that fails anywhere leaves the folder as it was (and a
+// folder it made goes again).
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 #include "engine/EngineModuleSession.h"
 #include "engine/EngineScene.h"
 #include "vr/VrEngine.h"
@@ -27,6 +29,7 @@ struct TourOutputOptions {
 
 struct TourOutputs {
     std::string scene, page, viewer;    // paths written (viewer: index.html, when made)
+    std::string manifest;               // a part's manifest (VrTourParts.h), when one was written
     std::vector<std::string> images;    // paths written, by node; empty without a model
 };
 
@@ -52,8 +55,24 @@ struct PreparedTour {
 bool PrepareTour(const std::string& tourPath, const Tour& tour, const TourOutputOptions& options, PreparedTour& run,
                  std::string& error);
 
-// Writes the outputs of a prepared run into `folder` (made when missing). False with `error`,
-// nothing replaced.
+// Prepares a run that renders nothing itself: its images come ready (from parts), so neither
+// the model nor the render engine is loaded.
+bool PrepareAssembly(const Tour& tour, const TourOutputOptions& options, PreparedTour& run, std::string& error);
+
+// Where each node's encoded image comes from: rendered by this run, or read from a part.
+using NodeImageSource = std::function<bool(int node, std::vector<uint8_t>& image, std::string& error)>;
+
+// Renders node `node` of a prepared run and encodes it by its name's kind, telling the
+// options' callbacks. False with `error` naming the node.
+bool RenderNodeImage(PreparedTour& run, int node, const TourOutputOptions& options, std::vector<uint8_t>& image,
+                     std::string& error);
+
+// Writes the outputs of a prepared run into `folder` (made when missing), each node's image
+// from `images`. False with `error`: nothing replaced, and a folder the run made is gone again.
+bool WriteTourOutputs(PreparedTour& run, const std::string& folder, const NodeImageSource& images,
+                      TourOutputs& written, std::string& error);
+
+// The same with every image rendered here.
 bool WriteTourOutputs(PreparedTour& run, const std::string& folder, const TourOutputOptions& options,
                       TourOutputs& written, std::string& error);
 

@@ -1,6 +1,7 @@
 #include "vr/VrTourPage.h"
 #include <cctype>
 #include <cstdio>
+#include "vr/VrPageTexts.h"
 #include "vr/VrPanoramas.h"
 #include "vr/VrLinks.h"
 
@@ -9,14 +10,14 @@ namespace host {
 namespace {
 
 const char kHead[] = R"(<!DOCTYPE html>
-<html lang="ru"><head><meta charset="utf-8"><title>%s</title>
+<html lang="%s"><head><meta charset="utf-8"><title>%s</title>
 <style>
 body { font: 14px sans-serif; margin: 16px; background: #f2f2ef; color: #222; }
 figure { margin: 0 0 28px; }
 figcaption { margin: 0 0 6px; font-weight: bold; }
 .panorama { position: relative; width: 100%%; line-height: 0; }
 .panorama img { display: block; width: 100%%; }
-.hotspot { position: absolute; box-sizing: border-box; border: 2px solid #e8254b; background: rgba(232, 37, 75, 0.18); }
+.hotspot { position: absolute; display: block; text-decoration: none; box-sizing: border-box; border: 2px solid #e8254b; background: rgba(232, 37, 75, 0.18); }
 .hotspot span { position: absolute; left: 2px; top: 2px; padding: 1px 4px; line-height: 1.3; white-space: nowrap;
                 font-size: 12px; color: #fff; background: #e8254b; }
 .hotspot.end span { left: auto; right: 2px; }
@@ -24,7 +25,8 @@ figcaption { margin: 0 0 6px; font-weight: bold; }
 </style></head>
 <body>
 <h1>%s</h1>
-<p>%d panoramas of %d x %d pixels, %d hot spots; each rectangle links to the panorama it names.</p>
+<p>%s</p>
+<p>%s</p>
 )";
 
 const char kScript[] = R"(<p id="check">checking...</p>
@@ -89,10 +91,11 @@ std::string HotSpotHtml(const Tour& tour, const HotSpotRect& r, const LinkRecord
     const std::string id = "Link" + std::to_string(link.fromNode - 1) + "_" + std::to_string(link.toNode - 1) + "_" +
                            std::to_string(index);
     const char* kind = left > 0.75 * w ? "hotspot end" : "hotspot";  // labels near the right edge end there
-    return std::string("<div class=\"") + kind + "\" id=\"" + id + "\" data-to=\"" + std::to_string(link.toNode) + "\" style=\"" +
+    return std::string("<a class=\"") + kind + "\" id=\"" + id + "\" href=\"#Node" + std::to_string(link.toNode - 1) +
+           "\" data-to=\"" + std::to_string(link.toNode) + "\" style=\"" +
            Format("left: %.4f%%; top: %.4f%%; width: %.4f%%; height: %.4f%%", 100 * left / w, 100 * r.top / h,
                   100 * (right - left) / w, 100 * (r.bottom - r.top) / h) +
-           "\" title=\"" + id + "\"><span>&rarr; " + HtmlEscaped(NodeName(tour, link.toNode)) + "</span></div>\n";
+           "\" title=\"" + id + "\"><span>&rarr; " + HtmlEscaped(NodeName(tour, link.toNode)) + "</span></a>\n";
 }
 
 std::string NodeHtml(const Tour& tour, int node, const NodeHotSpots& spots) {
@@ -119,13 +122,17 @@ std::string HtmlEscaped(const std::string& text) {
     return out;
 }
 
-std::string TourPageHtml(const Tour& tour, const std::vector<NodeHotSpots>& hotSpots) {
+std::string TourPageHtml(const Tour& tour, const std::vector<NodeHotSpots>& hotSpots, bool linkViewer) {
     int spots = 0;
     for (const NodeHotSpots& n : hotSpots) spots += int(n.rects.size());
-    const std::string title = "Tour: " + std::to_string(tour.nodes.size()) + " panoramas";
-    std::vector<char> head(sizeof kHead + 2 * title.size() + 64);
-    std::snprintf(head.data(), head.size(), kHead, title.c_str(), title.c_str(), int(tour.nodes.size()), tour.width,
-                  tour.height, spots);
+    const PageTexts& texts = PageTextsFor(tour.language);
+    const std::string title = FilledText(texts.overviewTitle, int(tour.nodes.size()));
+    const std::string summary = FilledText(texts.overviewSummary, int(tour.nodes.size()), tour.width, tour.height, spots);
+    const std::string viewer = linkViewer ? std::string("<a href=\"index.html\">") + texts.viewer + "</a>" : "";
+    const std::string language = HtmlEscaped(tour.language);
+    std::vector<char> head(sizeof kHead + language.size() + 2 * title.size() + summary.size() + viewer.size());
+    std::snprintf(head.data(), head.size(), kHead, language.c_str(), title.c_str(), title.c_str(), summary.c_str(),
+                  viewer.c_str());
     std::string html = head.data();
     for (size_t k = 0; k < tour.nodes.size(); ++k)
         html += NodeHtml(tour, int(k) + 1, k < hotSpots.size() ? hotSpots[k] : NodeHotSpots());

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include "files/PendingFiles.h"
 #include "files/WholeFile.h"
+#include "vr/VrPageTexts.h"
 #include "vr/VrPanoramas.h"
 #include "vr/VrTourPage.h"
 
@@ -31,8 +32,12 @@ std::string Base64(const std::vector<uint8_t>& bytes) {
 }
 
 std::string PageTitle(const Tour& tour) {
-    const std::string n = std::to_string(tour.nodes.size());
-    return TourLanguage(tour) == "ru" ? "Виртуальный тур (панорам: " + n + ")" : "Tour of " + n + " panoramas";
+    return FilledText(PageTextsFor(tour.language).viewerTitle, int(tour.nodes.size()));
+}
+
+nlohmann::json TextsData(const PageTexts& t) {
+    return {{"nodes", t.nodes}, {"plan", t.plan}, {"overview", t.overview}, {"loading", t.loading},
+            {"licences", t.licences}, {"hint", t.hint}};
 }
 
 // A node's hot spots in image columns (the VR engine's columns mirrored) and rows.
@@ -68,24 +73,15 @@ bool ReadViewerFiles(const std::string& folder, ViewerFiles& files, std::string&
     return true;
 }
 
-std::string TourLanguage(const Tour& tour) {
-    for (const TourNode& n : tour.nodes)
-        for (size_t i = 0; i + 1 < n.description.size(); ++i) {
-            const unsigned char lead = static_cast<unsigned char>(n.description[i]);
-            if (lead == 0xD0 || lead == 0xD1) return "ru";  // U+0400..U+047F
-        }
-    return "en";
-}
-
 std::string ViewerPageHtml(const Tour& tour) {
     const std::string title = HtmlEscaped(PageTitle(tour));
     std::string licences;
     for (size_t i = 2; i < sizeof kViewerFileNames / sizeof *kViewerFileNames; ++i)
         licences += std::string(" <a href=\"") + kViewerFileNames[i] + "\">" + kViewerFileNames[i] + "</a>";
-    return "<!DOCTYPE html>\n<html lang=\"" + TourLanguage(tour) + "\"><head><meta charset=\"utf-8\">\n<title>" + title +
+    return "<!DOCTYPE html>\n<html lang=\"" + tour.language + "\"><head><meta charset=\"utf-8\">\n<title>" + title +
            "</title>\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<link rel=\"stylesheet\" href=\"tour-viewer.css\">\n</head>\n<body data-ready=\"no\">\n"
-           "<div id=\"viewer\"></div>\n<aside id=\"side\">\n<p id=\"node-description\"></p>\n"
+           "<div id=\"viewer\"></div>\n<aside id=\"side\">\n<p id=\"node-description\"></p>\n<p id=\"hint\"></p>\n"
            "<h2 id=\"nodes-title\"></h2>\n<ul id=\"node-list\"></ul>\n<h2 id=\"plan-title\"></h2>\n"
            "<svg id=\"plan\"></svg>\n<p class=\"links\"><a id=\"overview\" href=\"tour.html\"></a></p>\n"
            "<p class=\"links\"><span id=\"licences-title\"></span>:" + licences + "</p>\n</aside>\n"
@@ -103,9 +99,11 @@ std::string ViewerDataScript(const Tour& tour, const std::vector<NodeHotSpots>& 
                          {"script", NodeImageScriptName(int(k) + 1)},
                          {"spots", k < hotSpots.size() ? HotSpotsData(tour, hotSpots[k]) : nlohmann::json::array()}});
     }
-    const nlohmann::json data = {{"lang", TourLanguage(tour)}, {"title", PageTitle(tour)}, {"width", tour.width},
-                                 {"height", tour.height},     {"kind", tour.sphere ? "sphere" : "cylinder"}, {"startNode", 1},          {"startDirection", 0},
-                                 {"overview", "tour.html"},   {"nodes", nodes}};
+    const nlohmann::json data = {{"lang", tour.language},   {"texts", TextsData(PageTextsFor(tour.language))},
+                                 {"title", PageTitle(tour)}, {"width", tour.width},
+                                 {"height", tour.height},    {"kind", tour.sphere ? "sphere" : "cylinder"},
+                                 {"startNode", 1},           {"startDirection", 0},
+                                 {"overview", "tour.html"},  {"nodes", nodes}};
     // Replaced bytes keep the script readable when a description is not valid UTF-8.
     return "window.TOUR_DATA = " + data.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + ";\n";
 }

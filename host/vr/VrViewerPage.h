@@ -4,7 +4,7 @@
 // from the viewer folder beside modhost.exe (bin/viewer, made by the build) and are copied into
 // the tour folder, so that the folder opens from the disk with no server and no network.
 // What the page shows is the tour's: tour-data.js sets window.TOUR_DATA (nodes, positions,
-// hot spots in image columns and rows, the language), and tour-node-K.js hands node K's image
+// hot spots in image columns and rows, the language and the page's texts in it), and tour-node-K.js hands node K's image
 // to the page as a data address (a browser gives WebGL no image it loaded from file://).
 #pragma once
 #include <cstdint>
@@ -21,9 +21,6 @@ using ViewerFiles = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 // Reads the viewer's files from `folder`; false with `error` naming the first one missing.
 bool ReadViewerFiles(const std::string& folder, ViewerFiles& files, std::string& error);
-
-// The tour's language for the page: "ru" when its descriptions are written in Cyrillic, else "en".
-std::string TourLanguage(const Tour& tour);
 
 std::string ViewerPageHtml(const Tour& tour);
 std::string ViewerDataScript(const Tour& tour, const std::vector<NodeHotSpots>& hotSpots);

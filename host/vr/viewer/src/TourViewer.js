@@ -15,15 +15,8 @@ import { cylinderToEquirectangular, elevationOfRow, elevationOfSphereRow, planAn
          sphereTexture, yawOfPlanAngle } from "./CylinderImage.js";
 import { TourPlan } from "./TourPlan.js";
 
-const TEXTS = {
-  ru: { nodes: "Панорамы", plan: "План", overview: "Все панорамы на одной странице", loading: "Загрузка…",
-        licences: "Лицензии библиотек" },
-  en: { nodes: "Panoramas", plan: "Plan", overview: "All panoramas on one page", loading: "Loading…",
-        licences: "Library licences" },
-};
-
 const tour = window.TOUR_DATA;
-const texts = TEXTS[tour.lang] || TEXTS.en;
+const texts = tour.texts;  // the page's fixed words, in the tour's language
 const images = {};       // node -> data address, as the node scripts deliver them
 const waiting = {};      // node -> resolvers of loadNodeImage
 const textures = {};     // node -> {url, panoData}
@@ -107,6 +100,7 @@ function buildPage() {
   document.title = tour.title;
   document.getElementById("nodes-title").textContent = texts.nodes;
   document.getElementById("plan-title").textContent = texts.plan;
+  document.getElementById("hint").textContent = texts.hint;
   const overview = document.getElementById("overview");
   overview.textContent = texts.overview;
   overview.href = tour.overview;

@@ -17,11 +17,14 @@ struct Fault {
 struct Repair {
     const std::vector<std::string>& requests;
     bool bDone = false;
+    std::string failed;   // each request that failed, with the print system's answer
     bool Run() {
-        bool ok = true;
-        for (const std::string& request : requests) ok = print::Request(request) && ok;
+        for (const std::string& request : requests) {
+            std::string answer;
+            if (!print::Request(request, &answer)) failed += request + ": " + (answer.empty() ? "no answer\n" : answer);
+        }
         bDone = true;
-        return ok;
+        return failed.empty();
     }
     ~Repair() {
         if (!bDone) Run();
@@ -86,7 +89,7 @@ TEST(PrintFaults, EachFaultWithLoggingOnAndOff) {
             run.Command(101);                                           // so closing asks nothing
             EXPECT_TRUE(run.Close());
 
-            EXPECT_TRUE(repair.Run());
+            EXPECT_TRUE(repair.Run()) << repair.failed;
             if (!fault.nMessage) {   // the print system delivers the job it holds
                 ASSERT_TRUE(print::WaitForJobs(1, 20000));
                 Sleep(200);

@@ -200,7 +200,7 @@ async function checkWalk(browser, work, tourFile) {
                                               overview: document.getElementById("overview").getAttribute("href") }));
   console.log(`opened at node ${opened.node} looking at ${opened.planAngle.toFixed(2)} deg, lang "${opened.lang}"`);
   if (opened.node !== 1 || angleDifference(opened.planAngle, 0) > 0.5) fail("the page does not open at node 1 facing 0 deg");
-  const language = JSON.parse(readFileSync(args.tour, "utf8")).language || "ru";
+  const language = JSON.parse(readFileSync(tourFile, "utf8")).language || "ru";
   if (opened.lang !== language) fail(`page language "${opened.lang}", the tour's "${language}"`);
   if (opened.heading !== tour.texts.nodes || !opened.hint) fail(`page texts "${opened.heading}", hint "${opened.hint}"`);
   if (opened.items !== tour.nodes.length || opened.dots !== tour.nodes.length)

@@ -5,7 +5,7 @@
 //
 // One rule for every reader's keys and numbers: a key the reader does not know ("materal") and
 // a number outside its range refuse the file, naming the key's path ("materials[2].materal:
-// unknown key", "settings.fogDensity: -1 is out of range 0..1e+06"). "comment" is a key of every
+// unknown key", "settings.fogDensity: -1 is out of range 0..3.4e+38"). "comment" is a key of every
 // object, read by nobody.
 #pragma once
 #include <initializer_list>

@@ -113,7 +113,8 @@ with tempfile.TemporaryDirectory() as tmp:
         change(value)
         write_json(path(name), value)
     variant(courtyard, "fine_grain.json", lambda v: (v["image"].update(width=2048), v["settings"].update(supersampling=16)))
-    variant(courtyard, "huge_image.json", lambda v: v["image"].update(width=4088, height=32767))
+    variant(courtyard, "huge_image.json", lambda v: (v["image"].update(width=4088, height=32767),
+                                                     v["settings"].update(supersampling=1)))
     variant(courtyard, "tiny_fov.json", lambda v: v["camera"].update(fov=1e-300))
     variant(courtyard, "materal.json", lambda v: v["materials"][2].update(materal=1))
     variant(courtyard, "small.json", lambda v: v["image"].update(width=64, height=48))

@@ -105,29 +105,31 @@ def draw(project, title):
     for contour in roofs:
         plot.polyline([plot.at(x, y) for x, y in contour])
     plot.out.append("LT;SP4;")
-    dimensioned(plot, seen or sections)
+    dimensioned(plot, seen or sections, plot.at(min(xs), min(ys)))
     plot.label(plot.at(min(xs), 0)[0], plot.at(0, max(ys))[1] + 500, title, 0.5)
     plot.out.append("PU;SP0;")
     return "".join(plot.out)
 
 
-def dimensioned(plot, rects):
-    """Overall dimensions of the floor (the bodies below the cut; the sections when none is)."""
+def dimensioned(plot, rects, drawing_corner):
+    """Overall dimensions of the floor (the bodies below the cut; the sections when none is),
+    their lines clear of the drawing's lower left corner."""
     x0, y0 = min(r[0] for r in rects), min(r[1] for r in rects)
     x1, y1 = max(r[2] for r in rects), max(r[3] for r in rects)
     (a, b), (c, d) = plot.at(x0, y0), plot.at(x1, y1)
-    plot.pu(a, b - 600)
-    plot.pd((c, b - 600))
+    below, left = drawing_corner[1] - 500, drawing_corner[0] - 500
+    plot.pu(a, below)
+    plot.pd((c, below))
     for x in (a, c):
-        plot.pu(x, b - 800)
-        plot.pd((x, b - 400))
-    plot.label((a + c) // 2 - 300, b - 500, "%.2f" % (x1 - x0))
-    plot.pu(a - 600, b)
-    plot.pd((a - 600, d))
+        plot.pu(x, below - 200)
+        plot.pd((x, b))
+    plot.label((a + c) // 2 - 300, below + 100, "%.2f" % (x1 - x0))
+    plot.pu(left, b)
+    plot.pd((left, d))
     for y in (b, d):
-        plot.pu(a - 800, y)
-        plot.pd((a - 400, y))
-    plot.label(a - 1400, (b + d) // 2, "%.2f" % (y1 - y0))
+        plot.pu(left - 200, y)
+        plot.pd((a, y))
+    plot.label(left - 800, (b + d) // 2, "%.2f" % (y1 - y0))
 
 
 def main(args):

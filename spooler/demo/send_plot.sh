@@ -29,7 +29,8 @@ cp -a "$BUILD_DIR/wine" "$WINEPREFIX"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 printf '[Options]\r\nDisable log=1\r\n[Default Driver]\r\nName=%s\r\nFile=wineps.drv\r\nPort=CUPS:%s\r\n' \
   "$PENROUTE_PLOTTER_QUEUE" "$PENROUTE_PLOTTER_QUEUE" > "$WINEPREFIX/drive_c/windows/Penroute.INI"
-before=$(ls "$PENROUTE_PLOTTER_DIR"/job-*.bin 2>/dev/null | wc -l)
+received() { find "$PENROUTE_PLOTTER_DIR" -maxdepth 1 -name 'job-*.bin' | sort; }  # in the order they came
+before=$(received | wc -l)
 cd "$work/run"
 poke() { wine penroute_poke.exe "$@" >/dev/null 2>&1; }
 wine Penroute.exe PLOT.PLT >/dev/null 2>&1 &
@@ -37,15 +38,15 @@ penroute=$!
 poke wait
 poke command 32773   # Continue: the command line's plots are queued paused
 poke wait-idle
-for _ in $(seq 100); do [ "$(ls "$PENROUTE_PLOTTER_DIR"/job-*.bin 2>/dev/null | wc -l)" -gt "$before" ] && break; sleep 0.2; done
+for _ in $(seq 100); do [ "$(received | wc -l)" -gt "$before" ] && break; sleep 0.2; done
 poke command 57665   # Exit
 wait $penroute || true
-received=$(ls "$PENROUTE_PLOTTER_DIR"/job-*.bin 2>/dev/null | sed -n "$((before + 1))p")
-if [ -z "$received" ] || ! cmp -s "$received" "$plot"; then
+job=$(received | sed -n "$((before + 1))p")
+if [ -z "$job" ] || ! cmp -s "$job" "$plot"; then
   echo "  the plotter did not receive $(basename "$plot") whole" >&2
   exit 1
 fi
-echo "  the plotter received $(basename "$plot") whole: $(stat -c %s "$received") bytes, identical"
-hp2xx -q -m png -d 100 -f "$out.tmp.png" "$received" </dev/null >/dev/null 2>&1
+echo "  the plotter received $(basename "$plot") whole: $(stat -c %s "$job") bytes, identical"
+hp2xx -q -m png -d 100 -f "$out.tmp.png" "$job" </dev/null >/dev/null 2>&1
 mv "$out.tmp.png" "$out"
 echo "  $out (the received plot, drawn by hp2xx)"

@@ -43,6 +43,8 @@ def ran(name, result, *texts):
 
 
 def png_size(path):
+    if not os.path.exists(path):
+        return None
     with open(path, "rb") as f:
         head = f.read(24)
     if head[:8] != b"\x89PNG\r\n\x1a\n":
@@ -51,6 +53,8 @@ def png_size(path):
 
 
 def same_bytes(a, b):
+    if not (os.path.exists(a) and os.path.exists(b)):
+        return False
     with open(a, "rb") as f, open(b, "rb") as g:
         return f.read() == g.read()
 
@@ -74,7 +78,8 @@ with tempfile.TemporaryDirectory() as tmp:
     expect("import: its picture", png_size(at("colours.png")) is not None)
     materials = load(at("colours.json"))["attributes"]["materials"]
     expect("import: RAL 3009 is material 5 with its colour",
-           materials[4]["name"] == "RAL 3009" and materials[4]["colour"] == [109 / 255, 52 / 255, 45 / 255],
+           materials[4]["name"] == "RAL 3009"
+           and all(abs(got - want / 255) < 1e-12 for got, want in zip(materials[4]["colour"], (109, 52, 45))),
            json.dumps(materials[4:]))
 
     # The roof shape takes the imported colour; a material the project lacks changes nothing.

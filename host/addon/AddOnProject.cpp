@@ -194,7 +194,16 @@ void ReadDefaults(const json& text, Project& project) {
         record.height = JsonRealAt(values, "height", 0.0);
         record.pitch = JsonRealAt(values, "pitch", 0.0);
         project.defaults[record.type] = record;
+        if (record.type != kElementRoof || !values.contains("thickness")) continue;
+        project.roofThickness = JsonRealAt(values, "thickness", 0.0);
+        if (!(project.roofThickness > 0)) throw std::invalid_argument("the roof defaults' \"thickness\" must be more than 0");
     }
+}
+
+// "elements[3] (mesh): ", the element's place in the file and its type as written.
+std::string ElementPlace(const json& element, size_t place) {
+    const json type = element.is_object() ? element.value("type", json()) : json();
+    return "elements[" + std::to_string(place) + "]" + (type.is_string() ? " (" + type.get<std::string>() + ")" : "") + ": ";
 }
 
 }  // namespace
@@ -211,7 +220,17 @@ bool ReadProject(const json& text, Project& project, std::string& error) {
             project.storyLevels = {0.0};
         }
         if (text.contains("defaults")) ReadDefaults(text.at("defaults"), project);
-        for (const json& e : text.value("elements", json::array())) ReadElement(e, project);
+        size_t place = 0;
+        for (const json& e : text.value("elements", json::array())) {
+            try {  // the message names the element it is about
+                ReadElement(e, project);
+            } catch (const json::exception& fault) {
+                throw std::invalid_argument(ElementPlace(e, place) + JsonErrorText(fault));
+            } catch (const std::invalid_argument& fault) {
+                throw std::invalid_argument(ElementPlace(e, place) + fault.what());
+            }
+            ++place;
+        }
         for (const json& s : text.value("selection", json::array())) {
             if (s.contains("id") && !s.contains("type")) project.selection.push_back({JsonInteger<int32_t>(s.at("id"), "a selection id"), 0, 0});
             else project.Select(TypeFromJson(s.at("type")), JsonInteger<int32_t>(s.at("index"), "a selection index"));
@@ -235,6 +254,7 @@ json WriteProject(const Project& project) {
     for (const auto& [type, record] : project.defaults)
         defaults[TypeToJson(type).is_string() ? TypeToJson(type).get<std::string>() : std::to_string(type)] =
             {{"defaultOffset", record.defaultOffset}};
+    if (project.roofThickness > 0 && defaults.contains("roof")) defaults["roof"]["thickness"] = project.roofThickness;
     out["defaults"] = defaults;
     out["elements"] = json::array();
     for (const ProjectElement& e : project.elements) out["elements"].push_back(WriteElement(project, e));

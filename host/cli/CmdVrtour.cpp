@@ -133,6 +133,7 @@ int RunVrTour(int argc, char** argv) {
                      folder.c_str());
         return 1;
     }
+    for (const std::string& warning : run.modelWarnings) std::printf("warning: %s\n", warning.c_str());
     ShowProgress(tour, options);
     NoteProjection(tour);
     for (const std::string& warning : DescriptionCutWarnings(tour)) std::printf("%s\n", warning.c_str());

@@ -1,5 +1,5 @@
 #include "vr/VrTourOutputs.h"
-#include "engine/EngineSceneFile.h"
+#include "model/ModelFile.h"
 #include "files/ImageFile.h"
 #include "files/PendingFiles.h"
 #include "vr/VrLinks.h"
@@ -9,6 +9,15 @@
 namespace host {
 
 namespace {
+
+// The tour's model: a scene file, or a project drawn as a scene.
+bool ReadTourModel(const std::string& path, PreparedTour& run, std::string& error) {
+    ModelFile model;
+    if (!ReadModelFile(path, model, error)) return false;
+    run.model = std::move(model.scene);
+    run.modelWarnings = std::move(model.warnings);
+    return true;
+}
 
 bool IsAbsolute(const std::string& path) {
     return !path.empty() && (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos);
@@ -94,7 +103,7 @@ bool PrepareTour(const std::string& tourPath, const Tour& tour, const TourOutput
     run.tour = tour;
     if (!BuildLinkRecords(tour, run.links, error) || !run.vr.Load(options.vrModule, error)) return false;
     if (tour.scene.empty()) return true;
-    return CanRenderPanoramas(tour, error) && ReadSceneFile(TourScenePath(tourPath, tour), run.model, error) &&
+    return CanRenderPanoramas(tour, error) && ReadTourModel(TourScenePath(tourPath, tour), run, error) &&
            run.render.Load(options.renderEngine, error) &&
            (options.viewerFolder.empty() || ReadViewerFiles(options.viewerFolder, run.viewer, error));
 }

@@ -23,7 +23,7 @@ run command Canopia.dll "$out/house.coloured.json" --answer 1 --out "$out/house.
 
 echo "Depthpaint: the result in two views"
 run render "$out/house.result.json" "$out/house-southwest.png"
-run render "$out/house.result.json" "$out/house-eye.png" --view perspective
+run render "$out/house.result.json" "$out/house-eye.png" --view eye
 
 echo "Panoweave: a tour of three panoramas round the house"
 python3 - "$here/../host/tours/house_around.json" "$out/house_around.json" <<'PY'

@@ -2,7 +2,8 @@
 """Writes the plan of a project (the project format of modhost command) as an HP-GL plot at
 1:50, in plotter units of 0.025 mm: every mesh body that the cut plane (1 m above the ground
 floor) passes through is drawn as a hatched section, the bodies below it as thin outlines, and
-the roofs' contours dashed, as seen from below; with the overall dimensions and a title.
+the roofs' contours dashed, as seen from below; with the overall dimensions and a title. Flat
+bodies (a site, a terrain) are left out.
 
     plan_plot.py PROJECT.json OUT.PLT [TITLE]
 
@@ -16,6 +17,7 @@ import sys
 
 UNITS_PER_METRE = 40 * 1000 // 50   # 40 units a millimetre, 1:50
 CUT = 1.0                           # the cut plane, metres above the ground floor's level
+FLAT = 0.01                         # a body less high than this (a site, a terrain) is not drawn
 MARGIN = 1600                       # plotter units round the drawing, for dimensions and title
 
 
@@ -42,6 +44,8 @@ def plan_parts(project):
                     continue
                 xs, ys, zs = zip(*points)
                 rect = (min(xs), min(ys), max(xs), max(ys))
+                if max(zs) - min(zs) < FLAT:
+                    continue
                 if min(zs) <= ground + CUT <= max(zs):
                     sections.append(rect)
                 elif max(zs) < ground + CUT:

@@ -38,7 +38,7 @@
 namespace host {
 namespace {
 
-const char* const kProjects[] = {"mesh_roofs", "ral_studio"};
+const char* const kProjects[] = {"mesh_roofs", "ral_studio", "house"};
 const int32_t kGroup = 28;  // the element type of groups
 
 class ProjectPicture : public ::testing::Test {

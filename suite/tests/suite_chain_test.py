@@ -71,25 +71,25 @@ with tempfile.TemporaryDirectory() as tmp:
     # The colour import, with and without a picture of its result.
     select = ["--pick", palette, "--sort", "code", "--select", "51,157,201"]
     ran("import", modhost_run("command", "Tintport.dll", house, *select, "--out", at("colours.json")),
-        "materials 4 -> 7 (3 new, 0 changed)", "RAL 3009", "RAL 7016", "RAL 9001")
+        "materials 5 -> 8 (3 new, 0 changed)", "RAL 3009", "RAL 7016", "RAL 9001")
     ran("import --render", modhost_run("command", "Tintport.dll", house, *select, "--out", at("colours-r.json"),
                                        "--render", at("colours.png")))
     expect("import: the same project with --render", same_bytes(at("colours.json"), at("colours-r.json")))
     expect("import: its picture", png_size(at("colours.png")) is not None)
     materials = load(at("colours.json"))["attributes"]["materials"]
-    expect("import: RAL 3009 is material 5 with its colour",
-           materials[4]["name"] == "RAL 3009"
-           and all(abs(got - want / 255) < 1e-12 for got, want in zip(materials[4]["colour"], (109, 52, 45))),
-           json.dumps(materials[4:]))
+    expect("import: RAL 3009 is material 6 with its colour",
+           materials[5]["name"] == "RAL 3009"
+           and all(abs(got - want / 255) < 1e-12 for got, want in zip(materials[5]["colour"], (109, 52, 45))),
+           json.dumps(materials[5:]))
 
     # The roof shape takes the imported colour; a material the project lacks changes nothing.
     ran("give", script("give_material.py", at("colours.json"), "5", "RAL 3009", at("coloured.json")),
-        'mesh 5: material 5 "RAL 3009"')
+        'mesh 5: material 6 "RAL 3009"')
     code, output = script("give_material.py", at("colours.json"), "5", "RAL 9999", at("nothing.json"))
     expect("give: an unknown material is refused, nothing written",
            code == 1 and "no material \"RAL 9999\"" in output and not os.path.exists(at("nothing.json")), output)
     roof_shape = [e for e in load(at("coloured.json"))["elements"] if e["type"] == "mesh" and e["index"] == 5]
-    expect("give: the mesh's bytes", roof_shape and roof_shape[0]["meshBytes"] == [5, 5, 5], str(roof_shape[:1])[:200])
+    expect("give: the mesh's bytes", roof_shape and roof_shape[0]["meshBytes"] == [6, 6, 6], str(roof_shape[:1])[:200])
 
     # The roofs: four sloping faces of the hipped shape, with and without a picture.
     ran("roofs", modhost_run("command", "Canopia.dll", at("coloured.json"), "--answer", "1", "--out", at("result.json")),
@@ -99,7 +99,7 @@ with tempfile.TemporaryDirectory() as tmp:
     expect("roofs: the same project with --render", same_bytes(at("result.json"), at("result-r.json")))
     expect("roofs: its picture", png_size(at("roofs.png")) is not None)
     roofs = [e for e in load(at("result.json"))["elements"] if e["type"] == "roof"]
-    expect("roofs: the roof shape's colour handed on", roofs and all(r["meshBytes"] == [5, 5, 5] for r in roofs),
+    expect("roofs: the roof shape's colour handed on", roofs and all(r["meshBytes"] == [6, 6, 6] for r in roofs),
            str([r["meshBytes"] for r in roofs]))
 
     # The result rendered small, and walked round in a tour of three small panoramas.

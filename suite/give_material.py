@@ -13,6 +13,8 @@ import sys
 
 
 def give_material(project, mesh_index, name):
+    if not isinstance(project, dict):
+        raise ValueError("not a project: the file holds no JSON object")
     materials = project.get("attributes", {}).get("materials", [])
     numbers = [n for n, m in enumerate(materials, 1) if m["name"].casefold() == name.casefold()]
     if not numbers:
@@ -35,7 +37,7 @@ def main(args):
         with open(source, encoding="utf-8") as f:
             project = json.load(f)
         number = give_material(project, mesh_index, name)
-    except (OSError, ValueError, KeyError, TypeError) as e:
+    except (OSError, ValueError, KeyError, TypeError, AttributeError) as e:
         print("give_material.py: %s: %s; nothing written" % (source, e), file=sys.stderr)
         return 1
     temporary = target + ".tmp"

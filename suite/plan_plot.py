@@ -91,6 +91,8 @@ class Plot:
 
 
 def draw(project, title):
+    if not isinstance(project, dict):
+        raise ValueError("not a project: the file holds no JSON object")
     sections, seen, roofs = plan_parts(project)
     everything = [(r[0], r[1]) for r in sections + seen] + [(r[2], r[3]) for r in sections + seen]
     everything += [tuple(p) for contour in roofs for p in contour]
@@ -145,7 +147,7 @@ def main(args):
     try:
         with open(source, encoding="utf-8") as f:
             text = draw(json.load(f), title)
-    except (OSError, ValueError, KeyError, TypeError) as e:
+    except (OSError, ValueError, KeyError, TypeError, AttributeError) as e:
         print("plan_plot.py: %s: %s; nothing written" % (source, e), file=sys.stderr)
         return 1
     temporary = target + ".tmp"

@@ -73,9 +73,9 @@ with tempfile.TemporaryDirectory() as tmp:
     ran("import", modhost_run("command", "Tintport.dll", house, *select, "--out", at("colours.json")),
         "materials 5 -> 8 (3 new, 0 changed)", "RAL 3009", "RAL 7016", "RAL 9001")
     ran("import --render", modhost_run("command", "Tintport.dll", house, *select, "--out", at("colours-r.json"),
-                                       "--render", at("colours.png")))
+                                       "--render", at("colours.png")), "picture of the project: 640 x 480")
     expect("import: the same project with --render", same_bytes(at("colours.json"), at("colours-r.json")))
-    expect("import: its picture", png_size(at("colours.png")) is not None)
+    expect("import: its picture", png_size(at("colours.png")) == (640, 480), str(png_size(at("colours.png"))))
     materials = load(at("colours.json"))["attributes"]["materials"]
     expect("import: RAL 3009 is material 6 with its colour",
            materials[5]["name"] == "RAL 3009"
@@ -95,9 +95,10 @@ with tempfile.TemporaryDirectory() as tmp:
     ran("roofs", modhost_run("command", "Canopia.dll", at("coloured.json"), "--answer", "1", "--out", at("result.json")),
         "roofs  0 -> 4", "groups 0 -> 1", "mesh 5: 4 of 5 polygons gave roofs")
     ran("roofs --render", modhost_run("command", "Canopia.dll", at("coloured.json"), "--answer", "1",
-                                      "--out", at("result-r.json"), "--render", at("roofs.png")))
+                                      "--out", at("result-r.json"), "--render", at("roofs.png")),
+        "picture of the project: 640 x 480")
     expect("roofs: the same project with --render", same_bytes(at("result.json"), at("result-r.json")))
-    expect("roofs: its picture", png_size(at("roofs.png")) is not None)
+    expect("roofs: its picture", png_size(at("roofs.png")) == (640, 480), str(png_size(at("roofs.png"))))
     roofs = [e for e in load(at("result.json"))["elements"] if e["type"] == "roof"]
     expect("roofs: the roof shape's colour handed on", roofs and all(r["meshBytes"] == [6, 6, 6] for r in roofs),
            str([r["meshBytes"] for r in roofs]))
@@ -110,7 +111,7 @@ with tempfile.TemporaryDirectory() as tmp:
     tour["panorama"] = {"width": 96, "height": 30, "supersampling": 1}
     with open(at("tour.json"), "w", encoding="utf-8") as f:
         json.dump(tour, f, ensure_ascii=False)
-    ran("tour", modhost_run("vrtour", at("tour.json"), at("tour")))
+    ran("tour", modhost_run("vrtour", at("tour.json"), at("tour")), "3 panoramas of 96 x 30 rendered")
     for n in (1, 2, 3):
         expect(f"tour: panorama {n}", os.path.exists(at(f"tour/around_{n}.jpg")))
     for page in ("tour.ivr", "tour.html", "index.html"):

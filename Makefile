@@ -25,9 +25,11 @@ demo: build
 fuzz: deps
 	@bash fuzz/run-fuzz.sh $(BUILD_DIR)
 
-# The render tests' reference images, written anew from the bundled scenes (on purpose only).
+# The render tests' reference images, written anew from the bundled scenes and projects (on
+# purpose only).
 references: build
 	@bash zbuffer/tests/make-references.sh $(BUILD_DIR)
+	@bash host/tests/make-project-references.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

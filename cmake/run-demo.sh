@@ -60,6 +60,9 @@ show Panoweave.dll  "VR tour scenes, their panoramas and pages" 'vrtour/*/tour.i
   'vrtour/contact-sheet.png' 'vrtour/*-page.png'
 show Canopia.dll    "project with the roofs made from meshes" 'mesh_roofs.result.json'
 show Tintport.dll   "project with imported colours, and its dialog" 'ral_studio.result.json' 'tintport_dialog.png'
+show "one model"     "the house through the suite: its roofs, two views, its tour, its plotted plan" \
+  'suite/house-roofs.png' 'suite/house-southwest.png' 'suite/house-eye.png' 'suite/tour-viewer-*.png' \
+  'suite/house-plan.png'
 echo "Every output is in $OUT_DIR"
 if [ ${#failed[@]} -ne 0 ]; then
   echo "Demo steps that failed: ${failed[*]}" >&2

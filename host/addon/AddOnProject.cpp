@@ -201,7 +201,7 @@ json WriteElement(const Project& project, const ProjectElement& element) {
 
 void ReadDefaults(const json& text, Project& project) {
     for (auto& [name, values] : text.items()) {
-        RefuseUnknownKeys(values, JsonKeyPath("defaults", name), {"defaultOffset", "height", "pitch"});
+        RefuseUnknownKeys(values, JsonKeyPath("defaults", name), {"defaultOffset", "height", "pitch", "thickness"});
         ElementRecord record;
         std::memset(&record, 0, sizeof record);
         record.type = TypeFromJson(json(name));
@@ -209,7 +209,16 @@ void ReadDefaults(const json& text, Project& project) {
         record.height = JsonRealAt(values, "height", 0.0);
         record.pitch = JsonRealAt(values, "pitch", 0.0);
         project.defaults[record.type] = record;
+        if (record.type != kElementRoof || !values.contains("thickness")) continue;
+        project.roofThickness = JsonRealAt(values, "thickness", 0.0);
+        if (!(project.roofThickness > 0)) throw std::invalid_argument("the roof defaults' \"thickness\" must be more than 0");
     }
+}
+
+// "elements[3] (mesh): ", the element's place in the file and its type as written.
+std::string ElementPlace(const json& element, size_t place) {
+    const json type = element.is_object() ? element.value("type", json()) : json();
+    return "elements[" + std::to_string(place) + "]" + (type.is_string() ? " (" + type.get<std::string>() + ")" : "") + ": ";
 }
 
 }  // namespace
@@ -229,7 +238,17 @@ bool ReadProject(const json& text, Project& project, std::string& error) {
         }
         if (text.contains("defaults")) ReadDefaults(text.at("defaults"), project);
         const json& elements = ListAt(text, "elements");
-        for (size_t i = 0; i < elements.size(); ++i) ReadElement(elements[i], JsonItemPath("elements", i), project);
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const std::string path = JsonItemPath("elements", i);
+            try {  // the message names the element it is about
+                ReadElement(elements[i], path, project);
+            } catch (const json::exception& fault) {
+                throw std::invalid_argument(ElementPlace(elements[i], i) + JsonErrorText(fault));
+            } catch (const std::invalid_argument& fault) {
+                const std::string what = fault.what();
+                throw std::invalid_argument(what.rfind(path, 0) == 0 ? what : ElementPlace(elements[i], i) + what);
+            }
+        }
         const json& selection = ListAt(text, "selection");
         for (size_t i = 0; i < selection.size(); ++i) {
             const json& s = selection[i];
@@ -260,6 +279,7 @@ json WriteProject(const Project& project) {
     for (const auto& [type, record] : project.defaults)
         defaults[TypeToJson(type).is_string() ? TypeToJson(type).get<std::string>() : std::to_string(type)] =
             {{"defaultOffset", record.defaultOffset}};
+    if (project.roofThickness > 0 && defaults.contains("roof")) defaults["roof"]["thickness"] = project.roofThickness;
     out["defaults"] = defaults;
     out["elements"] = json::array();
     for (const ProjectElement& e : project.elements) out["elements"].push_back(WriteElement(project, e));

@@ -66,6 +66,7 @@ struct Project {
     std::vector<SelectedElement> selection;
     std::map<int32_t, std::vector<AttributeRecord>> attributes;  // by type; index = position + 1
     std::map<int32_t, ElementRecord> defaults;                   // by element type
+    double roofThickness = 0;                                    // the roof defaults' "thickness"; 0: none given
     std::vector<UndoStep> undoSteps;
     int32_t lastGroupId = 0;
 

@@ -7,7 +7,9 @@
 // a dialog (Wine's null driver), a dialog or alert that the command line does not answer is
 // closed, and the run ends with exit code 3 without writing anything. A command that ended with
 // a warning or an error alert fails (exit 1) and writes nothing; --select naming rows beyond
-// the list is refused (exit 2).
+// the list is refused (exit 2). --render OUT.png draws the project as the command left it, in
+// the default view (or as --view, --camera, --size, --supersampling say), into OUT.png; the
+// picture is made from the project in memory, after --out, and changes nothing in it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,11 @@
 #include "cli/CliArguments.h"
 #include "cli/DisplayCheck.h"
 #include "cli/ModHostCommands.h"
+#include "cli/ModelPicture.h"
+#include "model/ProjectScene.h"
+#include "files/ImageFile.h"
+#include "files/SameFile.h"
+#include "ReplacingFile.h"
 
 namespace host {
 
@@ -30,10 +37,12 @@ namespace {
 
 const char kUsage[] =
     "command MODULE.dll PROJECT.json [--out RESULT.json] [--fail SLOT=RESULT[@SKIP]]... [--answer N[,N...]] "
-    "[--fail-block N] [--pick FILE] [--select ROWS|all] [--sort code|brightness] [--hold MS]";
+    "[--fail-block N] [--pick FILE] [--select ROWS|all] [--sort code|brightness] [--hold MS] [--render OUT.png] "
+    "[--view NAME] [--camera JSON] [--size WxH] [--supersampling N]";
 
 struct Options {
-    std::string module, project, out;
+    std::string module, project, out, render;
+    PictureOptions picture;
     struct Fail { int32_t slot, result, skip; };
     std::vector<Fail> failures;
     bool recordAlerts = false;
@@ -71,17 +80,37 @@ bool ParseAnswers(const std::string& list, std::vector<int32_t>& answers, std::s
     }
 }
 
+// The picture's name: an image's, never the project's or the result's.
+bool CheckPictureName(const Options& o, std::string& error) {
+    if (o.render.empty()) return true;
+    if (!IsImageName(o.render) && !IsDevice(o.render)) {
+        error = "--render " + o.render + ": the image's name must end in .png, .jpg or .jpeg";
+        return false;
+    }
+    for (const std::string& other : {o.project, o.out})
+        if (!other.empty() && IsSameFile(o.render, other)) {
+            error = "--render " + o.render + ": is " + other + ", which the command reads or writes";
+            return false;
+        }
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::vector<std::string> plain;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--out" || a == "--fail" || a == "--answer" || a == "--fail-block") && i + 1 >= argc) {
+        if ((a == "--out" || a == "--fail" || a == "--answer" || a == "--fail-block" || a == "--render") && i + 1 >= argc) {
             error = a + " needs a value";
             return false;
         }
         long long n;
         if (a == "--out") {
             o.out = argv[++i];
+        } else if (a == "--render") {
+            o.render = argv[++i];
+        } else if (int used = ParsePictureOption(argc - i, argv + i, o.picture, error)) {
+            if (used < 0) return false;
+            i += used - 1;
         } else if (a == "--fail") {
             Options::Fail f;
             if (!ParseFail(argv[++i], f, error)) return false;
@@ -102,7 +131,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (!TwoPlainArguments(plain, "MODULE.dll and PROJECT.json", error)) return false;
     o.module = ModulePath(plain[0]);
     o.project = plain[1];
-    return true;
+    return CheckPictureName(o, error);
 }
 
 // The alert's own line breaks (CR LF) as the console's (LF).
@@ -154,6 +183,20 @@ bool ReportUnanswered(const std::vector<std::string>& dialogs, bool alertsAnswer
     for (const std::string& m : missing) std::fprintf(stderr, "  %s\n", m.c_str());
     std::fprintf(stderr, "modhost: nothing written; answer them on the command line or run on a display\n");
     return false;
+}
+
+// The project as the command left it, drawn into o.render.
+int RenderProject(const Project& project, const Options& o) {
+    ModelFile model = ModelOfProject(project, o.project);
+    PrintModelWarnings(model);
+    ApplyPictureOptions(o.picture, model.scene);
+    std::string error;
+    if (!RenderPicture(model.scene, ModulePath("Depthpaint.dll"), o.render, error)) {
+        std::fprintf(stderr, "modhost: the picture: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("picture of the project: %d x %d -> %s\n", model.scene.width, model.scene.height, o.render.c_str());
+    return 0;
 }
 
 int Run(const Options& o) {
@@ -214,13 +257,11 @@ int Run(const Options& o) {
     }
     if (o.out.empty()) {
         std::printf("result not written (give --out RESULT.json)\n");
-        return 0;
-    }
-    if (!SaveProjectFile(o.out, project, error)) {
+    } else if (!SaveProjectFile(o.out, project, error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    return o.render.empty() ? 0 : RenderProject(project, o);
 }
 
 int RunCommand(int argc, char** argv) {

@@ -10,7 +10,9 @@
 // the host table answer RESULT without doing its work (RESULT "empty" empties the slot), and
 // --fail-block N refuses the N-th memory block asked for during the render. A line per band
 // goes to standard error as the engine finishes it (--quiet: none); --threads N tells the
-// engine how many worker threads to use (1..64).
+// engine how many worker threads to use (1..64). SCENE may also be a project, drawn as the host
+// shows it (model/ModelFile.h); --view, --camera, --size and --supersampling say how either is
+// seen (cli/ModelPicture.h).
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "ReplacingFile.h"
 #include "cli/CliArguments.h"
 #include "cli/ModHostCommands.h"
+#include "cli/ModelPicture.h"
 #include "cli/RenderProgress.h"
 
 namespace host {
@@ -36,7 +39,8 @@ namespace host {
 namespace {
 
 const char kUsage[] =
-    "render SCENE.json OUT.png [--memory BYTES] [--rows A-B (panorama columns)] [--visibility] [--stats] [--fail SLOT=RESULT|empty]... "
+    "render SCENE.json OUT.png [--view NAME] [--camera JSON] [--size WxH] [--supersampling N] [--memory BYTES] "
+    "[--rows A-B (panorama columns)] [--visibility] [--stats] [--fail SLOT=RESULT|empty]... "
     "[--fail-block N] [--threads N] [--quiet] [--engine MODULE.dll]";
 
 struct SlotFailure {
@@ -55,6 +59,7 @@ struct RenderOptions {
     // Rows 0-0 exactly as given: the request to register the visibility callback only, as
     // against a strip that happens to have one row.
     bool registerOnly = false;
+    PictureOptions picture;
 };
 
 bool ParseFailure(const std::string& text, RenderOptions& o, std::string& error) {
@@ -104,7 +109,10 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o, std::string& error) {
             return false;
         }
         long long n;
-        if (a == "--memory") {
+        if (int used = ParsePictureOption(argc - i, argv + i, o.picture, error)) {
+            if (used < 0) return false;
+            i += used - 1;
+        } else if (a == "--memory") {
             if (!ParseInteger(a, argv[++i], 1, 0x7FFFFFFFFFFFFFFFll, n, error)) return false;
             o.memory = std::to_string(n);
         } else if (a == "--rows") {
@@ -198,11 +206,14 @@ int RunRender(int argc, char** argv) {
     RenderOptions o;
     std::string error;
     if (!ParseOptions(argc, argv, o, error)) return BadArguments("render", error, kUsage);
-    Scene scene;
-    if (!ReadSceneFile(o.scene, scene, error)) {
+    ModelFile model;
+    if (!ReadModelFile(o.scene, model, error)) {
         std::fprintf(stderr, "modhost: %s\n", error.c_str());
         return 1;
     }
+    PrintModelWarnings(model);
+    Scene& scene = model.scene;
+    ApplyPictureOptions(o.picture, scene);
     for (const std::string& input : scene.files)
         if (IsSameFile(o.output, input)) {
             std::fprintf(stderr, "modhost: %s is %s, which the scene is read from: give another image name; nothing "

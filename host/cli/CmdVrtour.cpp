@@ -276,6 +276,7 @@ int RunVrTour(int argc, char** argv) {
     if (split.jobs == 1 && a.threads > 0) TellEngineThreads(a.threads);  // before the engine is loaded
     PreparedTour run;
     if (!PrepareTour(tourPath, tour, a.options, run, error)) return Failed(error, folder);
+    for (const std::string& warning : run.modelWarnings) std::printf("warning: %s\n", warning.c_str());
     if (split.jobs == 1 || tour.scene.empty()) ShowProgress(tour, a.options);
     if (a.firstNode) return RenderPart(run, a, folder);  // the notes and warnings come with --assemble
     NoteProjection(tour);

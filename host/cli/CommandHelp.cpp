@@ -12,7 +12,7 @@ const std::vector<CommandHelp>& Table() {
     static const std::vector<CommandHelp> table = {
         {"command",
          "command MODULE.dll PROJECT.json [--out RESULT.json] [--answer N[,N...]] [--pick FILE] [--select ROWS|all] "
-         "[--sort code|brightness]",
+         "[--sort code|brightness] [--render OUT.png] [--view NAME] [--camera JSON] [--size WxH] [--supersampling N]",
          "runs a command add-on's menu command against a project",
          "Loads a command add-on as the host does, runs its menu command against the project and\n"
          "prints what changed: roofs, groups, undo steps and attributes.",
@@ -30,7 +30,14 @@ const std::vector<CommandHelp>& Table() {
                                 "as 1,3,5-7, or all of them, then clicks OK (default: the dialog\n"
                                 "waits for the user)"},
           {"--sort code|brightness", "before selecting, a click on the list's code or colour header\n"
-                                     "(default: the order of the file)"}},
+                                     "(default: the order of the file)"},
+          {"--render OUT.png", "after the command, draws the project as it left it into OUT.png\n"
+                               "(PNG or JPEG by its extension), in the default view; never over the\n"
+                               "project or RESULT.json. The project and RESULT.json stay as without it"},
+          {"--view NAME", "with --render: the picture's view, as for modhost render"},
+          {"--camera JSON", "with --render: the picture's camera, as for modhost render"},
+          {"--size WxH", "with --render: the picture's size (default 640x480)"},
+          {"--supersampling N", "with --render: samples per pixel across, 1..16 (default 2)"}},
          "0 done, 1 failed (nothing written), 2 bad arguments, 3 no display could\n"
          "            show a dialog or alert that the command line does not answer (nothing written)",
          "meshroofs/README.md (roofs from meshes), ralimport/README.md (colour import)",
@@ -51,12 +58,25 @@ const std::vector<CommandHelp>& Table() {
          "host/README.md",
          {}},
         {"render",
-         "render SCENE.json OUT.png [--memory BYTES] [--rows A-B] [--visibility] [--stats] [--threads N]\n"
-         "       [--quiet]",
-         "renders a scene through the render engine into an image",
+         "render SCENE.json OUT.png [--view NAME] [--camera JSON] [--size WxH] [--supersampling N]\n"
+         "       [--memory BYTES] [--rows A-B] [--visibility] [--stats] [--threads N] [--quiet]",
+         "renders a scene or a project through the render engine into an image",
          "Renders a scene through the render engine as the host does and writes the image. A\n"
-         "panorama camera renders the strip through the strip entry, all rows of it.",
-         {{"SCENE.json", "the scene: image, camera, lights, materials, bodies (its keys: the guide)"},
+         "panorama camera renders the strip through the strip entry, all rows of it. A project is\n"
+         "drawn as the host shows it: meshes, roofs as slabs, in their materials, seen from the\n"
+         "south-west (the view axo-sw) unless --view or --camera says otherwise.",
+         {{"SCENE.json", "the scene: image, camera, lights, materials, bodies (its keys: the guide);\n"
+                         "or a project (its format: meshroofs/README.md)"},
+          {"--view NAME", "a view fitted to the whole model: axo-sw, axo-se, axo-ne, axo-nw\n"
+                          "(parallel, from a corner), south, east, north, west (elevations), plan,\n"
+                          "eye (perspective at eye height from the south-west). Default: a\n"
+                          "project's axo-sw, a scene's own camera"},
+          {"--camera JSON", "a camera as a scene file writes it, such as {\"kind\": \"parallel\",\n"
+                            "\"eye\": [0, -10, 5], \"target\": [0, 0, 0], \"width\": 12}; not with --view"},
+          {"--size WxH", "the image's width 1..4088 and height 1..32767 (default: a project's\n"
+                         "640x480, a scene's own)"},
+          {"--supersampling N", "samples per pixel across and down, 1..16 (default: a project's 2,\n"
+                                "a scene's own)"},
           {"OUT.png", "the image, PNG or JPEG by its extension (.png, .jpg, .jpeg); never one of\n"
                       "the scene's own files; written whole or not at all, never after a failed job"},
           {"--memory BYTES", "the physical memory the engine is told, 1..9223372036854775807\n"

@@ -311,6 +311,111 @@ with tempfile.TemporaryDirectory() as tmp:
     check("project to a full device", run("command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out", "Z:\\dev\\full"),
           1, "cannot write Z:\\dev\\full")
 
+# Projects drawn as scenes: the views and their options, elements that can't be built, the
+# picture after a command (which leaves the command's result as it is), a tour of a project.
+def png_pixel(path, x, y):
+    """Pixel (x, y) of an 8-bit RGB PNG as modhost writes it, as (r, g, b)."""
+    import struct
+    import zlib
+    data, pos, idat, width = open(path, "rb").read(), 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        if kind == b"IHDR":
+            width = struct.unpack(">I", data[pos + 8:pos + 12])[0]
+        if kind == b"IDAT":
+            idat += data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+    raw, stride, prior = zlib.decompress(idat), width * 3, bytearray(width * 3)
+    for row in range(y + 1):
+        kind, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        for i in range(stride):
+            a, b, c = line[i - 3] if i >= 3 else 0, prior[i], prior[i - 3] if i >= 3 else 0
+            p = a + b - c
+            guess = [0, a, b, (a + b) // 2, a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else
+                     b if abs(p - b) <= abs(p - c) else c][kind]
+            line[i] = (line[i] + guess) & 255
+        prior = line
+    return tuple(prior[x * 3:x * 3 + 3])
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    def path(name):
+        return os.path.join(tmp, name)
+
+    studio = json.load(open(ral_studio, encoding="utf-8"))
+    write_json(path("empty_roof.json"), dict(studio, elements=studio["elements"] + [
+        {"type": "roof", "index": 1, "height": 3, "contours": []}]))
+    broken = json.loads(json.dumps(studio))
+    broken["elements"][0]["bodies"][0]["polygons"][1] = [5, 6, 99]
+    write_json(path("missing_vertex.json"), broken)
+    small = ["--size", "96x72", "--supersampling", "1", "--quiet"]
+    camera = '{"kind": "parallel", "eye": [3, -10, 6], "target": [3, 2, 1.5], "width": 12}'
+    cases = [
+        ("project, default view", ["render", ral_studio, path("studio.png"), "--quiet"], 0, "640 x 480"),
+        ("scene in a named view", ["render", courtyard, path("court_plan.png"), "--view", "plan", *small], 0, "96 x 72"),
+        ("project, a camera", ["render", ral_studio, path("camera.png"), "--camera", camera, *small], 0, "camera.png"),
+        ("roof that can't be built", ["render", path("empty_roof.json"), path("empty_roof.png"), *small], 0,
+         "modhost: warning: roof 1: not drawn: its outline has fewer than three points"),
+        ("polygon naming a missing vertex", ["render", path("missing_vertex.json"), path("refused_a.png"), *small], 1,
+         "elements[0] (mesh): polygon vertex 99 is not a vertex of its body"),
+        ("no such view", ["render", ral_studio, path("refused_b.png"), "--view", "aerial"], 2,
+         "--view aerial: takes one of axo-sw, axo-se, axo-ne, axo-nw, south, east, north, west, plan, eye"),
+        ("view and camera", ["render", ral_studio, path("refused_c.png"), "--view", "plan", "--camera", camera], 2,
+         "give one of them"),
+        ("camera not an object", ["render", ral_studio, path("refused_d.png"), "--camera", "[1, 2]"], 2,
+         "--camera: a camera is a JSON object"),
+        ("camera of no kind", ["render", ral_studio, path("refused_e.png"), "--camera", '{"kind": "fisheye"}'], 2,
+         "--camera: camera: kind must be perspective, parallel or panorama"),
+        ("camera not JSON", ["render", ral_studio, path("refused_f.png"), "--camera", "{eye"], 2, "not a JSON camera"),
+        ("size without height", ["render", ral_studio, path("refused_g.png"), "--size", "640"], 2, "--size 640: takes WxH"),
+        ("size too wide", ["render", ral_studio, path("refused_h.png"), "--size", "5000x10"], 2,
+         "--size width 5000: must lie in 1..4088"),
+        ("supersampling 0", ["render", ral_studio, path("refused_i.png"), "--supersampling", "0"], 2,
+         "--supersampling 0: must lie in 1..16"),
+        ("picture over the project", ["command", "Canopia.dll", mesh_roofs, "--answer", "1", "--render", mesh_roofs], 2,
+         "--render"),
+        ("picture of no image kind", ["command", "Canopia.dll", mesh_roofs, "--answer", "1", "--render", path("x.bmp")], 2,
+         "must end in .png"),
+    ]
+    cases += [("view " + v, ["render", ral_studio, path(v + ".png"), "--view", v, *small], 0, v + ".png")
+              for v in ("axo-sw", "axo-se", "axo-ne", "axo-nw", "south", "east", "north", "west", "plan", "eye")]
+    for name, args, code, *texts in cases:
+        check(name, run(*args, cwd=tmp), code, *texts)
+    for name in os.listdir(tmp):
+        if name.startswith("refused_") and name.endswith(".png"):
+            failures.append(f"a refused render wrote {name}")
+
+    # --render reads the project the command left and writes nothing else: the result is byte for
+    # byte the one written without it, and the input stays as it was.
+    inputs = {p: open(p, "rb").read() for p in (mesh_roofs, ral_studio)}
+    check("roofs, result alone", run("command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out", path("plain.json")), 0)
+    check("roofs, result and picture", run("command", "Canopia.dll", mesh_roofs, "--answer", "1", "--out",
+                                           path("pictured.json"), "--render", path("roofs.png")), 0,
+          "picture of the project: 640 x 480 -> ")
+    if open(path("plain.json"), "rb").read() != open(path("pictured.json"), "rb").read():
+        failures.append("--render changed the command's --out result")
+    # The imported colour reaches the studio's top, which names the material "RAL 3000" (row 44 of
+    # the colour file in the order of the codes): grey before, the colour's red after.
+    check("studio before", run("render", ral_studio, path("before.png"), "--quiet"), 0)
+    check("studio after the import", run("command", "Tintport.dll", ral_studio, "--pick", palette, "--select", "44",
+                                         "--render", path("after.png")), 0, "materials")
+    for p, before in inputs.items():
+        if open(p, "rb").read() != before:
+            failures.append(f"a command with --render changed its project {p}")
+    if os.path.exists(path("before.png")) and os.path.exists(path("after.png")):
+        grey, red = png_pixel(path("before.png"), 320, 240), png_pixel(path("after.png"), 320, 240)
+        if max(grey) - min(grey) > 6 or not (red[0] > 2 * red[1] and red[0] > 2 * red[2]):
+            failures.append(f"the studio's top: {grey} before the import, {red} after it (wanted grey, then red)")
+    else:
+        failures.append("the studio's pictures before and after the import were not written")
+
+    # A tour whose model is a project.
+    write_json(path("studio_tour.json"), {"scene": ral_studio, "panorama": {"width": 256, "height": 128},
+                                          "images": "studio_#.jpg", "nodes": [{"position": [3, -6, 1.6]},
+                                                                             {"position": [9, 2, 1.6]}], "links": [[1, 2]]})
+    check("tour of a project", run("vrtour", path("studio_tour.json"), path("studio_tour")), 0,
+          "2 panoramas of 256 x 128 rendered")
+
 # Help: every command explains every option its usage line names, the testing options apart under
 # their heading and nowhere above it, each range a refusal names, and the command's guide.
 TESTING_HEADING = "For testing only"

@@ -1,5 +1,5 @@
 #include "vr/VrTourOutputs.h"
-#include "engine/EngineSceneFile.h"
+#include "model/ModelFile.h"
 #include "files/ImageFile.h"
 #include "files/PendingFiles.h"
 #include "vr/VrLinks.h"
@@ -10,6 +10,15 @@
 namespace host {
 
 namespace {
+
+// The tour's model: a scene file, or a project drawn as a scene.
+bool ReadTourModel(const std::string& path, PreparedTour& run, std::string& error) {
+    ModelFile model;
+    if (!ReadModelFile(path, model, error)) return false;
+    run.model = std::move(model.scene);
+    run.modelWarnings = std::move(model.warnings);
+    return true;
+}
 
 bool IsAbsolute(const std::string& path) {
     return !path.empty() && (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos);
@@ -98,7 +107,7 @@ bool PrepareTour(const std::string& tourPath, const Tour& tour, const TourOutput
     run.tourPath = tourPath;
     if (tour.scene.empty()) return PrepareAssembly(tour, options, run, error);
     Tour kept = tour;
-    if (!CanRenderPanoramas(tour, error) || !ReadSceneFile(TourScenePath(tourPath, tour), run.model, error) ||
+    if (!CanRenderPanoramas(tour, error) || !ReadTourModel(TourScenePath(tourPath, tour), run, error) ||
         !PanoramasWithinEngine(tour, run.model.settings.supersampling, error))
         return false;
     KeepLinksInSight(run.model, kept);

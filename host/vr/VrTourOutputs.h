@@ -44,7 +44,8 @@ struct PreparedTour {
     std::string tourPath;
     Tour tour;
     std::vector<LinkRecord> links;
-    Scene model;
+    Scene model;                       // the tour's scene file, or its project drawn as a scene
+    std::vector<std::string> modelWarnings;  // a project's elements left out or drawn grey
     VrEngineSession vr;
     EngineModuleSession render;  // loaded only when the tour names a model
     ViewerFiles viewer;          // read only when the tour names a model and a viewer folder is given

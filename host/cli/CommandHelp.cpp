@@ -90,9 +90,10 @@ const std::vector<CommandHelp>& Table() {
           {"--visibility", "after the render, calls the engine's visibility callback as the host\n"
                            "does and lists every element: visible, not visible, overdrawn"},
           {"--stats", "prints where the engine's time went, per pass and per kind of work,\n"
-                      "from the engine's own measurements"},
-          {"--threads N", "the render engine's worker threads, 1..64 (default: as many as the\n"
-                          "machine has processors); 1 is the plain single-threaded path"},
+                      "from the engine's own measurements, and how long each thread was busy"},
+          {"--threads N", "the most threads the render engine works with, 1..64 (default: as\n"
+                          "many as the machine has processors; a job too small to pay for\n"
+                          "them starts fewer); 1 is the plain single-threaded path"},
           {"--quiet", "prints no line per band on standard error (default: band k of n, its\n"
                       "rows and the time so far; a bar that redraws on a terminal)"}},
          "0 written, 1 failed (no image written), 2 bad arguments",

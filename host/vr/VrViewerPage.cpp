@@ -103,9 +103,15 @@ std::string ViewerDataScript(const Tour& tour, const std::vector<NodeHotSpots>& 
                          {"script", NodeImageScriptName(int(k) + 1)},
                          {"spots", k < hotSpots.size() ? HotSpotsData(tour, hotSpots[k]) : nlohmann::json::array()}});
     }
-    const nlohmann::json data = {{"lang", TourLanguage(tour)}, {"title", PageTitle(tour)}, {"width", tour.width},
-                                 {"height", tour.height},     {"kind", tour.sphere ? "sphere" : "cylinder"}, {"startNode", 1},          {"startDirection", 0},
-                                 {"overview", "tour.html"},   {"nodes", nodes}};
+    const nlohmann::json data = {{"lang", TourLanguage(tour)},
+                                 {"title", PageTitle(tour)},
+                                 {"width", tour.width},
+                                 {"height", tour.height},
+                                 {"kind", tour.sphere ? "sphere" : "cylinder"},
+                                 {"startNode", 1},
+                                 {"startDirection", 0},
+                                 {"overview", "tour.html"},
+                                 {"nodes", nodes}};
     // Replaced bytes keep the script readable when a description is not valid UTF-8.
     return "window.TOUR_DATA = " + data.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + ";\n";
 }

@@ -48,6 +48,7 @@ struct TourLink {
 struct Tour {
     int width = 3600, height = 1800;
     bool sphere = false;
+    bool linksInSight = false;  // "links": "in sight": by distance here, by the model's faces later (VrSightLines.h)
     double verticalAngle = 45, hotSpotAngle = 30, viewAngle = 60;
     std::string imagePrefix = "node_", imageSuffix = ".jpg";  // around the node number
     std::string scene;     // as written; empty when the tour names none
@@ -55,7 +56,6 @@ struct Tour {
     int supersampling = 0;  // 0: the scene's own
     std::vector<TourNode> nodes;
     std::vector<TourLink> links;  // distinct, no node linked to itself
-    bool linksInSight = false;    // "links": "in sight": by distance here, by the model's faces later (VrSightLines.h)
 };
 
 // Reads a tour file; false with `error` set (naming the file and the problem) on bad input.

@@ -365,7 +365,7 @@ with tempfile.TemporaryDirectory() as tmp:
         ("camera not an object", ["render", ral_studio, path("refused_d.png"), "--camera", "[1, 2]"], 2,
          "--camera: a camera is a JSON object"),
         ("camera of no kind", ["render", ral_studio, path("refused_e.png"), "--camera", '{"kind": "fisheye"}'], 2,
-         "--camera: camera: kind must be perspective, parallel or panorama"),
+         "--camera: camera.kind: must be perspective, parallel or panorama"),
         ("camera not JSON", ["render", ral_studio, path("refused_f.png"), "--camera", "{eye"], 2, "not a JSON camera"),
         ("size without height", ["render", ral_studio, path("refused_g.png"), "--size", "640"], 2, "--size 640: takes WxH"),
         ("size too wide", ["render", ral_studio, path("refused_h.png"), "--size", "5000x10"], 2,

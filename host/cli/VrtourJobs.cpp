@@ -101,21 +101,6 @@ bool WaitForJobs(std::vector<Job>& jobs, std::string& error) {
     return !failed;
 }
 
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName, path = folder + "\\" + name;
-            if (name == "." || name == "..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
-            else DeleteFileA(path.c_str());
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 }  // namespace
 
 JobSplit ChooseJobSplit(int nodes, int processors, int jobs, int threads) {
@@ -159,7 +144,7 @@ bool RunTourJobs(const JobRun& run, std::string& staging, std::vector<std::strin
 }
 
 void RemoveStaging(const std::string& staging) {
-    if (!staging.empty()) RemoveTree(staging);
+    if (!staging.empty()) RemoveFolderTree(staging);
 }
 
 }  // namespace host

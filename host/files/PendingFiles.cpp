@@ -61,6 +61,21 @@ bool WriteAllBytes(HANDLE file, const std::vector<uint8_t>& bytes, DWORD& code) 
 
 bool MakeFolders(const std::string& folder) { return MakeWideFolders(Widened(folder, CP_ACP)); }
 
+void RemoveFolderTree(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName, path = folder + "\\" + name;
+            if (name == "." || name == "..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolderTree(path);
+            else DeleteFileA(path.c_str());
+        } while (FindNextFileA(h, &found));
+        FindClose(h);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
 std::string PathBelow(const std::string& folder, const std::string& name) {
     // A folder written with '/' only (a Unix path under Wine) keeps its style.
     const char separator = folder.find('\\') == std::string::npos && folder.find('/') != std::string::npos ? '/' : '\\';

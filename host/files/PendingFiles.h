@@ -52,6 +52,9 @@ private:
 // exists afterwards.
 bool MakeFolders(const std::string& folder);
 
+// Removes `folder` with everything in it, as far as it can (a staging folder at the end of a run).
+void RemoveFolderTree(const std::string& folder);
+
 // `name` (with / or \ between folders) below `folder`, with the folder's separator.
 std::string PathBelow(const std::string& folder, const std::string& name);
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include "engine/EngineSceneFile.h"
+#include "files/PendingFiles.h"
 #include "vr/VrEngine.h"
 #include "vr/VrPanoramas.h"
 #include "vr/VrSphereImage.h"
@@ -43,28 +44,13 @@ std::string ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName, path = folder + "\\" + name;
-            if (name == "." || name == "..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
-            else DeleteFileA(path.c_str());
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 // An empty folder of its own (what an earlier run left under the same name goes first).
 std::string NewFolder(const std::string& name) {
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
     static int serial = 0;
     std::string folder = std::string(base) + "vr_panorama_" + name + "_" + std::to_string(++serial);
-    RemoveTree(folder);
+    RemoveFolderTree(folder);
     CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
 }

@@ -145,12 +145,13 @@ void ShowProgress(const Tour& tour, TourOutputOptions& o) {
                     n.description.c_str(), n.x, n.y, n.z);
         std::fflush(stdout);
     };
-    o.panorama.starting = [](int, const StripBand& band) {
-        std::printf("  band %d/%d: rows %d-%d\n", band.index, band.count, band.firstRow, band.lastRow);
+    // Each line names its node: the lines of jobs running side by side interleave.
+    o.panorama.starting = [](int node, const StripBand& band) {
+        std::printf("  node %d: band %d/%d: rows %d-%d\n", node, band.index, band.count, band.firstRow, band.lastRow);
         std::fflush(stdout);
     };
-    o.panorama.viewStarting = [](int, int view, int views) {
-        std::printf("  view %d/%d\n", view, views);
+    o.panorama.viewStarting = [](int node, int view, int views) {
+        std::printf("  node %d: view %d/%d\n", node, view, views);
         std::fflush(stdout);
     };
     o.nodeDone = [](int, const Panorama& p) {

@@ -170,7 +170,7 @@ void Finish(double colour[3], ShadeResult& out) {
 
 }  // namespace
 
-void ApplyFog(const RenderJob& job, double distance, double colour[3]) {
+void ApplyFog(const JobSetup& job, double distance, double colour[3]) {
     if (!job.fogOn) return;
     const double beyond = std::max(0.0, distance - job.projection.nearDepth);
     double f = 1 / (job.fogDensity * beyond * job.projection.depthScale + 1);

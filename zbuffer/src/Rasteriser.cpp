@@ -113,7 +113,7 @@ bool Unproject(const JobSetup& job, double X, double Y, double Z, Point3D& out) 
 }
 
 // The placed end's unprojected point, asked of the host the first time; false when it can't say.
-bool PointOfEnd(const RenderJob& job, VertexEnd& end) {
+bool PointOfEnd(const JobSetup& job, VertexEnd& end) {
     if (!(end.flags & kEndUnprojected)) {
         end.flags |= kEndUnprojected;
         if (Unproject(job, end.X, end.Y, end.Z, end.point)) end.flags |= kEndPoint;

@@ -240,7 +240,7 @@ void ResolveBand(RenderJob& job) {
     job.maxChannel = *std::max_element(largest, largest + pieces);
 }
 
-int BandLastRow(const RenderJob& job, int firstRow) { return std::min(firstRow + job.bandRows - 1, job.lastRow); }
+int BandLastRow(const JobSetup& job, int firstRow) { return std::min(firstRow + job.bandRows - 1, job.lastRow); }
 
 namespace {
 

@@ -9,7 +9,7 @@
 bool RunBands(RenderJob& job);
 
 // The steps of one band, open for tests and the benchmark.
-int BandLastRow(const RenderJob& job, int firstRow);      // of the band starting at firstRow
+int BandLastRow(const JobSetup& job, int firstRow);        // of the band starting at firstRow
 void BeginBand(RenderJob& job, int firstRow, int lastRow);  // rows, bounds, clear, background fill
 void ResolveBand(RenderJob& job);                         // sub-pixels into the image's pixels
 

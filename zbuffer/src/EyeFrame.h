@@ -3,12 +3,12 @@
 #pragma once
 #include "RenderJobRecord.h"
 
-inline bool EyeSpaceJob(const RenderJob& job) { return job.request.stripMode || job.perspective; }
+inline bool EyeSpaceJob(const JobSetup& job) { return job.request.stripMode || job.perspective; }
 
 // A model direction turned into the eye frame: the point eye + n through ModelToEye, less the
 // eye's own image (which is the origin when the host's eye frame is centred at the eye).
 // Unchanged in a parallel view.
-inline void ToEyeFrame(const RenderJob& job, Point3D& n) {
+inline void ToEyeFrame(const JobSetup& job, Point3D& n) {
     if (!EyeSpaceJob(job)) return;
     auto modelToEye = HostFunction<kModelToEye>(*job.host);
     if (!modelToEye) return;
@@ -18,7 +18,7 @@ inline void ToEyeFrame(const RenderJob& job, Point3D& n) {
 }
 
 // The inverse of ToEyeFrame: an eye-frame direction back in model coordinates.
-inline void ToModelFrame(const RenderJob& job, Point3D& n) {
+inline void ToModelFrame(const JobSetup& job, Point3D& n) {
     if (!EyeSpaceJob(job)) return;
     auto eyeToModel = HostFunction<kEyeToModel>(*job.host);
     if (!eyeToModel) return;

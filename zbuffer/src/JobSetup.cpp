@@ -15,13 +15,13 @@ namespace {
 constexpr int kMaxSubPixels = 32767;  // sub-pixel columns and rows are 16-bit
 
 template <int S>
-auto Host(const RenderJob& job) {
+auto Host(const JobSetup& job) {
     return HostFunction<S>(*job.host);
 }
 
 double Unit16(uint16_t value) { return value / 65535.0; }
 
-bool ValidRows(const RenderJob& job) {
+bool ValidRows(const JobSetup& job) {
     if (job.width < 1 || job.height < 1) return false;
     if (static_cast<int64_t>(job.l) * job.width > kMaxSubPixels ||
         static_cast<int64_t>(job.l) * job.height > kMaxSubPixels)

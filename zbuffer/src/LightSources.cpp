@@ -17,7 +17,7 @@ bool Finite(const LightSource& l) {
     return true;
 }
 
-LightSource MakeSource(const RenderJob& job, const LightRecord& r, const LightParams& p) {
+LightSource MakeSource(const JobSetup& job, const LightRecord& r, const LightParams& p) {
     LightSource l;
     int type = p.typeCode / 100 * 100;
     if (type == kLightLineAlias) type = kLightLine;

@@ -11,7 +11,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Distance from the eye of the unprojected point (x, y) at host depth z.
-double EyeDistanceOf(const RenderJob& job, double x, double y, double z) {
+double EyeDistanceOf(const JobSetup& job, double x, double y, double z) {
     HostFunction<kUnprojectPerspective>(*job.host)(&job.view, &x, &y, &z);
     z += job.view.eyeDistance;
     return std::sqrt(x * x + y * y + z * z);

@@ -95,7 +95,7 @@ VertexEnd& EndOfVertex(RenderJob& job, int32_t vertex, VertexEnd& spare) {
 // The point a sample stands for, in the frame of the view's unprojection (eye coordinates in
 // perspective and strip mode, model coordinates in a parallel view); false when the host can't
 // say.
-bool Unproject(const RenderJob& job, double X, double Y, double Z, Point3D& out) {
+bool Unproject(const JobSetup& job, double X, double Y, double Z, Point3D& out) {
     const Projection& m = job.projection;
     double column = (X - m.colOffset) / m.colScale, row = (Y - m.rowOffset) / m.rowScale;
     out = job.request.stripMode ? Point3D{row, column, -Z} : Point3D{column, row, -Z};
@@ -113,7 +113,7 @@ bool Unproject(const RenderJob& job, double X, double Y, double Z, Point3D& out)
 }
 
 // The placed end's unprojected point, asked of the host the first time; false when it can't say.
-bool PointOfEnd(const RenderJob& job, VertexEnd& end) {
+bool PointOfEnd(const JobSetup& job, VertexEnd& end) {
     if (!(end.flags & kEndUnprojected)) {
         end.flags |= kEndUnprojected;
         if (Unproject(job, end.X, end.Y, end.Z, end.point)) end.flags |= kEndPoint;
@@ -123,7 +123,7 @@ bool PointOfEnd(const RenderJob& job, VertexEnd& end) {
 
 // Distance of an eye-frame point along the view axis: from the eye plane in perspective, from
 // the strip's axis in strip mode.
-double ViewAxisDistance(const RenderJob& job, const Point3D& p) {
+double ViewAxisDistance(const JobSetup& job, const Point3D& p) {
     return job.request.stripMode ? std::sqrt(p.x * p.x + p.z * p.z) : p.z + job.view.eyeDistance;
 }
 

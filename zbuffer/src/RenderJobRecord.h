@@ -1,7 +1,8 @@
 // The job record: everything one host call of RenderImage or RenderStrip works with, from the
 // request and the host's settings and view to the band buffers and the state of the current
-// pass. It exists for the duration of the call. Every stage of the engine includes this header
-// and nothing above it; the entry that runs a job is RenderJob.h.
+// pass. It exists for the duration of the call. What the set-up fixes is its own record,
+// JobSetup, which a helper that only reads it takes as const. Every stage of the engine
+// includes this header and nothing above it; the entry that runs a job is RenderJob.h.
 #pragma once
 #include <cstdint>
 #include "BandBuffers.h"
@@ -52,7 +53,12 @@ struct VisibilityTally {
     bool countTransparent = false;
 };
 
-struct RenderJob {
+// What the job's set-up fixes before the first band: the host table and stages, the request,
+// sizes and supersampling, the settings and the switches derived from them, materials and
+// lights, the view and the projection, and the band plan drawn from the memory budget. The
+// set-up steps (JobSetup.h, ProjectionSetup.h, LightSources.h) and the visibility query's own
+// set-up fill it; the bands and the passes only read it.
+struct JobSetup {
     const EngineHostTable* host = nullptr;
     EngineStages stages;                          // the passes and the shading the job runs
     RenderRequest request;                        // strip mode, job context and image handle
@@ -61,7 +67,6 @@ struct RenderJob {
     int subWidth = 0, subHeight = 0, subFirstRow = 0, subLastRow = 0;
     int16_t method = kCountLightsMethod;
     int lightCount = 0, shadowBodyLights = 0;
-    int elementCount = 0;                         // N, elements 1..N in every pass of a band
 
     RenderSettings settings{};
     bool sunOn = false, shadowPass = false, perLightShadows = false, fragmentStore = false;
@@ -69,7 +74,6 @@ struct RenderJob {
     bool specularOn = false, fogOn = false, spotExponentOn = false;
     int overflowMode = 0;
     double brightness = 1.0;
-    double maxChannel = 0;
     double overflowColour[3] = {};
     double fogDensity = 0;
 
@@ -86,8 +90,19 @@ struct RenderJob {
 
     int bandRows = 0, nBands = 0;
     int stripeRows = 0;                           // rows worked at a time within a band (BandSizing.h)
-    BandRows band;                                // the rows being worked
     int maskBytes = 0;
+    int pageLimit = 1000;
+    bool nonZeroWinding = true;                   // the rasteriser's fill rule
+    VisibilityTally* visibility = nullptr;        // set in the visibility query only
+};
+
+// The set-up and what changes while the bands run: the band and its buffers, the pass, the
+// colour scale seen so far, the workers and the deferred runs.
+struct RenderJob : JobSetup {
+    int elementCount = 0;                         // N, elements 1..N in every pass of a band
+    double maxChannel = 0;
+
+    BandRows band;                                // the rows being worked
     BandBuffers buffers;
 
     PassKind passKind = PassKind::kDepth;
@@ -95,10 +110,7 @@ struct RenderJob {
     bool tilesInDepthPass = false;                // the depth pass's tiles stand for what it drew so far
     PassState pass;                               // element and polygon being drawn
     bool aborted = false;
-    int pageLimit = 1000;
-    bool nonZeroWinding = true;                   // the rasteriser's fill rule
     mutable JobStats stats;                       // measurements when asked for (JobStats.h)
-    VisibilityTally* visibility = nullptr;        // set in the visibility query only
     BandWorkers* workers = nullptr;               // while the bands run; null: every step on this thread
     DeferredRuns deferred;                        // colour-pass runs waiting for the workers
 };

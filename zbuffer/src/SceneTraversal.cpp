@@ -27,7 +27,7 @@ constexpr PolygonReach kNoRows{HUGE_VAL, -HUGE_VAL, 0};
 // not finite, or in image mode lies beside the columns or holds no sample column. Strip mode
 // maps projected x onto sub-rows and leaves columns to the span clipping. Nothing here depends
 // on the band, so a polygon's reach serves every band of the job.
-PolygonReach ReachOfBox(const RenderJob& job, float x0, float y0, float x1, float y1) {
+PolygonReach ReachOfBox(const JobSetup& job, float x0, float y0, float x1, float y1) {
     if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return kNoRows;
     const Projection& p = job.projection;
     double rowA, rowB;  // sub-rows of the box's two sides along the rows
@@ -57,11 +57,11 @@ bool ReachesBand(const RenderJob& job, const PolygonReach& reach) {
     return FloorOf(lo) < FloorOf(hi);
 }
 
-const MaterialRecord& MaterialOf(const RenderJob& job, int number) {
+const MaterialRecord& MaterialOf(const JobSetup& job, int number) {
     return job.materials[number >= 0 && number <= job.materialCount ? number : 0];
 }
 
-int MaterialNumber(const RenderJob& job, int number) {
+int MaterialNumber(const JobSetup& job, int number) {
     return number >= 0 && number <= job.materialCount ? number : 0;
 }
 

@@ -34,12 +34,12 @@ struct SampleView {
 };
 
 // The projected coordinate of sub-row `row`, kept while the samples stay on one row.
-double RowCoordinate(const RenderJob& job, ShadeCache& cache, double row) {
+double RowCoordinate(const JobSetup& job, ShadeCache& cache, double row) {
     if (!(row == cache.row)) cache.row = row, cache.rowCoordinate = job.projection.ProjectedY(row);
     return cache.rowCoordinate;
 }
 
-SampleView ViewOfSample(const RenderJob& job, ShadeCache& cache, const ShadeInput& in, bool needPoint) {
+SampleView ViewOfSample(const JobSetup& job, ShadeCache& cache, const ShadeInput& in, bool needPoint) {
     const Projection& m = job.projection;
     SampleView s{{0, 0, 0}, job.cameraLightDirection, in.depth};
     if (job.request.stripMode) {  // rows run along the host's x, columns along its y
@@ -71,7 +71,7 @@ SampleView ViewOfSample(const RenderJob& job, ShadeCache& cache, const ShadeInpu
     return s;
 }
 
-Point3D ModelPoint(const RenderJob& job, Point3D p) {
+Point3D ModelPoint(const JobSetup& job, Point3D p) {
     if (!EyeSpaceJob(job)) return p;
     if (auto eyeToModel = HostFunction<kEyeToModel>(*job.host)) eyeToModel(&job.view, &p.x, &p.y, &p.z);
     return p;
@@ -133,12 +133,12 @@ double ApplySurfaceShader(const RenderJob& job, const MaterialRecord& m, const P
 
 bool SunShadowed(const ShadeInput& in) { return in.mask ? (in.mask[0] & 0x80) != 0 : in.inSunShadow; }
 
-bool LightShadowed(const RenderJob& job, const ShadeInput& in, int k) {
+bool LightShadowed(const JobSetup& job, const ShadeInput& in, int k) {
     if (in.mask) return (in.mask[k / 8] & (0x80 >> (k % 8))) != 0;
     return job.perLightShadows;  // no mask kept: the lights shade only without per-light shadows
 }
 
-void AmbientTerm(const RenderJob& job, const MaterialRecord& m, const Surface& s, double out[3]) {
+void AmbientTerm(const JobSetup& job, const MaterialRecord& m, const Surface& s, double out[3]) {
     const bool emits = (m.flags & kMaterialEmissive) && job.emissionOn;
     for (int c = 0; c < 3; ++c) out[c] = job.ambientColour[c] * s.ambient[c] + (emits ? m.emissionColour[c] : 0);
 }
@@ -148,7 +148,7 @@ struct SunTerms {
     double diffuse[3], highlight[3];
 };
 
-SunTerms SunTerm(const RenderJob& job, const Surface& s, const Point3D& N, const Point3D& V) {
+SunTerms SunTerm(const JobSetup& job, const Surface& s, const Point3D& N, const Point3D& V) {
     SunTerms t{false, {0, 0, 0}, {0, 0, 0}};
     const Point3D L = Scaled(job.sunDirection, -1);
     t.lights = Diffuse(s, N, job.sunColour, L, t.diffuse);
@@ -170,7 +170,7 @@ void Finish(double colour[3], ShadeResult& out) {
 
 }  // namespace
 
-void ApplyFog(const RenderJob& job, double distance, double colour[3]) {
+void ApplyFog(const JobSetup& job, double distance, double colour[3]) {
     if (!job.fogOn) return;
     const double beyond = std::max(0.0, distance - job.projection.nearDepth);
     double f = 1 / (job.fogDensity * beyond * job.projection.depthScale + 1);

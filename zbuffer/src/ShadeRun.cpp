@@ -43,7 +43,7 @@ bool OmniWithoutRadius(const LightSource& light) {
 }
 
 // The lights ShadePixel adds per sample: without a mask, only without per-light shadows.
-bool PointLightsShade(const RenderJob& job) { return !job.perLightShadows; }
+bool PointLightsShade(const JobSetup& job) { return !job.perLightShadows; }
 
 bool PackedPathApplies(RenderJob& job, const MaterialRecord& m) {
     const PassState& pass = job.pass;

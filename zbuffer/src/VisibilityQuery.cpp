@@ -100,7 +100,7 @@ void RunQueryBand(RenderJob& job, int firstRow) {
     for (int32_t e = 1; e <= job.visibility->elements; ++e) job.stages.passes->renderElement(job, e);
 }
 
-void Report(const RenderJob& job) {
+void Report(const JobSetup& job) {
     const VisibilityTally& t = *job.visibility;
     auto report = HostFunction<kReportElementVisibility>(*job.host);
     for (int32_t e = 1; e <= t.elements; ++e) {

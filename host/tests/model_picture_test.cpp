@@ -119,9 +119,9 @@ Vec3 Shaded(const Scene& s, const SceneMaterial& m, Vec3 normal, Vec3 view) {
     const Vec3 reflected = sun - normal * (2 * Dot(sun, normal));
     const double r = -Dot(reflected, view);
     const double highlight = direct > 0 && r > 1e-5 && m.shininess > 0 ? std::pow(r, m.shininess) * m.specular : 0;
-    auto channel = [&](double colour, double ambientReflectance, double sunColour, double ambient, double spec) {
+    auto channel = [&](double colour, double ambientReflectance, double sunColour, double ambient, double specularColour) {
         return ambient * ambientReflectance + colour * m.diffuse * (0.25 * sunColour * camera + sunColour * direct) +
-               spec * sunColour * highlight;
+               specularColour * sunColour * highlight;
     };
     return {channel(m.colour.x, m.ambient.x, s.sunColour.x, s.ambient.x, m.specularColour.x),
             channel(m.colour.y, m.ambient.y, s.sunColour.y, s.ambient.y, m.specularColour.y),

@@ -58,8 +58,8 @@ const std::vector<CommandHelp>& Table() {
          "host/README.md",
          {}},
         {"render",
-         "render SCENE.json OUT.png [--view NAME] [--camera JSON] [--size WxH] [--supersampling N]\n"
-         "       [--memory BYTES] [--rows A-B] [--visibility] [--stats] [--threads N] [--quiet]",
+         "render SCENE.json OUT.png [--view NAME] [--camera JSON] [--size WxH] [--supersampling N] "
+         "[--memory BYTES] [--rows A-B] [--visibility] [--stats] [--threads N] [--quiet]",
          "renders a scene or a project through the render engine into an image",
          "Renders a scene through the render engine as the host does and writes the image. A\n"
          "panorama camera renders the strip through the strip entry, all rows of it. A project is\n"

@@ -164,6 +164,54 @@ TEST_F(EngineRender, AFloorUnderAPanoramaEyeShowsAllRound) {
     }
 }
 
+// An eye under a roof lies inside the roof's shadow volume: the floor round it is in the roof's
+// shadow, seen through a perspective view ahead and down, and all round a panorama (the strip's
+// last column is the panorama's bottom row, a ring of floor within the shadow). Each case against
+// the same view with the roof casting no shadow.
+TEST_F(EngineRender, TheFloorUnderARoofLiesInItsShadowSeenFromUnderIt) {
+    auto render = [&](ViewKind kind, bool roofShadow) {
+        Scene scene = EmptyCourt(kind == ViewKind::Panorama ? 96 : 64, kind == ViewKind::Panorama ? 32 : 48);
+        scene.materials[0].colour = {0.9, 0.9, 0.9};
+        scene.ambient = {0.2, 0.2, 0.2};
+        scene.sunDirection = Normalised({0.3, 0.2, -0.9});
+        scene.settings.shadows = scene.settings.shadowPass = true;
+        SceneBody ground = MakeBox({-10, -10, -0.1}, {10, 10, 0});
+        ground.castsShadows = false;
+        SceneBody roof = MakeBox({-3, -4, 3}, {3, 4, 3.2});
+        roof.castsShadows = roofShadow;
+        scene.bodies = {ground, roof};
+        scene.camera.kind = kind;
+        scene.camera.eye = {0, -1, 1.6};
+        scene.camera.target = kind == ViewKind::Panorama ? Vec3{0, 2, 1.6} : Vec3{0, 2, 0};
+        EngineHost host(scene);
+        std::string error;
+        EXPECT_TRUE(m_engine.Bind(host.Table(), error)) << error;
+        std::vector<int> greens;
+        if (kind == ViewKind::Panorama) {
+            host.BeginStripJob();
+            const int rows = host.Image().Height(), bottom = host.Image().Width() - 1;
+            host.AimStripAt(0, rows - 1);
+            EXPECT_EQ(0, m_engine.RenderStrip(3, host.ImageHandle(), host.Image().Width(), rows, 0, rows - 1,
+                                              host.StripDepthRange()));
+            for (int row = 0; row < rows; ++row) greens.push_back(host.Image().Pixel(bottom, row)[2]);
+        } else {
+            host.BeginImageJob();
+            EXPECT_EQ(0, m_engine.RenderImage(1, host.ImageHandle()));
+            for (int x = 8; x < 56; x += 8) greens.push_back(host.Image().Pixel(x, 44)[2]);
+        }
+        return greens;
+    };
+    for (ViewKind kind : {ViewKind::Perspective, ViewKind::Panorama}) {
+        SCOPED_TRACE(kind == ViewKind::Panorama ? "panorama" : "perspective");
+        const std::vector<int> shadowed = render(kind, true), lit = render(kind, false);
+        ASSERT_EQ(lit.size(), shadowed.size());
+        for (size_t i = 0; i < lit.size(); ++i) {
+            EXPECT_GT(lit[i], 150) << "sample " << i << " of the floor in the sun";
+            EXPECT_LT(shadowed[i], lit[i] / 2) << "sample " << i << " of the floor under the roof";
+        }
+    }
+}
+
 // Refusals of the host reach the caller as -1111 with every block given back.
 TEST_F(EngineRender, HostRefusalsFailTheJob) {
     Scene scene = EmptyCourt(32, 24);

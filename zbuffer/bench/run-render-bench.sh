@@ -7,13 +7,16 @@
 # table of the engine's whole jobs against the peer with the ratios and their geometric means;
 # then the bandwidth floor, the banding cost and the lit-frame floor. The engine's and the peer's frame of 640x480 l=1 T=100k land in
 # BUILD_DIR/bench-frames/.
-#   bash zbuffer/bench/run-render-bench.sh [BUILD_DIR] [FRAMES] [VARIANT]
+#   bash zbuffer/bench/run-render-bench.sh [BUILD_DIR] [FRAMES] [VARIANT] [BEFORE_BUILD_DIR]
 # The peer draws the base variant only; without it (no OSMesa when the build ran) the table
-# shows the engine alone.
+# shows the engine alone. With BEFORE_BUILD_DIR (a build of an earlier commit) each cell runs
+# that build's benchmark too, at one thread and at the default, right before this build's, so
+# that the matrix before and after a change comes from one run.
 set -e
 build=${1:-build}
 frames=${2:-3}
 variant=${3:-base}
+before=${4:-}
 processors=$(nproc)
 peer="$build/render-peer/peer_render_bench"
 scenes="$build/bench-scenes"
@@ -37,19 +40,28 @@ peer_frame() {
     sed -n 's/.*: frame \([0-9.]*\) ms.*/\1/p' <<<"$line"
 }
 
-# The cell's output, its whole job and its passes, by the environment given.
+# The cell's output, its whole job and its passes, by the environment given, with the
+# benchmark of build folder $from (this build unless set).
 cell() {
-    out=$(env "$@" "$build/wine-run.sh" "$build/bin/zbuffer_render_bench.exe" --frames "$frames" --variant "$variant" \
+    local dir=${from:-$build}
+    out=$(env "$@" "$dir/wine-run.sh" "$dir/bin/zbuffer_render_bench.exe" --frames "$frames" --variant "$variant" \
         --cell $size $t)
-    echo "$* $out"
+    echo "${from:+before: }$* $out"
     triangles=$(sed -n '1s/.* T= *\([0-9]*\):.*/\1/p' <<<"$out")
     job=$(sed -n 's/^  whole job \([0-9.]*\) ms.*/\1/p' <<<"$out")
     passes=$(sed -n 's/^  passes in all \([0-9.]*\) ms.*/\1/p' <<<"$out")
 }
 
 rows=()
+before_rows=()
 for size in "640 480 1" "1280 960 2" "1920 1080 3"; do
     for t in 10000 100000 1000000; do
+        if [ -n "$before" ]; then
+            from=$before cell DEPTHPAINT_THREADS=1
+            before1=${job:--}
+            from=$before cell DEPTHPAINT_WORKERS_ALWAYS=
+            before_rows+=("$before1 ${job:--}")
+        fi
         cell DEPTHPAINT_THREADS=1
         job1=${job:--} passes1=${passes:--}
         cell DEPTHPAINT_WORKERS_ALWAYS=1
@@ -88,6 +100,31 @@ printf '%s\n' "${rows[@]}" | awk -v n="$processors" '
     }
     END { printf "geometric means: 1/1 %s, all/%s %s, job/%s %s\n", mean(s1, c1), n, mean(sa, ca), n, mean(sn, cn) }'
 echo
+
+if [ -n "$before" ]; then
+    echo "the same cells with the build in $before, in the same run: its whole job at 1 thread and at the default,"
+    echo "against this build's and against the peer:"
+    for i in "${!rows[@]}"; do echo "${rows[$i]} ${before_rows[$i]}"; done | awk -v n="$processors" '
+        function ratio(a, b) { return (a == "-" || b == "-" || b == 0) ? "-" : sprintf("%.2f", a / b) }
+        function mean(s, c) { return c ? sprintf("%.2f", exp(s / c)) : "-" }
+        BEGIN {
+            printf "%-15s %7s %9s %9s %9s %9s %7s %7s %7s %7s\n", "cell", "T", "before 1", "before", "after 1", "after",
+                   "b1/p1", "b/p" n, "a1/p1", "a/p" n
+        }
+        {
+            b1 = ratio($12, $10); b = ratio($13, $11); a1 = ratio($5, $10); a = ratio($8, $11)
+            printf "%4dx%-4d l=%d   %7d %9s %9s %9s %9s %7s %7s %7s %7s\n", $1, $2, $3, $4, $12, $13, $5, $8, b1, b, a1, a
+            if (b1 != "-") { sb1 += log($12 / $10); cb1++ }
+            if (b != "-") { sb += log($13 / $11); cb++ }
+            if (a1 != "-") { sa1 += log($5 / $10); ca1++ }
+            if (a != "-") { sa += log($8 / $11); ca++ }
+        }
+        END {
+            printf "geometric means: before 1/peer 1 %s, before/peer %s %s, after 1/peer 1 %s, after/peer %s %s\n",
+                   mean(sb1, cb1), n, mean(sb, cb), mean(sa1, ca1), n, mean(sa, ca)
+        }'
+    echo
+fi
 
 # The engine's and the peer's frame of one cell as PNG files, to be looked at side by side.
 if [ $use_peer = 1 ]; then

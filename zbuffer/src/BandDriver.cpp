@@ -94,6 +94,11 @@ const int32_t* NearToFar(RenderJob& job) {
     return order;
 }
 
+// What the pass left to the workers, done (PassStage::endPass).
+void EndPassWork(RenderJob& job) {
+    if (job.stages.passes->endPass) job.stages.passes->endPass(job);
+}
+
 void RunPass(RenderJob& job, PassKind kind, int light) {
     double start = job.stats.Start();
     job.passKind = kind;
@@ -104,9 +109,10 @@ void RunPass(RenderJob& job, PassKind kind, int light) {
     const int64_t tilesAt = order ? job.elementCount / kNearPart : -1;
     // 64 bits: a host that counts INT32_MAX elements gets them all, and the loop ends.
     for (int64_t k = 0; k < job.elementCount && !job.aborted; ++k) {
-        if (k == tilesAt) TakeTiles(job), job.tilesInDepthPass = true;
+        if (k == tilesAt) EndPassWork(job), TakeTiles(job), job.tilesInDepthPass = true;
         job.stages.passes->renderElement(job, order ? order[k] : static_cast<int32_t>(k + 1));
     }
+    EndPassWork(job);
     FinishDeferredRuns(job);  // the colour pass's runs on the workers
     job.tilesInDepthPass = false;
     job.stats.Phase(kind == PassKind::kDepth ? kStatDepthPass : kind == PassKind::kShadow ? kStatShadowPass : kStatColourPass,

@@ -52,6 +52,8 @@ public:
         BeginCalls(pieces, call, &piece);
     }
     void Finish();
+    // Whether every piece of the round begun last is done (true with none begun).
+    bool RoundDone() const { return !m_open || m_done.load(std::memory_order_acquire) == m_pieces; }
 
 private:
     using PieceCall = void (*)(const void* context, int k);
@@ -74,6 +76,7 @@ private:
     bool m_open = false;        // a round begun and not yet finished
     double m_roundStart = 0;
     std::atomic<int> m_next{0};
+    std::atomic<int> m_done{0};  // pieces of the round done
     bool m_timing = false;
     double m_busyTicks[kMostThreads] = {};  // each written by its own thread only
     double m_sharedTicks = 0;

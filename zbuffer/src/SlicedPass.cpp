@@ -170,7 +170,8 @@ bool SlicePolygon(RenderJob& job) {
         FinishSlicedPolygons(job);
         return false;
     }
-    if (d.batches[d.filling].polygonCount >= kSlicedPolygonsPerBatch) PostBatch(job);
+    const int32_t held = d.batches[d.filling].polygonCount;
+    if (held >= kSlicedPolygonsPerBatch || (held >= kLeastPostedPolygons && job.workers->RoundDone())) PostBatch(job);
     return true;
 }
 

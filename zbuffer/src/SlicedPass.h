@@ -3,7 +3,8 @@
 // edges are set up goes into a batch instead of being scanned (its state, its edge list and
 // the edge entries it reads), which the workers only read. When a batch is full the workers
 // scan it, each slice of the band's sub-rows on its own, every polygon of the batch in order,
-// while the host's thread fills the other batch. A sample lies in one slice only and sees the
+// while the host's thread fills the other batch. A batch goes to the workers when it is full, or
+// as soon as it holds a few polygons and they are idle, so that they wait little for the host. A sample lies in one slice only and sees the
 // same polygons in the same order as in the plain path, so the image is the same bit for bit.
 //
 // Which work goes to the slices: the colour pass in image mode without a fragment store, with
@@ -25,6 +26,7 @@ struct RenderJob;
 
 constexpr int kMostSlicedEdges = 32;            // a polygon with more edges is scanned on the host's thread
 constexpr int32_t kSlicedPolygonsPerBatch = 4096;
+constexpr int32_t kLeastPostedPolygons = 64;  // a batch goes to idle workers once it holds as many
 constexpr int kSlicesPerThread = 4;             // so that the polygons' bunching leaves no thread idle long
 constexpr int kLeastSliceRows = 8;              // sub-rows
 constexpr uint32_t kLeastSlicedSamples = 1u << 14;  // a band's sub-pixels below which nothing is sliced

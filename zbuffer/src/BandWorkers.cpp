@@ -24,10 +24,7 @@ BandWorkers::~BandWorkers() {
 
 void BandWorkers::TakePieces(int thread) {
     const double start = m_timing ? StatsClock() : 0;
-    for (int k = m_next.fetch_add(1); k < m_pieces; k = m_next.fetch_add(1)) {
-        m_call(m_context, k);
-        m_done.fetch_add(1, std::memory_order_release);
-    }
+    for (int k = m_next.fetch_add(1); k < m_pieces; k = m_next.fetch_add(1)) m_call(m_context, k);
     if (m_timing) m_busyTicks[thread] += StatsClock() - start;
 }
 
@@ -43,7 +40,6 @@ void BandWorkers::BeginCalls(int pieces, PieceCall call, const void* context) {
         std::lock_guard<std::mutex> hold(m_lock);
         m_call = call, m_context = context, m_pieces = pieces;
         m_next = 0;
-        m_done = 0;
         m_busy = m_workers;
         ++m_round;
     }

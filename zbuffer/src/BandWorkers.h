@@ -29,6 +29,11 @@ public:
     int Threads() const { return m_wanted + 1; }
     // The host's thread and the workers that ran (1 until a Share started them).
     int ThreadsStarted() const { return m_workers + 1; }
+    // Starts the workers unless they run already; the host's thread and the workers that run.
+    int StartWorkers() {
+        if (!m_started) Start();
+        return ThreadsStarted();
+    }
 
     // With timing on, every thread's time on pieces and the rounds' own time, in ticks of
     // StatsClock (JobStats.h); read them once the last Share has returned.
@@ -52,8 +57,10 @@ public:
         BeginCalls(pieces, call, &piece);
     }
     void Finish();
-    // Whether every piece of the round begun last is done (true with none begun).
-    bool RoundDone() const { return !m_open || m_done.load(std::memory_order_acquire) == m_pieces; }
+    // A lock and a condition for rounds whose pieces wait for work the caller hands them
+    // while the round runs (SlicedPass.cpp): both sides take the lock and signal the change.
+    std::mutex& QueueLock() { return m_queueLock; }
+    std::condition_variable& QueueChanged() { return m_queueChanged; }
 
 private:
     using PieceCall = void (*)(const void* context, int k);
@@ -67,6 +74,8 @@ private:
     bool m_started = false;
     std::mutex m_lock;
     std::condition_variable m_wake, m_finished;
+    std::mutex m_queueLock;
+    std::condition_variable m_queueChanged;
     unsigned m_round = 0;       // raised for every Share that wakes the workers
     int m_busy = 0;             // workers not yet done with the round
     bool m_stop = false;
@@ -76,7 +85,6 @@ private:
     bool m_open = false;        // a round begun and not yet finished
     double m_roundStart = 0;
     std::atomic<int> m_next{0};
-    std::atomic<int> m_done{0};  // pieces of the round done
     bool m_timing = false;
     double m_busyTicks[kMostThreads] = {};  // each written by its own thread only
     double m_sharedTicks = 0;

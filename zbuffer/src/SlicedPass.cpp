@@ -15,7 +15,7 @@ int BandSubRows(const RenderJob& job) { return job.band.subLastRow - job.band.su
 
 // Whether the job's current pass may go to the slices at all.
 bool PassSliceable(const RenderJob& job) {
-    if (!job.workers || job.workers->Threads() < 2 || job.slices.unavailable) return false;
+    if (!job.workers || job.slices.unavailable || job.workers->StartWorkers() < 2) return false;
     if (job.request.stripMode || job.visibility || job.buffers.fragmentHead) return false;
     if (job.buffers.count < kLeastSlicedSamples) return false;
     if (job.passKind == PassKind::kColour) return job.stages.shading->onWorkers;
@@ -37,6 +37,15 @@ void BeginSliceJob(const RenderJob& job, RenderJob& slice) {
     slice.deferred.unavailable = true;
 }
 
+// Every batch empty, none published: the next round begins afresh.
+void ForgetBatches(SlicedPass& d) {
+    for (SliceBatch& b : d.batches) b.Empty();
+    d.published = 0;
+    std::fill(d.scanned, d.scanned + kMostSlices, 0);
+    std::fill(d.taken, d.taken + kMostSlices, false);
+    d.mappedElement = 0;
+}
+
 // Decides once per pass whether it is sliced, and makes the slices' jobs.
 void BeginSlices(RenderJob& job) {
     SlicedPass& d = job.slices;
@@ -51,7 +60,7 @@ void BeginSlices(RenderJob& job) {
     }
     d.slices = slices;
     for (int k = 0; k < slices; ++k) BeginSliceJob(job, d.sliceJobs[k]);
-    d.mappedElement = 0;
+    ForgetBatches(d);
     d.on = true;
 }
 
@@ -67,32 +76,10 @@ bool PolygonSliceable(const RenderJob& job) {
     return true;
 }
 
-void WaitForBatch(RenderJob& job) {
-    SlicedPass& d = job.slices;
-    if (!d.running) return;
-    job.workers->Finish();
-    d.running = false;
-}
-
-// The filling batch to the workers, once the one before is done; the host's thread then fills
-// the other.
-void PostBatch(RenderJob& job) {
-    SlicedPass& d = job.slices;
-    if (d.batches[d.filling].polygonCount == 0) return;
-    WaitForBatch(job);
-    FinishDeferredRuns(job);  // runs of polygons before the batch
-    d.round = SliceRound{&d, d.filling};
-    job.workers->Begin(d.slices, d.round);
-    d.running = true;
-    d.filling = 1 - d.filling;
-    d.batches[d.filling].Empty();
-    d.mappedElement = 0;  // the element's entries are copied into the new batch afresh
-}
-
 // The current polygon into the filling batch; false when a block was refused.
 bool AddToBatch(RenderJob& job) {
     SlicedPass& d = job.slices;
-    SliceBatch& b = d.batches[d.filling];
+    SliceBatch& b = d.Filling();
     PassState& s = job.pass;
     const int n = s.polygonEdges;
     if (!b.polygons.Reserve(b.polygonCount + 1, 1024) || !b.edges.Reserve(b.edgeCount + n, 4096) ||
@@ -138,18 +125,82 @@ void ScanOnSlice(RenderJob& slice, const SliceBatch& b, const SlicedPolygon& p, 
     slice.stats.Work(kWorkSpanFill, start);
 }
 
-}  // namespace
-
-void SliceRound::operator()(int k) const {
-    SlicedPass& d = *pass;
+// Batches from..to-1 on slice k.
+void ScanBatches(SlicedPass& d, int k, int32_t from, int32_t to) {
     RenderJob& slice = d.sliceJobs[k];
     const int rows = BandSubRows(slice);
     const int first = slice.band.subFirstRow + PieceStart(rows, d.slices, k);
     const int last = slice.band.subFirstRow + PieceStart(rows, d.slices, k + 1) - 1;
-    const SliceBatch& b = d.batches[batch];
-    for (int32_t i = 0; i < b.polygonCount; ++i) {
-        const SlicedPolygon& p = b.polygons[i];
-        if (p.maxRow >= first && p.minRow <= last) ScanOnSlice(slice, b, p, first, last);
+    for (int32_t n = from; n < to; ++n) {
+        const SliceBatch& b = d.batches[n % kBatchRing];
+        for (int32_t i = 0; i < b.polygonCount; ++i) {
+            const SlicedPolygon& p = b.polygons[i];
+            if (p.maxRow >= first && p.minRow <= last) ScanOnSlice(slice, b, p, first, last);
+        }
+    }
+}
+
+// The slice with batches left to scan that lags most and no thread is scanning, or -1.
+int LaggingSlice(const SlicedPass& d) {
+    int found = -1;
+    for (int k = 0; k < d.slices; ++k)
+        if (!d.taken[k] && d.scanned[k] < d.published && (found < 0 || d.scanned[k] < d.scanned[found])) found = k;
+    return found;
+}
+
+// Takes a lagging slice and scans what it has left; false when there was none. Called and
+// left with `hold` locked.
+bool ScanALaggingSlice(SlicedPass& d, std::unique_lock<std::mutex>& hold) {
+    const int k = LaggingSlice(d);
+    if (k < 0) return false;
+    d.taken[k] = true;
+    const int32_t from = d.scanned[k], to = d.published;
+    hold.unlock();
+    ScanBatches(d, k, from, to);
+    hold.lock();
+    d.scanned[k] = to, d.taken[k] = false;
+    d.workers->QueueChanged().notify_all();
+    return true;
+}
+
+int32_t LeastScanned(const SlicedPass& d) { return *std::min_element(d.scanned, d.scanned + d.slices); }
+
+// The round begins with the pass's first batch; the deferred runs of the polygons before it
+// come first.
+void OpenRound(RenderJob& job) {
+    SlicedPass& d = job.slices;
+    FinishDeferredRuns(job);
+    d.closed = false;
+    d.workers = job.workers;
+    d.round = SliceRound{&d};
+    job.workers->Begin(job.workers->Threads(), d.round);
+}
+
+// The filling batch to the slices. The host's thread then waits for the oldest batch to be
+// scanned by every slice, scanning some itself meanwhile, and fills its place next.
+void PublishBatch(RenderJob& job) {
+    SlicedPass& d = job.slices;
+    if (d.Filling().polygonCount == 0) return;
+    if (!d.workers) OpenRound(job);
+    std::unique_lock<std::mutex> hold(d.workers->QueueLock());
+    ++d.published;
+    d.workers->QueueChanged().notify_all();
+    while (LeastScanned(d) <= d.published - kBatchRing)
+        if (!ScanALaggingSlice(d, hold)) d.workers->QueueChanged().wait(hold);
+    hold.unlock();
+    d.Filling().Empty();
+    d.mappedElement = 0;  // the element's entries are copied into the new batch afresh
+}
+
+}  // namespace
+
+void SliceRound::operator()(int) const {
+    SlicedPass& d = *pass;
+    std::unique_lock<std::mutex> hold(d.workers->QueueLock());
+    for (;;) {
+        if (ScanALaggingSlice(d, hold)) continue;
+        if (d.closed) return;  // the slices still taken end on their own
+        d.workers->QueueChanged().wait(hold);
     }
 }
 
@@ -170,15 +221,23 @@ bool SlicePolygon(RenderJob& job) {
         FinishSlicedPolygons(job);
         return false;
     }
-    const int32_t held = d.batches[d.filling].polygonCount;
-    if (held >= kSlicedPolygonsPerBatch || (held >= kLeastPostedPolygons && job.workers->RoundDone())) PostBatch(job);
+    if (d.Filling().polygonCount >= kSlicedPolygonsPerBatch) PublishBatch(job);
     return true;
 }
 
 void FinishSlicedPolygons(RenderJob& job) {
-    if (!job.slices.on) return;
-    PostBatch(job);
-    WaitForBatch(job);
+    SlicedPass& d = job.slices;
+    if (!d.on) return;
+    PublishBatch(job);
+    if (!d.workers) return;
+    {
+        std::lock_guard<std::mutex> hold(d.workers->QueueLock());
+        d.closed = true;
+    }
+    d.workers->QueueChanged().notify_all();
+    d.workers->Finish();  // the host's thread takes the pieces no worker has begun
+    d.workers = nullptr;
+    ForgetBatches(d);
 }
 
 void EndSlicedPass(RenderJob& job) {

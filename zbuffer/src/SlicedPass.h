@@ -1,11 +1,12 @@
 // A pass on the job's threads by slices of the band. The host's thread walks the model as the
 // plain path does and makes every host call; each polygon that needs the host no more once its
 // edges are set up goes into a batch instead of being scanned (its state, its edge list and
-// the edge entries it reads), which the workers only read. When a batch is full the workers
-// scan it, each slice of the band's sub-rows on its own, every polygon of the batch in order,
-// while the host's thread fills the other batch. A batch goes to the workers when it is full, or
-// as soon as it holds a few polygons and they are idle, so that they wait little for the host. A sample lies in one slice only and sees the
-// same polygons in the same order as in the plain path, so the image is the same bit for bit.
+// the edge entries it reads), which the workers only read. The batches form a ring: the host's
+// thread fills one while the workers scan those before it, each slice of the band's sub-rows
+// every batch in order and every polygon of a batch in order, but each slice at its own pace
+// (a thread takes whichever slice lags most), so that the polygons' bunching in a few slices
+// holds no thread up. A sample lies in one slice only and sees the same polygons in the same
+// order as in the plain path, so the image is the same bit for bit.
 //
 // Which work goes to the slices: the colour pass in image mode without a fragment store, with
 // a shading stage that may run on workers (EngineStages.h), for a polygon without engine
@@ -14,21 +15,23 @@
 // the host's thread once the batches before it are done; every other pass (strip mode, shadow
 // counting, fragment lists, the visibility query) runs there as before.
 //
-// Memory: two batches of at most kSlicedPolygonsPerBatch polygons and a job record per slice,
-// blocks of the host's block manager taken on the host's thread; when one is refused, the rest
-// of the job scans on the host's thread.
+// Memory: kBatchRing batches of at most kSlicedPolygonsPerBatch polygons and a job record per
+// slice, blocks of the host's block manager taken on the host's thread; when one is refused,
+// the rest of the job scans on the host's thread.
 #pragma once
 #include <cstdint>
 #include "PassState.h"
+#include "ThreadCount.h"
 #include "WorkArray.h"
 
 struct RenderJob;
 
 constexpr int kMostSlicedEdges = 32;            // a polygon with more edges is scanned on the host's thread
-constexpr int32_t kSlicedPolygonsPerBatch = 4096;
-constexpr int32_t kLeastPostedPolygons = 64;  // a batch goes to idle workers once it holds as many
+constexpr int32_t kSlicedPolygonsPerBatch = 512;
+constexpr int kBatchRing = 8;
 constexpr int kSlicesPerThread = 4;             // so that the polygons' bunching leaves no thread idle long
 constexpr int kLeastSliceRows = 8;              // sub-rows
+constexpr int kMostSlices = kSlicesPerThread * kMostThreads;
 constexpr uint32_t kLeastSlicedSamples = 1u << 14;  // a band's sub-pixels below which nothing is sliced
 
 // A polygon of a batch: what the scan and the shading read of the traversal's state.
@@ -51,29 +54,36 @@ struct SliceBatch {
     void Free() { polygons.Free(), edges.Free(), entries.Free(), Empty(); }
 };
 
+class BandWorkers;
 struct SlicedPass;
-// One round of the workers: batch `batch` over every slice (piece k = slice k).
+// The workers' round of a sliced pass: every piece takes slices with batches left to scan
+// until the host's thread has closed the ring and none is left.
 struct SliceRound {
     SlicedPass* pass = nullptr;
-    int batch = 0;
-    void operator()(int slice) const;
+    void operator()(int) const;
 };
 
 struct SlicedPass {
-    SliceBatch batches[2];
-    int filling = 0;               // the batch the host's thread fills
-    bool running = false;          // the other is with the workers
-    bool begun = false, on = false;  // for the current pass: decided, and slicing
-    bool unavailable = false;      // a block was refused: the rest of the job is not sliced
+    SliceBatch batches[kBatchRing];    // batch i of the pass in batches[i % kBatchRing]
+    // Under the workers' queue lock while the round runs:
+    int32_t published = 0;             // batches handed to the slices
+    int32_t scanned[kMostSlices] = {}; // per slice: batches it has scanned
+    bool taken[kMostSlices] = {};      // per slice: a thread is scanning it
+    bool closed = false;               // no batch comes any more
+    // The host's thread's alone:
+    BandWorkers* workers = nullptr;    // while the round runs
+    bool begun = false, on = false;    // for the current pass: decided, and slicing
+    bool unavailable = false;          // a block was refused: the rest of the job is not sliced
     int slices = 0;
-    WorkArray<RenderJob> sliceJobs;  // per slice: the job as its scan sees it (its own polygon state)
-    WorkArray<int32_t> entryOfEdge;  // the current element's edges: their entry in the filling batch, or -1
+    WorkArray<RenderJob> sliceJobs;    // per slice: the job as its scan sees it (its own polygon state)
+    WorkArray<int32_t> entryOfEdge;    // the current element's edges: their entry in the filling batch, or -1
     int32_t mappedElement = 0;
     SliceRound round;
+    SliceBatch& Filling() { return batches[published % kBatchRing]; }
     void Free() {
-        batches[0].Free(), batches[1].Free();
+        for (SliceBatch& b : batches) b.Free();
         sliceJobs.Free(), entryOfEdge.Free();
-        begun = on = running = false;
+        begun = on = false;
         slices = 0, mappedElement = 0;
     }
 };

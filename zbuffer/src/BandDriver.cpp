@@ -55,6 +55,19 @@ void FillImageRows(const RenderJob& job, int first, int end) {
     }
 }
 
+// The band's buffers cleared on the job's threads, by rows of depth tiles.
+void ClearBuffers(RenderJob& job) {
+    BandBuffers& b = job.buffers;
+    if (!job.workers || job.subWidth <= 0 || b.count % job.subWidth != 0) {
+        b.Clear(job.maskBytes, job.subWidth);
+        return;
+    }
+    const bool whole = b.BeginClear(job.subWidth);
+    ShareRows(job, b.TileRows(job.subWidth), static_cast<int64_t>(job.subWidth) * DepthTiles::kRows,
+              [&](int first, int end) { b.ClearTileRows(job.maskBytes, job.subWidth, whole, first, end); });
+    b.EndClear();
+}
+
 void FillColoursFromImage(RenderJob& job) {
     ShareRows(job, job.band.lastRow - job.band.firstRow + 1, static_cast<int64_t>(job.subWidth) * job.l,
               [&](int first, int end) { FillImageRows(job, first, end); });
@@ -184,7 +197,7 @@ void BeginBand(RenderJob& job, int firstRow, int lastRow) {
     job.band.topY = job.projection.ProjectedY(job.band.subFirstRow);
     job.band.bottomY = job.projection.ProjectedY(job.band.subLastRow);
     job.buffers.count = BandSubPixels(job);
-    job.buffers.Clear(job.maskBytes, job.subWidth);
+    ClearBuffers(job);
     job.buffers.tiles.Begin(job.subWidth, job.band.subLastRow - job.band.subFirstRow + 1, kFarDepth);
     FillColoursFromImage(job);
 }

@@ -17,7 +17,7 @@ int BandSubRows(const RenderJob& job) { return job.band.subLastRow - job.band.su
 bool PassSliceable(const RenderJob& job) {
     if (!job.workers || job.slices.unavailable || job.workers->StartWorkers() < 2) return false;
     if (job.request.stripMode || job.visibility || job.buffers.fragmentHead) return false;
-    if (job.buffers.count < kLeastSlicedSamples) return false;
+    if (job.buffers.count < kLeastSlicedSamples && !WorkersAlways()) return false;
     if (job.passKind == PassKind::kColour) return job.stages.shading->onWorkers;
     return job.passKind == PassKind::kDepth;
 }

@@ -32,7 +32,9 @@ constexpr int kBatchRing = 8;
 constexpr int kSlicesPerThread = 4;             // so that the polygons' bunching leaves no thread idle long
 constexpr int kLeastSliceRows = 8;              // sub-rows
 constexpr int kMostSlices = kSlicesPerThread * kMostThreads;
-constexpr uint32_t kLeastSlicedSamples = 1u << 14;  // a band's sub-pixels below which nothing is sliced
+// A band's sub-pixels below which nothing is sliced, unless the workers start whatever the job's
+// size (DEPTHPAINT_WORKERS_ALWAYS, ThreadCount.h): then the tests' small scenes are sliced too.
+constexpr uint32_t kLeastSlicedSamples = 1u << 14;
 
 // A polygon of a batch: what the scan and the shading read of the traversal's state.
 struct SlicedPolygon {

@@ -486,6 +486,20 @@ bool RowHidden(const RenderJob& job, const PolygonEdge& left, const PolygonEdge&
     return job.buffers.tiles.AllNearerThan(nearest - kRoundingMargin * largest, j0, j1, row, row);
 }
 
+// Whether more than two of the edges cover one sub-row: only then does the order of equal
+// columns on a row (which the row before decides) choose a span's ends. With two, equal
+// columns enclose no sample.
+bool ThreeEdgesMeet(const PolygonEdge* edges, int n) {
+    if (n < 3) return false;
+    for (int i = 0; i < n; ++i) {  // the most edges meet at the first row of one of them
+        int meeting = 0;
+        for (int j = 0; j < n; ++j)
+            meeting += edges[j].firstRow <= edges[i].firstRow && edges[i].firstRow <= edges[j].lastRow;
+        if (meeting > 2) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool HiddenWhole(const RenderJob& job) {
@@ -579,10 +593,10 @@ void ScanPolygon(RenderJob& job) {
 }
 
 // The edge list is kept as [active | free | pending]: pending edges sorted by first row join
-// the active part as the rows reach them, finished ones leave it. The rows above `first` are
-// walked too, without a span, so that the active edges come to `first` in the order a scan
-// from the polygon's top gives them (equal columns keep the order of the row before), and
-// every slice of a band sees the same ends of every row.
+// the active part as the rows reach them, finished ones leave it. Where more than two edges
+// meet, the rows above `first` are walked too, without a span, so that the active edges come
+// to `first` in the order a scan from the polygon's top gives them (equal columns keep the
+// order of the row before), and every slice of a band sees the same ends of every row.
 void ScanPolygonRows(RenderJob& job, PolygonEdge* edges, int n, int first, int last) {
     const PassState& s = job.pass;
     const bool normals = s.smoothPolygon && job.passKind == PassKind::kColour;
@@ -593,7 +607,8 @@ void ScanPolygonRows(RenderJob& job, PolygonEdge* edges, int n, int first, int l
     const bool rowTiles = TilesApply(job);
     const RowScan scanRow = RowScanOfPass(job);
     int active = 0, pending = 0;
-    for (int y = s.minRow; y <= std::min(s.maxRow, last); ++y) {
+    const int top = first > s.minRow && !ThreeEdgesMeet(edges, n) ? first : s.minRow;
+    for (int y = top; y <= std::min(s.maxRow, last); ++y) {
         // An edge moves only when one before it has left or a free place lies between: most
         // rows keep the list as it is, and an entry is too large to copy for nothing.
         int kept = 0;
@@ -603,8 +618,12 @@ void ScanPolygonRows(RenderJob& job, PolygonEdge* edges, int n, int first, int l
             ++kept;
         }
         active = kept;
-        for (; pending < n && edges[pending].firstRow <= y; ++pending, ++active)
+        // An edge that ended above the first row walked never joins.
+        for (; pending < n && edges[pending].firstRow <= y; ++pending) {
+            if (edges[pending].lastRow < y) continue;
             if (active != pending) edges[active] = edges[pending];
+            ++active;
+        }
         if (active == 0 && pending == n) break;
         if (active < 2) continue;
         const bool scanned = y >= first;

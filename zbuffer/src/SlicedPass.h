@@ -29,8 +29,8 @@ struct RenderJob;
 constexpr int kMostSlicedEdges = 32;            // a polygon with more edges is scanned on the host's thread
 constexpr int32_t kSlicedPolygonsPerBatch = 512;
 constexpr int kBatchRing = 8;
-constexpr int kSlicesPerThread = 4;             // so that the polygons' bunching leaves no thread idle long
-constexpr int kLeastSliceRows = 8;              // sub-rows
+constexpr int kSlicesPerThread = 8;             // so that the polygons' bunching leaves no thread idle long
+constexpr int kLeastSliceRows = 4;              // sub-rows
 constexpr int kMostSlices = kSlicesPerThread * kMostThreads;
 // A band's sub-pixels below which nothing is sliced, unless the workers start whatever the job's
 // size (DEPTHPAINT_WORKERS_ALWAYS, ThreadCount.h): then the tests' small scenes are sliced too.

@@ -3,6 +3,14 @@
 #include <system_error>
 #include "JobStats.h"
 
+namespace {
+thread_local int t_thread = 0;  // the calling thread's index: 0 the host's thread, 1.. the workers
+}
+
+void BandWorkers::NoteWait(double ticks) {
+    if (m_timing) m_busyTicks[t_thread] -= ticks;
+}
+
 void BandWorkers::Start() {
     m_started = true;
     try {
@@ -58,6 +66,7 @@ void BandWorkers::Finish() {
 }
 
 void BandWorkers::Work(int thread) {
+    t_thread = thread;
     unsigned seen = 0;
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {

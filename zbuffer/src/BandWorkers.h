@@ -40,6 +40,8 @@ public:
     void TimeRounds(bool on) { m_timing = on; }
     double BusyTicks(int thread) const { return m_busyTicks[thread]; }  // 0 the host's thread
     double SharedTicks() const { return m_sharedTicks; }
+    // Called by a piece that waited `ticks` for work: not counted as its thread's busy time.
+    void NoteWait(double ticks);
 
     // piece(k) for k = 0..pieces-1 over all threads; returns when every piece is done.
     template <class Piece>

@@ -82,8 +82,8 @@ bool AddToBatch(RenderJob& job) {
     SliceBatch& b = d.Filling();
     PassState& s = job.pass;
     const int n = s.polygonEdges;
-    if (!b.polygons.Reserve(b.polygonCount + 1, 1024) || !b.edges.Reserve(b.edgeCount + n, 4096) ||
-        !b.entries.Reserve(b.entryCount + n, 4096))
+    if (!b.polygons.Reserve(b.polygonCount + 1, kSlicedPolygonsPerBatch) || !b.edges.Reserve(b.edgeCount + n, 1024) ||
+        !b.entries.Reserve(b.entryCount + n, 1024))
         return false;
     if (d.mappedElement != s.element) {
         if (!d.entryOfEdge.Reserve(s.edgeCount, 1024)) return false;
@@ -200,7 +200,9 @@ void SliceRound::operator()(int) const {
     for (;;) {
         if (ScanALaggingSlice(d, hold)) continue;
         if (d.closed) return;  // the slices still taken end on their own
+        const double start = StatsClock();
         d.workers->QueueChanged().wait(hold);
+        d.workers->NoteWait(StatsClock() - start);
     }
 }
 

@@ -50,15 +50,34 @@ void BandBuffers::Free() {
 
 void BandBuffers::Clear(int maskBytes, int subWidth) {
     if (subWidth > 0 && count % subWidth == 0) {
-        tiles.ClearWritten(depth, subWidth, static_cast<int>(count / subWidth), kFarDepth);
-    } else {
-        std::fill(depth, depth + count, kFarDepth);
-        tiles.TouchAll();
+        const bool whole = BeginClear(subWidth);
+        ClearTileRows(maskBytes, subWidth, whole, 0, TileRows(subWidth));
+        EndClear();
+        return;
     }
+    std::fill(depth, depth + count, kFarDepth);
+    tiles.TouchAll();
     if (counter) std::fill(counter, counter + count, 0);
     if (mask) std::memset(mask, 0, static_cast<size_t>(count) * maskBytes);
     if (fragmentHead) std::fill(fragmentHead, fragmentHead + count, -1);
     if (owner) std::fill(owner, owner + count, 0);
+    EndClear();
+}
+
+bool BandBuffers::BeginClear(int subWidth) { return tiles.PlanClear(subWidth, static_cast<int>(count / subWidth)); }
+
+void BandBuffers::ClearTileRows(int maskBytes, int subWidth, bool wholeDepth, int ty0, int ty1) {
+    const int subRows = static_cast<int>(count / subWidth);
+    tiles.ClearTileRows(depth, subWidth, subRows, kFarDepth, wholeDepth, ty0, ty1);
+    const size_t from = static_cast<size_t>(ty0) * DepthTiles::kRows * subWidth;
+    const size_t to = std::min<size_t>(count, static_cast<size_t>(ty1) * DepthTiles::kRows * subWidth);
+    if (counter) std::fill(counter + from, counter + to, 0);
+    if (mask) std::memset(mask + from * maskBytes, 0, (to - from) * maskBytes);
+    if (fragmentHead) std::fill(fragmentHead + from, fragmentHead + to, -1);
+    if (owner) std::fill(owner + from, owner + to, 0);
+}
+
+void BandBuffers::EndClear() {
     fragments.Empty();
     tiles.Forget();
 }

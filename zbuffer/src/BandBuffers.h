@@ -36,6 +36,15 @@ struct BandBuffers {
     // for sub-rows of `subWidth` sub-pixels: the depth only where the passes may have written
     // it since the last clear (DepthTiles.h).
     void Clear(int maskBytes, int subWidth);
+    // The same in parts for the job's threads, when count is whole sub-rows of subWidth:
+    // BeginClear on the caller's thread (true: every depth is cleared), then ClearTileRows over
+    // disjoint ranges of the TileRows rows of depth tiles, on any threads, then EndClear.
+    bool BeginClear(int subWidth);
+    int TileRows(int subWidth) const {
+        return static_cast<int>((count / subWidth + DepthTiles::kRows - 1) / DepthTiles::kRows);
+    }
+    void ClearTileRows(int maskBytes, int subWidth, bool wholeDepth, int ty0, int ty1);
+    void EndClear();
 };
 
 // Bytes per sub-pixel of the layout (the band sizing's per-row figure divided by subWidth).

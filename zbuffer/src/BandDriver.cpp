@@ -55,6 +55,19 @@ void FillImageRows(const RenderJob& job, int first, int end) {
     }
 }
 
+// The band's buffers cleared on the job's threads, by rows of depth tiles.
+void ClearBuffers(RenderJob& job) {
+    BandBuffers& b = job.buffers;
+    if (!job.workers || job.subWidth <= 0 || b.count % job.subWidth != 0) {
+        b.Clear(job.maskBytes, job.subWidth);
+        return;
+    }
+    const bool whole = b.BeginClear(job.subWidth);
+    ShareRows(job, b.TileRows(job.subWidth), static_cast<int64_t>(job.subWidth) * DepthTiles::kRows,
+              [&](int first, int end) { b.ClearTileRows(job.maskBytes, job.subWidth, whole, first, end); });
+    b.EndClear();
+}
+
 void FillColoursFromImage(RenderJob& job) {
     ShareRows(job, job.band.lastRow - job.band.firstRow + 1, static_cast<int64_t>(job.subWidth) * job.l,
               [&](int first, int end) { FillImageRows(job, first, end); });
@@ -94,6 +107,11 @@ const int32_t* NearToFar(RenderJob& job) {
     return order;
 }
 
+// What the pass left to the workers, done (PassStage::endPass).
+void EndPassWork(RenderJob& job) {
+    if (job.stages.passes->endPass) job.stages.passes->endPass(job);
+}
+
 void RunPass(RenderJob& job, PassKind kind, int light) {
     double start = job.stats.Start();
     job.passKind = kind;
@@ -104,9 +122,10 @@ void RunPass(RenderJob& job, PassKind kind, int light) {
     const int64_t tilesAt = order ? job.elementCount / kNearPart : -1;
     // 64 bits: a host that counts INT32_MAX elements gets them all, and the loop ends.
     for (int64_t k = 0; k < job.elementCount && !job.aborted; ++k) {
-        if (k == tilesAt) TakeTiles(job), job.tilesInDepthPass = true;
+        if (k == tilesAt) EndPassWork(job), TakeTiles(job), job.tilesInDepthPass = true;
         job.stages.passes->renderElement(job, order ? order[k] : static_cast<int32_t>(k + 1));
     }
+    EndPassWork(job);
     FinishDeferredRuns(job);  // the colour pass's runs on the workers
     job.tilesInDepthPass = false;
     job.stats.Phase(kind == PassKind::kDepth ? kStatDepthPass : kind == PassKind::kShadow ? kStatShadowPass : kStatColourPass,
@@ -178,7 +197,7 @@ void BeginBand(RenderJob& job, int firstRow, int lastRow) {
     job.band.topY = job.projection.ProjectedY(job.band.subFirstRow);
     job.band.bottomY = job.projection.ProjectedY(job.band.subLastRow);
     job.buffers.count = BandSubPixels(job);
-    job.buffers.Clear(job.maskBytes, job.subWidth);
+    ClearBuffers(job);
     job.buffers.tiles.Begin(job.subWidth, job.band.subLastRow - job.band.subFirstRow + 1, kFarDepth);
     FillColoursFromImage(job);
 }

@@ -3,6 +3,14 @@
 #include <system_error>
 #include "JobStats.h"
 
+namespace {
+thread_local int t_thread = 0;  // the calling thread's index: 0 the host's thread, 1.. the workers
+}
+
+void BandWorkers::NoteWait(double ticks) {
+    if (m_timing) m_busyTicks[t_thread] -= ticks;
+}
+
 void BandWorkers::Start() {
     m_started = true;
     try {
@@ -13,6 +21,7 @@ void BandWorkers::Start() {
 }
 
 BandWorkers::~BandWorkers() {
+    Finish();  // a round still open (a job that stopped mid-pass) ends before the workers
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_stop = true;
@@ -27,7 +36,7 @@ void BandWorkers::TakePieces(int thread) {
     if (m_timing) m_busyTicks[thread] += StatsClock() - start;
 }
 
-void BandWorkers::ShareCalls(int pieces, PieceCall call, const void* context) {
+void BandWorkers::BeginCalls(int pieces, PieceCall call, const void* context) {
     if (!m_started && pieces > 1) Start();
     const double start = m_timing ? StatsClock() : 0;
     if (m_workers == 0 || pieces < 2) {
@@ -42,14 +51,22 @@ void BandWorkers::ShareCalls(int pieces, PieceCall call, const void* context) {
         m_busy = m_workers;
         ++m_round;
     }
+    m_open = true;
+    m_roundStart = start;
     m_wake.notify_all();
+}
+
+void BandWorkers::Finish() {
+    if (!m_open) return;
+    m_open = false;
     TakePieces(0);
     std::unique_lock<std::mutex> hold(m_lock);
     m_finished.wait(hold, [this] { return m_busy == 0; });
-    if (m_timing) m_sharedTicks += StatsClock() - start;
+    if (m_timing) m_sharedTicks += StatsClock() - m_roundStart;
 }
 
 void BandWorkers::Work(int thread) {
+    t_thread = thread;
     unsigned seen = 0;
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {

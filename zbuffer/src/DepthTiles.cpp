@@ -56,20 +56,27 @@ void DepthTiles::Touch(int j0, int j1, int y0, int y1) {
         MarkTiles(written.data, writtenColumns, writtenRows, j0, j1, y0, y1);
 }
 
-void DepthTiles::ClearWritten(double* depth, int subWidth, int subRows, double cleared) {
+bool DepthTiles::PlanClear(int subWidth, int subRows) {
     const int across = (subWidth + kColumns - 1) / kColumns, down = (subRows + kRows - 1) / kRows;
-    if (allWritten || across != writtenColumns || down > writtenRows) {
-        std::fill(depth, depth + static_cast<int64_t>(subWidth) * subRows, cleared);
-        const int64_t count = static_cast<int64_t>(across) * down;
-        allWritten = !written.Reserve(count, 1024);
-        if (allWritten) return;
-        std::fill(written.data, written.data + count, 0);
-        writtenColumns = across, writtenRows = down;
-        return;
-    }
-    for (int ty = 0; ty < down; ++ty) {
-        uint8_t* marks = written.data + static_cast<int64_t>(ty) * writtenColumns;
+    if (!allWritten && across == writtenColumns && down <= writtenRows) return false;
+    const int64_t count = static_cast<int64_t>(across) * down;
+    allWritten = !written.Reserve(count, 1024);
+    if (allWritten) return true;
+    std::fill(written.data, written.data + count, 0);
+    writtenColumns = across, writtenRows = down;
+    return true;
+}
+
+void DepthTiles::ClearTileRows(double* depth, int subWidth, int subRows, double cleared, bool whole, int ty0, int ty1) {
+    const int across = (subWidth + kColumns - 1) / kColumns;
+    for (int ty = ty0; ty < ty1; ++ty) {
         const int lastRow = std::min(subRows, (ty + 1) * kRows);
+        if (whole) {
+            std::fill(depth + static_cast<int64_t>(ty) * kRows * subWidth, depth + static_cast<int64_t>(lastRow) * subWidth,
+                      cleared);
+            continue;
+        }
+        uint8_t* marks = written.data + static_cast<int64_t>(ty) * writtenColumns;
         for (int tx = 0; tx < across;) {
             if (!marks[tx]) {
                 ++tx;
@@ -88,6 +95,11 @@ void DepthTiles::ClearWritten(double* depth, int subWidth, int subRows, double c
             tx = end;
         }
     }
+}
+
+void DepthTiles::ClearWritten(double* depth, int subWidth, int subRows, double cleared) {
+    const bool whole = PlanClear(subWidth, subRows);
+    ClearTileRows(depth, subWidth, subRows, cleared, whole, 0, (subRows + kRows - 1) / kRows);
 }
 
 void DepthTiles::Take(const double* depth, int subWidth, int subRows) {

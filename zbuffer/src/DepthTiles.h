@@ -32,6 +32,11 @@ struct DepthTiles {
     // Puts `cleared` into every depth of the subRows x subWidth buffer that may have been
     // written since the last clear, and forgets the writes.
     void ClearWritten(double* depth, int subWidth, int subRows, double cleared);
+    // The same in two halves, for the job's threads: PlanClear on the caller's thread (it may
+    // take the marks' block) answers whether the whole buffer is cleared; ClearTileRows then
+    // clears tile rows ty0..ty1-1, and pieces of disjoint tile rows may run at once.
+    bool PlanClear(int subWidth, int subRows);
+    void ClearTileRows(double* depth, int subWidth, int subRows, double cleared, bool whole, int ty0, int ty1);
     // Takes the farthest depth of each touched tile from the buffer; the touches are forgotten.
     void Take(const double* depth, int subWidth, int subRows);
     void Forget() { rows = 0; }

@@ -16,6 +16,9 @@ struct PassStage {
     void (*beginBandPasses)(RenderJob& job);
     // Element `element` in the job's current pass; may set job.aborted to stop the driver.
     void (*renderElement)(RenderJob& job, int32_t element);
+    // After the pass's last element (also when it was aborted): what the elements left to the
+    // workers is done. Null: nothing is left.
+    void (*endPass)(RenderJob& job) = nullptr;
 };
 
 // One sample of a run shaded on its own (the passes' rule, PixelPass.h).
@@ -26,6 +29,10 @@ struct ShadingStage {
     // Up to kRunLength samples of a row, each as `one` would shade it (Shading.h).
     void (*shadeRun)(RenderJob& job, const RunRow& row, const RunSample* samples, int count, bool smooth,
                      ShadeOneOfRun one);
+    // Whether both may run on a worker for a polygon without engine texture or host shader
+    // whose samples come with their surface point: then they call no host function. A stage
+    // that does not say so shades on the host's thread.
+    bool onWorkers = false;
 };
 
 struct EngineStages {

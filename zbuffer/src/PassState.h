@@ -136,6 +136,8 @@ struct PassState {
     int32_t minRow = 0, maxRow = -1;           // sub-rows the polygon's edges cover
 
     WorkArray<EdgeCacheEntry> edgeCache;
+    // The entries the scan reads: edgeCache's, or on a worker the batch's copies (SlicedPass.h).
+    EdgeCacheEntry* edgeEntries = nullptr;
     WorkArray<PolygonEdge> edges;
     // Per element: kept for the job (KeptBlocks.h) when it draws the model again, else in the
     // scratch array beside.

@@ -17,10 +17,6 @@
 #include "HostFetch.h"
 #include "Shading.h"
 
-namespace {
-
-// The polygon's own normal, once per polygon: turned with the element, flipped by the sign of
-// its reference and for a polygon that faces away, in the frame of the shading.
 const Point3D& FlatNormal(RenderJob& job) {
     PassState& s = job.pass;
     if (s.flatNormalReady) return s.flatNormal;
@@ -38,6 +34,8 @@ const Point3D& FlatNormal(RenderJob& job) {
     s.flatNormal = v;
     return s.flatNormal;
 }
+
+namespace {
 
 // The normal of a sample: the interpolated one of a smooth polygon at unit length (turned for a
 // polygon that faces away), the flat one when there is none or it comes out zero.

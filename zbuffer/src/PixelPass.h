@@ -5,6 +5,11 @@
 #include "RenderJobRecord.h"
 #include "Shading.h"
 
+// The current polygon's own normal, asked of the host once per polygon (pass.flatNormal): turned
+// with the element, flipped by the sign of its reference and for a polygon that faces away, in
+// the frame of the shading.
+const Point3D& FlatNormal(RenderJob& job);
+
 // Sample (column j, sub-row y) of the current polygon at depth z with the winding sum w;
 // `normal` is the interpolated normal of a smooth polygon in the colour pass, else null.
 void PlotSubPixel(RenderJob& job, int j, int y, double z, const Point3D* normal, int w);

@@ -328,8 +328,8 @@ struct ColourSink {
     void PlaceEnds() {
         if (endsPlaced) return;
         RenderJob& job = row.job;
-        PlaceEndOnRow(job, job.pass.edgeCache[row.left.edge], row.y, row.normals, row.left);
-        PlaceEndOnRow(job, job.pass.edgeCache[row.right.edge], row.y, row.normals, row.right);
+        PlaceEndOnRow(job, job.pass.edgeEntries[row.left.edge], row.y, row.normals, row.left);
+        PlaceEndOnRow(job, job.pass.edgeEntries[row.right.edge], row.y, row.normals, row.right);
         ends = RunRow{row.y, EyeSpaceJob(job), row.left.w, row.right.w, row.left.normal, row.right.normal,
                       row.left.point, row.right.point};
         endsPlaced = true;
@@ -417,9 +417,10 @@ inline __attribute__((always_inline)) void PrefetchRowAhead(const RenderJob& job
 // its middle vertex), without the general row's set-up: PlaceOnRow, SortByColumn and ScanRow for
 // that case, operation for operation. With one edge left of them, the winding is +1 or -1, so
 // the one span is inside under either fill rule.
-void DepthRowOfTwo(RenderJob& job, PolygonEdge* edges, int y) {
+// Unless `scanned`, only the edges' order is kept up (ScanPolygonRows).
+void DepthRowOfTwo(RenderJob& job, PolygonEdge* edges, int y, bool scanned) {
     for (int i = 0; i < 2; ++i) {
-        const EdgeCacheEntry& c = job.pass.edgeCache[edges[i].edge];
+        const EdgeCacheEntry& c = job.pass.edgeEntries[edges[i].edge];
         const double down = y - c.topY;
         edges[i].flags &= ~kPointKnown;
         edges[i].x = c.topX + c.dxdy * down;
@@ -427,6 +428,7 @@ void DepthRowOfTwo(RenderJob& job, PolygonEdge* edges, int y) {
         if (!std::isfinite(edges[i].x) || !std::isfinite(edges[i].z)) return;
     }
     if (edges[1].x < edges[0].x) std::swap(edges[0], edges[1]);
+    if (!scanned) return;
     const PolygonEdge& left = edges[0];
     const PolygonEdge& right = edges[1];
     const double width = right.x - left.x;
@@ -474,15 +476,6 @@ bool BehindTheTiles(const RenderJob& job, const ElementExtent& x) {
     return job.buffers.tiles.AllNearerThan(x.nearest, x.j0, x.j1, x.y0, x.y1);
 }
 
-bool HiddenWhole(const RenderJob& job) {
-    const PassState& s = job.pass;
-    if (!TilesApply(job)) return false;
-    EndsExtent ends;
-    for (int i = 0; i < s.polygonEdges; ++i)
-        if (!ends.Add(s.edgeCache[s.edges[i].edge])) return false;
-    return BehindTheTiles(job, ends.Taken(job));
-}
-
 // HiddenWhole for sub-row y alone, between the row's sorted active edges: every sample of the
 // row is interpolated between the outermost edges' depths, so none lies nearer than the nearer
 // of the two, less the same margin.
@@ -493,7 +486,30 @@ bool RowHidden(const RenderJob& job, const PolygonEdge& left, const PolygonEdge&
     return job.buffers.tiles.AllNearerThan(nearest - kRoundingMargin * largest, j0, j1, row, row);
 }
 
+// Whether more than two of the edges cover one sub-row: only then does the order of equal
+// columns on a row (which the row before decides) choose a span's ends. With two, equal
+// columns enclose no sample.
+bool ThreeEdgesMeet(const PolygonEdge* edges, int n) {
+    if (n < 3) return false;
+    for (int i = 0; i < n; ++i) {  // the most edges meet at the first row of one of them
+        int meeting = 0;
+        for (int j = 0; j < n; ++j)
+            meeting += edges[j].firstRow <= edges[i].firstRow && edges[i].firstRow <= edges[j].lastRow;
+        if (meeting > 2) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool HiddenWhole(const RenderJob& job) {
+    const PassState& s = job.pass;
+    if (!TilesApply(job)) return false;
+    EndsExtent ends;
+    for (int i = 0; i < s.polygonEdges; ++i)
+        if (!ends.Add(s.edgeEntries[s.edges[i].edge])) return false;
+    return BehindTheTiles(job, ends.Taken(job));
+}
 
 void BeginElementExtents(RenderJob& job) {
     PassState& s = job.pass;
@@ -513,7 +529,7 @@ void NoteElementExtent(RenderJob& job) {
     EndsExtent ends;
     bool known = !s.extentBroken && s.element >= 1 && s.element <= s.extentCount;
     for (int32_t e = 0; e < s.edgeCount && known; ++e)
-        if (s.edgeCache[e].flags & kEdgeUsable) known = ends.Add(s.edgeCache[e]);
+        if (s.edgeEntries[e].flags & kEdgeUsable) known = ends.Add(s.edgeEntries[e]);
     if (!known) {
         job.buffers.tiles.TouchAll();  // it may have written anywhere
         return;
@@ -535,7 +551,8 @@ bool BeginElementEdges(RenderJob& job, int64_t edges, bool keepVertices) {
     if (edges < 0) edges = 0;
     if (!s.edgeCache.Reserve(edges, 100)) return false;
     s.edgeCount = static_cast<int32_t>(edges);
-    for (int32_t e = 0; e < s.edgeCount; ++e) s.edgeCache[e].flags = 0;
+    s.edgeEntries = s.edgeCache.data;
+    for (int32_t e = 0; e < s.edgeCount; ++e) s.edgeEntries[e].flags = 0;
     const ElementRecord& element = s.elementRecord;
     const int64_t vertices = static_cast<int64_t>(element.lastVertex) - element.firstVertex + 1;
     if (vertices < 1 || vertices > INT32_MAX) return true;  // every edge end is then a spare
@@ -552,7 +569,7 @@ void SetUpEdge(RenderJob& job, int32_t r) {
     if (r == 0 || r == INT32_MIN) return;
     const int32_t e = std::abs(r) - 1;
     if (e >= s.edgeCount || s.polygonEdges >= s.edges.capacity) return;
-    EdgeCacheEntry& c = s.edgeCache[e];
+    EdgeCacheEntry& c = s.edgeEntries[e];
     if (!(c.flags & kEdgeSetUp)) SetUpCacheEntry(job, c, e);
     if (!(c.flags & kEdgeUsable)) return;
     PolygonEdge& entry = s.edges[s.polygonEdges++];
@@ -566,25 +583,32 @@ void SetUpEdge(RenderJob& job, int32_t r) {
     s.maxRow = std::max(s.maxRow, c.lastRow);
 }
 
-// The edge list is kept as [active | free | pending]: pending edges sorted by first row join
-// the active part as the rows reach them, finished ones leave it.
 void ScanPolygon(RenderJob& job) {
     PassState& s = job.pass;
-    PolygonEdge* edges = s.edges.data;
-    const int n = s.polygonEdges;
-    const bool normals = s.smoothPolygon && job.passKind == PassKind::kColour;
-    const bool points = !job.request.stripMode && job.passKind == PassKind::kColour;
-    const bool shading = job.stats.on && job.passKind == PassKind::kColour;
     if (HiddenWhole(job)) {
         job.stats.Count(job.stats.figures.polygonsHidden);
         return;
     }
+    ScanPolygonRows(job, s.edges.data, s.polygonEdges, s.minRow, s.maxRow);
+}
+
+// The edge list is kept as [active | free | pending]: pending edges sorted by first row join
+// the active part as the rows reach them, finished ones leave it. Where more than two edges
+// meet, the rows above `first` are walked too, without a span, so that the active edges come
+// to `first` in the order a scan from the polygon's top gives them (equal columns keep the
+// order of the row before), and every slice of a band sees the same ends of every row.
+void ScanPolygonRows(RenderJob& job, PolygonEdge* edges, int n, int first, int last) {
+    const PassState& s = job.pass;
+    const bool normals = s.smoothPolygon && job.passKind == PassKind::kColour;
+    const bool points = !job.request.stripMode && job.passKind == PassKind::kColour;
+    const bool shading = job.stats.on && job.passKind == PassKind::kColour;
     SortByFirstRow(edges, n);
     const bool depthsOnly = DepthsOnly(job) && !job.request.stripMode;  // the case DepthRowOfTwo takes
     const bool rowTiles = TilesApply(job);
     const RowScan scanRow = RowScanOfPass(job);
     int active = 0, pending = 0;
-    for (int y = s.minRow; y <= s.maxRow; ++y) {
+    const int top = first > s.minRow && !ThreeEdgesMeet(edges, n) ? first : s.minRow;
+    for (int y = top; y <= std::min(s.maxRow, last); ++y) {
         // An edge moves only when one before it has left or a free place lies between: most
         // rows keep the list as it is, and an entry is too large to copy for nothing.
         int kept = 0;
@@ -594,19 +618,25 @@ void ScanPolygon(RenderJob& job) {
             ++kept;
         }
         active = kept;
-        for (; pending < n && edges[pending].firstRow <= y; ++pending, ++active)
+        // An edge that ended above the first row walked never joins.
+        for (; pending < n && edges[pending].firstRow <= y; ++pending) {
+            if (edges[pending].lastRow < y) continue;
             if (active != pending) edges[active] = edges[pending];
+            ++active;
+        }
         if (active == 0 && pending == n) break;
         if (active < 2) continue;
+        const bool scanned = y >= first;
         if (active == 2 && depthsOnly) {
-            DepthRowOfTwo(job, edges, y);
+            DepthRowOfTwo(job, edges, y, scanned);
             continue;
         }
         bool placed = true;
         for (int i = 0; i < active && placed; ++i)
-            placed = PlaceOnRow(job, s.edgeCache[edges[i].edge], y, normals, points, edges[i]);
+            placed = PlaceOnRow(job, s.edgeEntries[edges[i].edge], y, normals, points, edges[i]);
         if (!placed) continue;
         SortByColumn(edges, active);
+        if (!scanned) continue;
         if (!job.request.stripMode) PrefetchRowAhead(job, y, edges[0].x, edges[active - 1].x);
         if (rowTiles && RowHidden(job, edges[0], edges[active - 1], y)) continue;
         if (!shading) {

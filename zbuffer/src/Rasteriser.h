@@ -22,8 +22,15 @@ bool BeginElementEdges(RenderJob& job, int64_t edges, bool keepVertices);
 void SetUpEdge(RenderJob& job, int32_t r);
 // Scan-converts the current polygon's edge list into the band: each sub-row's spans go to the
 // pass's span sink (depths alone, shadow counters alone, the pixel rule per sample, or the
-// colour pass's shading), chosen once per polygon.
+// colour pass's shading), chosen once per polygon. Nothing when the depth tiles hide it whole.
 void ScanPolygon(RenderJob& job);
+// Whether the depth tiles hide the current polygon whole (then ScanPolygon scans nothing).
+bool HiddenWhole(const RenderJob& job);
+// The scan of the polygon's edge list `edges` (n entries, in the order SetUpEdge gave them;
+// sorted here) on sub-rows first..last alone, the rows of one slice of the band (SlicedPass.h):
+// what ScanPolygon does on those rows, sample for sample. Reads the polygon's state in
+// job.pass (minRow, maxRow, edgeEntries, smoothPolygon) and calls no host function in image mode.
+void ScanPolygonRows(RenderJob& job, PolygonEdge* edges, int n, int first, int last);
 
 // v within lo..hi (lo <= hi), NaN as it is: v < lo ? lo : v > hi ? hi : v, in two instructions
 // (a maximum and a minimum) instead of branches.

@@ -32,6 +32,7 @@ bool RunSteps(RenderJob& job) {
 void CleanUp(RenderJob& job) {
     job.buffers.Free();
     job.deferred.Free();
+    job.slices.Free();
     job.pass.FreeWorkArrays();
     FreeLightSources(job);
     bmManager::Free(&job.materials);

@@ -11,6 +11,7 @@
 #include "EngineStages.h"
 #include "JobStats.h"
 #include "PassState.h"
+#include "SlicedPass.h"
 
 struct LightSource;  // LightModel.h
 class BandWorkers;   // BandWorkers.h
@@ -113,4 +114,5 @@ struct RenderJob : JobSetup {
     mutable JobStats stats;                       // measurements when asked for (JobStats.h)
     BandWorkers* workers = nullptr;               // while the bands run; null: every step on this thread
     DeferredRuns deferred;                        // colour-pass runs waiting for the workers
+    SlicedPass slices;                            // the pass's polygons left to the workers' slices
 };

@@ -14,6 +14,7 @@
 #include "EyeFrame.h"
 #include "HostFetch.h"
 #include "Rasteriser.h"
+#include "SlicedPass.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ void RenderPolygon(RenderJob& job, int32_t p, const PolygonReach& reach) {
     start = job.stats.Work(kWorkEdgeSetUp, start);
     if (s.polygonEdges == 0) return;
     job.stats.Count(job.stats.figures.polygons);
-    ScanPolygon(job);
+    if (!SlicePolygon(job)) ScanPolygon(job);
     job.stats.Work(kWorkSpanFill, start);
 }
 
@@ -293,7 +294,7 @@ void RenderPolygon(RenderJob& job, int32_t p, const PolygonReach& reach) {
 
 void BeginBandPasses(RenderJob& job) { BeginElementExtents(job); }
 
-const PassStage kScanlinePasses = {BeginBandPasses, RenderElement};
+const PassStage kScanlinePasses = {BeginBandPasses, RenderElement, EndSlicedPass};
 
 void RenderElement(RenderJob& job, int32_t e) {
     PassState& s = job.pass;

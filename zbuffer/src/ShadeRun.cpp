@@ -180,4 +180,4 @@ void ShadeRun(RenderJob& job, const RunRow& row, const RunSample* samples, int c
         sse2::ShadeRunInGroups(job, row, samples, count, smooth, one);
 }
 
-const ShadingStage kLightModelShading = {ShadePixel, ShadeRun};
+const ShadingStage kLightModelShading = {ShadePixel, ShadeRun, true};

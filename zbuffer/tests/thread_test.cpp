@@ -7,12 +7,14 @@
 #include <windows.h>
 #include <tlhelp32.h>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 #include "BenchScene.h"
 #include "JobStats.h"
 #include "RenderJob.h"
+#include "ShadedScenes.h"
 #include "ThreadCount.h"
 #include "bmManager.h"
 #include "engine/EngineHost.h"
@@ -155,6 +157,61 @@ TEST(JobThreads, HostCallsStayOnTheEntrysThreadAndNoWorkerOutlivesTheJob) {
             SCOPED_TRACE(std::string(threads) + " threads");
             const Drawn drawn = Draw(c, threads);
             EXPECT_EQ(drawn.result, c.result);
+            EXPECT_TRUE(drawn.rgb == plain.rgb);
+        }
+    }
+    SetEnvironmentVariableA("DEPTHPAINT_THREADS", nullptr);
+    SetEnvironmentVariableA("DEPTHPAINT_WORKERS_ALWAYS", nullptr);
+}
+
+// Polygons on which more than two edges meet on a row (a comb, a five-pointed star crossing
+// itself, a loop whose two leftmost edges cross exactly on the sub-row where the slices of 2, 3
+// and 8 threads begin), each over many slices of the band, in a parallel view and in
+// perspective: a slice that takes a polygon up below its top must meet its edges in the order
+// a scan from the top gives them (the row before decides between equal columns, and the
+// leftmost edge is the end every span of the row is interpolated from), so that every thread
+// count draws the same pixels.
+TEST(JobThreads, PolygonsWhoseEdgesMeetOnARowDrawTheSameAtEveryThreadCount) {
+    host::Scene scene = FloorScene(128, 128);  // sample (j, i) at model (j - 64, 64 - i): exact columns
+    scene.settings.supersampling = 2;
+    host::SceneLight light;
+    light.position = {10, 20, 30};
+    light.attenuation = 1;
+    scene.lights.push_back(light);
+    host::SceneBody crossing;  // edges 1 and 5 cross at model (-24, 0), sub-row 128
+    crossing.vertices = {{-4, 20, 5},  {-44, -20, 5}, {56, -36, 5}, {56, 40, 5},
+                         {-44, 20, 5}, {-4, -20, 9},  {36, -20, 5}, {36, 20, 5}};
+    crossing.faces = {{0, 1, 2, 3, 4, 5, 6, 7}};
+    crossing.closed = false;
+    scene.bodies.push_back(crossing);
+    host::SceneBody comb;  // teeth pointing down, across most rows
+    comb.vertices = {{-70, 50, 1}, {-70, -50, 1}};
+    for (int x = -60; x <= 70; x += 10) comb.vertices.push_back({double(x), x % 20 == 0 ? -50.0 : -5.0 + x / 10.0, 1});
+    comb.vertices.push_back({70, 50, 1});
+    comb.faces = {{}};
+    for (int v = 0; v < static_cast<int>(comb.vertices.size()); ++v) comb.faces[0].push_back(v);
+    comb.closed = false;
+    host::SceneBody star;  // its centre is wound twice
+    for (int k = 0; k < 5; ++k) {
+        const double angle = 1.5707963 + k * 4 * 3.14159265 / 5;
+        star.vertices.push_back({55 * std::cos(angle), 55 * std::sin(angle), 2});
+    }
+    star.faces = {{0, 1, 2, 3, 4}};
+    star.closed = false;
+    scene.bodies.push_back(comb);
+    scene.bodies.push_back(star);
+    SetEnvironmentVariableA("DEPTHPAINT_WORKERS_ALWAYS", "1");
+    for (const bool perspective : {false, true}) {
+        SCOPED_TRACE(perspective ? "perspective" : "parallel");
+        if (perspective) scene.camera.kind = host::ViewKind::Perspective, scene.camera.eye = {5, -20, 80};
+        SetEnvironmentVariableA("DEPTHPAINT_THREADS", "1");
+        const Rendered plain = RenderInProcess(scene);
+        ASSERT_EQ(plain.result, 0);
+        for (const char* threads : {"2", "3", "8"}) {
+            SCOPED_TRACE(std::string(threads) + " threads");
+            SetEnvironmentVariableA("DEPTHPAINT_THREADS", threads);
+            const Rendered drawn = RenderInProcess(scene);
+            EXPECT_EQ(drawn.result, 0);
             EXPECT_TRUE(drawn.rgb == plain.rgb);
         }
     }

@@ -299,7 +299,8 @@ bool RunBands(RenderJob& job) {
     // work worth sharing and kept for every band and pass; they end with the bands, before the
     // job's clean-up and its answer to the host.
     const int64_t sharedSubPixels = static_cast<int64_t>(job.subWidth) * job.rowCount * job.l;
-    const int threads = WorkersAlways() ? JobThreadCount() : ThreadsThatPay(sharedSubPixels, JobThreadCount());
+    const int most = std::min(JobThreadCount(), job.mostThreads);
+    const int threads = WorkersAlways() ? most : ThreadsThatPay(sharedSubPixels, most);
     BandWorkers workers(threads);
     workers.TimeRounds(job.stats.on);
     job.workers = workers.Threads() > 1 ? &workers : nullptr;

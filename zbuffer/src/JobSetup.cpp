@@ -7,6 +7,7 @@
 #include "HostImagePixels.h"
 #include "PhysicalMemory.h"
 #include "PixelRules.h"
+#include "ThreadCount.h"
 #include "VisibilityQuery.h"
 #include "bmManager.h"
 
@@ -153,6 +154,24 @@ bool ReadView(RenderJob& job) {
 
 namespace {
 
+// What the job's threads take besides the band buffers, at most: the sliced passes' batches and
+// a job record per slice (SlicedPass.h), and the slots of the deferred runs (DeferredRuns.h).
+uint64_t ThreadsMemory(int threads) {
+    if (threads < 2) return 0;
+    const uint64_t batch = kSlicedPolygonsPerBatch * sizeof(SlicedPolygon) +
+                           kSlicedEdgesPerBatch * (sizeof(PolygonEdge) + sizeof(EdgeCacheEntry));
+    return kBatchRing * batch + static_cast<uint64_t>(kSlicesPerThread) * threads * sizeof(RenderJob) +
+           kDeferredRunsPerBatch * kDeferredSlotBytes + 32;
+}
+
+// The threads' memory comes out of the budget, but only where it leaves three quarters of it
+// for the bands: a smaller budget runs the job on the host's thread alone, as before.
+uint64_t BudgetLessThreads(RenderJob& job, uint64_t budget) {
+    const uint64_t threads = ThreadsMemory(JobThreadCount());
+    job.mostThreads = threads > 0 && threads <= budget / 4 ? JobThreadCount() : 1;
+    return job.mostThreads > 1 ? budget - threads : budget;
+}
+
 // The store's pages come on top of the band buffers: together they stay within the budget the
 // job had before halving it for the store (job.pageLimit pages at most).
 int FragmentPageLimit(const RenderJob& job, uint64_t bandBudget, uint64_t bandBytes) {
@@ -172,7 +191,8 @@ bool AllocateBands(RenderJob& job) {
     layout.shadowMask = job.perLightShadows;
     layout.maskBytes = job.maskBytes;
     layout.fragmentStore = job.fragmentStore;
-    uint64_t budget = MemoryBudget(TotalPhysicalMemory(), job.fragmentStore);
+    const uint64_t jobBudget = MemoryBudget(TotalPhysicalMemory(), job.fragmentStore);
+    const uint64_t budget = BudgetLessThreads(job, jobBudget);  // for the band buffers
     uint64_t bytesPerSubRow = static_cast<uint64_t>(job.subWidth) * BytesPerSubPixel(layout);
     BandPlan plan;
     if (!PlanBands(budget, bytesPerSubRow, job.l, job.rowCount, &plan)) return false;
@@ -183,7 +203,7 @@ bool AllocateBands(RenderJob& job) {
             job.bandRows = plan.bandRows;
             job.nBands = plan.nBands;
             job.stripeRows = StripeRows(bytesPerSubRow * job.l, plan.bandRows);
-            job.buffers.fragments.pageLimit = FragmentPageLimit(job, budget, subPixels * BytesPerSubPixel(layout));
+            job.buffers.fragments.pageLimit = FragmentPageLimit(job, jobBudget, subPixels * BytesPerSubPixel(layout));
             return true;
         }
     } while (HalveBands(job.rowCount, &plan));

@@ -89,6 +89,7 @@ struct JobSetup {
     Point3D eyeImage{};                           // ModelToEye of the eye point (see ToEyeFrame)
     Projection projection;
 
+    int mostThreads = 1;                          // the threads the budget leaves room for (AllocateBands)
     int bandRows = 0, nBands = 0;
     int stripeRows = 0;                           // rows worked at a time within a band (BandSizing.h)
     int maskBytes = 0;

@@ -223,7 +223,9 @@ bool SlicePolygon(RenderJob& job) {
         FinishSlicedPolygons(job);
         return false;
     }
-    if (d.Filling().polygonCount >= kSlicedPolygonsPerBatch) PublishBatch(job);
+    const SliceBatch& b = d.Filling();
+    if (b.polygonCount >= kSlicedPolygonsPerBatch || b.edgeCount + kMostSlicedEdges > kSlicedEdgesPerBatch)
+        PublishBatch(job);
     return true;
 }
 

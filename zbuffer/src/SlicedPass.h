@@ -28,6 +28,7 @@ struct RenderJob;
 
 constexpr int kMostSlicedEdges = 32;            // a polygon with more edges is scanned on the host's thread
 constexpr int32_t kSlicedPolygonsPerBatch = 512;
+constexpr int32_t kSlicedEdgesPerBatch = 4096;  // a batch is handed on before it would hold more
 constexpr int kBatchRing = 8;
 constexpr int kSlicesPerThread = 8;             // so that the polygons' bunching leaves no thread idle long
 constexpr int kLeastSliceRows = 4;              // sub-rows

@@ -233,6 +233,24 @@ TEST(JobThreads, OnlyWorkThatPaysForThemStartsWorkers) {
     SetEnvironmentVariableA("DEPTHPAINT_THREADS", nullptr);
 }
 
+// The threads' memory comes out of the job's budget: a budget that can't spare it and keep
+// three quarters for the bands runs the job on the host's thread alone, with the same image.
+TEST(JobThreads, ABudgetThatCantSpareTheThreadsMemoryRunsTheJobOnOneThread) {
+    const ThreadCase plain{"plain", {}, false, nullptr, 0};
+    const struct {
+        const char* physicalMemory;
+        bool threads;
+    } cases[] = {{"100000000", false}, {"2000000000", true}};  // budgets of 25 MB and 500 MB
+    const Drawn one = Draw(plain, "1", false, 640);
+    for (const auto& c : cases) {
+        SetEnvironmentVariableA("ENGINE_PHYSICAL_MEMORY", c.physicalMemory);
+        EXPECT_EQ(Draw(plain, "8", false, 640).rgb, one.rgb) << c.physicalMemory;
+        EXPECT_EQ(LastJobStats().threads > 1, c.threads) << c.physicalMemory;
+    }
+    SetEnvironmentVariableA("ENGINE_PHYSICAL_MEMORY", nullptr);
+    SetEnvironmentVariableA("DEPTHPAINT_THREADS", nullptr);
+}
+
 // The n-th thread starts while the share it takes off the others, W / (n (n - 1)), is at
 // least a worker's start.
 TEST(JobThreads, ThreadsThatPay) {

@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "MainView.h"
 #include "PenrouteDoc.h"
+#include "SlowTrace.h"
 #include "resource.h"
 
 CPenrouteApp theApp;
@@ -34,6 +35,11 @@ BOOL CPenrouteApp::InitInstance() {
 BOOL CCommandLineIdle::OnIdle(LONG) {
     if (theApp.m_nCmdLineLen > 0) theApp.QueueCommandLine();
     return FALSE;
+}
+
+BOOL CPenrouteApp::OnIdle(LONG lCount) {
+    CSlowTrace trace(lCount == 0 ? "idle-command-state" : "idle-pass", 0, (WPARAM)lCount);
+    return CWinApp::OnIdle(lCount);
 }
 
 int CPenrouteApp::ExitInstance() {

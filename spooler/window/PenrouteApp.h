@@ -23,6 +23,7 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     bool OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+    BOOL OnIdle(LONG lCount) override;   // the framework's, timed (SlowTrace.h)
 
     // The queue's pause, which the view's engine keeps: 0 while there is no view.
     int IsPaused() const;

@@ -2,8 +2,10 @@
 #include "SpoolIdle.h"
 #include "MainView.h"
 #include "PenrouteApp.h"
+#include "SlowTrace.h"
 
-BOOL CSpoolIdle::OnIdle(LONG) {
+BOOL CSpoolIdle::OnIdle(LONG lCount) {
+    CSlowTrace trace("spool-steps", 0, (WPARAM)lCount);
     LARGE_INTEGER freq, start, now;
     QueryPerformanceFrequency(&freq);
     QueryPerformanceCounter(&start);

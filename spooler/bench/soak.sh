@@ -2,7 +2,7 @@
 # The watched folder's soak run (a script, not a test): Penroute watches a folder with "Delete
 # spooled files" and logging on, spooler/bench/soak.py writes plots into it and upsets the
 # print system, and the window's longest answer is taken meanwhile. What held the window for
-# 10 ms or more is traced (PENROUTE_SLOW_TRACE) and summed up at the end. Build first (make build).
+# 5 ms or more is traced (PENROUTE_SLOW_TRACE) and summed up at the end. Build first (make build).
 #   bash spooler/bench/soak.sh [PLOTS (1000)] [MAX-KiB (20480)] [SECONDS OF PINGING (3600)]
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -37,9 +37,9 @@ status=$?
 wait "$pinger"
 echo "window: $(cat "$run/ping.txt")"
 if [ -s "$run/slow.txt" ]; then
-  echo "what held the window 10 ms or more (count, longest ms, what, message):"
-  awk '{ k = $4 " " $5; n[k]++; if ($2 > m[k]) m[k] = $2 } END { for (k in n) printf "  %6d %8.1f  %s\n", n[k], m[k], k }' \
-    "$run/slow.txt" | sort -k2 -n -r | head -12
+  echo "what held the window 5 ms or more (count, longest ms, what, message):"
+  LC_ALL=C awk '{ k = $4 " " $5; n[k]++; if ($2 > m[k]) m[k] = $2 } END { for (k in n) printf "  %6d %8.1f  %s\n", n[k], m[k], k }' \
+    "$run/slow.txt" | LC_ALL=C sort -k2 -g -r | head -12
 fi
 echo "Penroute's log and folder: $run"
 exit $status

@@ -157,7 +157,7 @@ TEST_F(IntakeTest, OpenDialogQueuesEverySelectedFile) {
 }
 
 // The tick is sent here instead of waited for. Files there at a tick with an empty queue are
-// queued in the order the system lists them; folders and system files are not.
+// queued in the order the system lists them, one an idle pass; folders and system files are not.
 TEST_F(IntakeTest, WatchedFolderTickQueuesWhatIsThereInListingOrder) {
     const std::string in = run.PathOf("In");
     ASSERT_TRUE(CreateDirectoryA(in.c_str(), nullptr));
@@ -186,6 +186,7 @@ TEST_F(IntakeTest, WatchedFolderTickQueuesWhatIsThereInListingOrder) {
     SendMessageA(run.View(), WM_TIMER, 1, 0);
     EXPECT_TRUE(Queue(run).empty()) << "taken at first sight";
     SendMessageA(run.View(), WM_TIMER, 1, 0);
+    EXPECT_EQ(Queue(run).size(), 1u) << "the tick queues one, the idle passes the others: the window answers between them";
     run.Command(kPause);
     run.Settle();
     EXPECT_EQ(Queue(run), listed);

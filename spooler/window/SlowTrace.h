@@ -8,7 +8,7 @@
 
 class CSlowTrace {
 public:
-    static const int kSlowMs = 10;
+    static const int kSlowMs = 5;
     // what names the work; nMessage, when not 0, the message it handled.
     explicit CSlowTrace(const char* what, UINT nMessage = 0, WPARAM wParam = 0);
     ~CSlowTrace();

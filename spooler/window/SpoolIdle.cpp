@@ -1,4 +1,4 @@
-// CSpoolIdle: steps for a slice of time.
+// CSpoolIdle: steps for a slice of time; CScanIdle: one scanned file a pass.
 #include "SpoolIdle.h"
 #include "MainView.h"
 #include "PenrouteApp.h"
@@ -17,3 +17,5 @@ BOOL CSpoolIdle::OnIdle(LONG lCount) {
         if (now.QuadPart - start.QuadPart >= slice) return TRUE;
     }
 }
+
+BOOL CScanIdle::OnIdle(LONG) { return m_pView->QueueNextScanned(); }

@@ -202,7 +202,7 @@ EPrintWrite CWinspoolPrinter::Write(SpoolHandle hJob, const void* pData, uint32_
         }
         const int nSlot = (job->nHead + job->nQueued) % kQueueChunks;
         std::vector<char>& slot = job->slots[nSlot];
-        if (slot.size() < nBytes) slot.resize(std::max<size_t>(nBytes, 28672));
+        if (slot.size() < nBytes) slot.resize(nBytes);
         memcpy(slot.data(), pData, nBytes);
         job->sizes[nSlot] = nBytes;
         ++job->nQueued;

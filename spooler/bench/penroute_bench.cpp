@@ -121,8 +121,8 @@ void SmallFileSteps(const std::string& printer, const std::string& dir, int coun
         MakeFile(dir + "\\" + name, 16384);
         engine.AppendToQueue(dir, name);
     }
-    const char* kinds[] = {"start (open, start the document)", "send (a chunk, begin the end)",
-                           "finish (the end's outcome, close)"};
+    const char* kinds[] = {"start (take the file, ask for the job)", "send (the start's outcome, a chunk, ask for the end)",
+                           "finish (the end's outcome, delete, close)"};
     std::vector<double> steps[3];
     const double t0 = Now();
     for (;;) {

@@ -44,6 +44,7 @@ int CMainView::OnCreate(LPCREATESTRUCTA lpcs) {
     LoadDefaultDevice();
     theApp.AddIdleClient(&m_spoolIdle);
     theApp.AddIdleClient(&m_scanIdle);
+    m_printer.SetNoticeWindow(m_hWnd);
     DragAcceptFiles(TRUE);
     char flag[8] = "";
     m_bQueueHook = GetEnvironmentVariableA("PENROUTE_TEST_QUEUE", flag, sizeof flag) == 1 && flag[0] == '1';

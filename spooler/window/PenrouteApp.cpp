@@ -4,6 +4,7 @@
 #include "MainView.h"
 #include "PenrouteDoc.h"
 #include "SlowTrace.h"
+#include "WinspoolPrinter.h"
 #include "resource.h"
 
 CPenrouteApp theApp;
@@ -40,6 +41,10 @@ BOOL CCommandLineIdle::OnIdle(LONG) {
 BOOL CPenrouteApp::OnIdle(LONG lCount) {
     CSlowTrace trace(lCount == 0 ? "idle-command-state" : "idle-pass", 0, (WPARAM)lCount);
     return CWinApp::OnIdle(lCount);
+}
+
+BOOL CPenrouteApp::IsIdleMessage(const MSG* pMsg) {
+    return pMsg->message == kSenderNotice ? FALSE : CWinApp::IsIdleMessage(pMsg);
 }
 
 int CPenrouteApp::ExitInstance() {

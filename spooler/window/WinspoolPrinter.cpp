@@ -27,8 +27,9 @@ private:
 // window's thread fills only slots past the queued ones.
 struct SSenderJob {
     std::wstring printer, docName;
+    HWND hNotifyWnd = nullptr;     // told by kSenderNotice, or else
     DWORD nNotifyThread = 0;
-    HANDLE hThread = nullptr;
+    HANDLE hFinished = nullptr;    // manual-reset: the sender is done with the job
     HANDLE hWork = nullptr;        // auto-reset: something for the sender to do
     HANDLE hStartOver = nullptr;   // manual-reset, set once
     HANDLE hEndOver = nullptr;     // manual-reset, set once
@@ -38,20 +39,25 @@ struct SSenderJob {
     int nHead = 0, nQueued = 0;
     bool bStarted = false, bFailed = false, bAbortAsked = false, bEndAsked = false, bClosed = false;
     bool bWantsRoom = false, bEnded = false;
+    bool bSenderWaits = false;     // the sender waits for hWork: a chunk must wake it
 
     SSenderJob() {
         InitializeCriticalSection(&lock);
         hWork = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         hStartOver = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         hEndOver = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        hFinished = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
     ~SSenderJob() {
-        for (HANDLE h : {hThread, hWork, hStartOver, hEndOver})
+        for (HANDLE h : {hFinished, hWork, hStartOver, hEndOver})
             if (h) CloseHandle(h);
         DeleteCriticalSection(&lock);
     }
-    bool Created() const { return hWork && hStartOver && hEndOver; }
-    void Notify() const { PostThreadMessageA(nNotifyThread, kSenderNotice, 0, 0); }
+    bool Created() const { return hWork && hStartOver && hEndOver && hFinished; }
+    void Notify() const {
+        if (hNotifyWnd) PostMessageA(hNotifyWnd, kSenderNotice, 0, 0);
+        else PostThreadMessageA(nNotifyThread, kSenderNotice, 0, 0);
+    }
     void Ask(bool SSenderJob::*flag) {
         {
             CLock held(&lock);
@@ -60,10 +66,11 @@ struct SSenderJob {
         SetEvent(hWork);
     }
 
-    static DWORD WINAPI Run(void* pJob);
+    void Run();
     HANDLE Start();
     void Send(HANDLE hPrinter);
     void WaitUntilClosed();
+    void OfferRoom();   // under the lock, after chunks left the queue
 };
 
 HANDLE SSenderJob::Start() {
@@ -101,10 +108,12 @@ void SSenderJob::Send(HANDLE hPrinter) {
                 bAbortAsked = false;
                 bAbortNow = true;
                 nQueued = 0;
+                OfferRoom();
             } else if (nQueued > 0) {
                 nSlot = nHead;
             } else {
                 bEndNow = bEndAsked || bClosed;
+                bSenderWaits = !bEndNow;
             }
         }
         if (bAbortNow) {
@@ -118,13 +127,9 @@ void SSenderJob::Send(HANDLE hPrinter) {
                 bFailed = true;
                 bAbortAsked = true;
             }
-            const bool bWasFull = nQueued == CWinspoolPrinter::kQueueChunks;
             nHead = (nHead + 1) % CWinspoolPrinter::kQueueChunks;   // only the sender takes chunks off
             --nQueued;
-            if (bWasFull && bWantsRoom) {
-                bWantsRoom = false;
-                Notify();
-            }
+            OfferRoom();
         } else if (bEndNow) {
             const BOOL ok = EndDocPrinter(hPrinter);
             {
@@ -150,28 +155,68 @@ void SSenderJob::WaitUntilClosed() {
     }
 }
 
-DWORD WINAPI SSenderJob::Run(void* pJob) {
-    SSenderJob* job = (SSenderJob*)pJob;
-    HANDLE hPrinter = job->Start();
-    if (!hPrinter) return 0;
-    job->Send(hPrinter);
-    job->WaitUntilClosed();
+// A full queue is refilled once half of it is written, not chunk by chunk: each notice costs the
+// window's thread a wake-up and an idle pass from its start; a failed job wakes it at once.
+void SSenderJob::OfferRoom() {
+    if (!bWantsRoom || (nQueued > CWinspoolPrinter::kQueueChunks / 2 && !bFailed)) return;
+    bWantsRoom = false;
+    Notify();
+}
+
+void SSenderJob::Run() {
+    HANDLE hPrinter = Start();
+    if (!hPrinter) return;
+    Send(hPrinter);
+    WaitUntilClosed();
     ClosePrinter(hPrinter);
-    return 0;
+}
+
+DWORD WINAPI CWinspoolPrinter::SenderThread(void* pThis) {
+    CWinspoolPrinter* self = (CWinspoolPrinter*)pThis;
+    for (;;) {
+        SSenderJob* job = nullptr;
+        {
+            CLock held(&self->m_lock);
+            if (!self->m_toRun.empty()) {
+                job = self->m_toRun.front();
+                self->m_toRun.erase(self->m_toRun.begin());
+            } else if (self->m_bQuit) {
+                return 0;
+            }
+        }
+        if (!job) {
+            WaitForSingleObject(self->m_hNewJob, INFINITE);
+            continue;
+        }
+        job->Run();
+        SetEvent(job->hFinished);
+    }
+}
+
+CWinspoolPrinter::CWinspoolPrinter() {
+    InitializeCriticalSection(&m_lock);
+    m_hNewJob = CreateEventA(nullptr, FALSE, FALSE, nullptr);
 }
 
 int CWinspoolPrinter::BeginJob(const std::string& printer, const std::string& jobName, SpoolHandle* phJob) {
     *phJob = nullptr;
     Reap();
+    if (!m_hSender && m_hNewJob) m_hSender = CreateThread(nullptr, 0, SenderThread, this, 0, nullptr);
+    if (!m_hSender) return 0;
     SSenderJob* job = new SSenderJob;
-    job->printer = Wide(printer);
-    job->docName = Wide(jobName);
-    job->nNotifyThread = GetCurrentThreadId();
-    if (job->Created()) job->hThread = CreateThread(nullptr, 0, SSenderJob::Run, job, 0, nullptr);
-    if (!job->hThread) {
+    if (!job->Created()) {
         delete job;
         return 0;
     }
+    job->printer = Wide(printer);
+    job->docName = Wide(jobName);
+    job->hNotifyWnd = m_hNoticeWnd;
+    job->nNotifyThread = GetCurrentThreadId();
+    {
+        CLock held(&m_lock);
+        m_toRun.push_back(job);
+    }
+    SetEvent(m_hNewJob);
     *phJob = job;
     return 1;
 }
@@ -193,6 +238,7 @@ int CWinspoolPrinter::StartDone(SpoolHandle hJob, uint32_t nWaitMs, int* pbStart
 
 EPrintWrite CWinspoolPrinter::Write(SpoolHandle hJob, const void* pData, uint32_t nBytes) {
     SSenderJob* job = (SSenderJob*)hJob;
+    bool bWake = false;
     {
         CLock held(&job->lock);
         if (job->bFailed) return kWriteFailed;
@@ -206,8 +252,10 @@ EPrintWrite CWinspoolPrinter::Write(SpoolHandle hJob, const void* pData, uint32_
         memcpy(slot.data(), pData, nBytes);
         job->sizes[nSlot] = nBytes;
         ++job->nQueued;
+        bWake = job->bSenderWaits;
+        job->bSenderWaits = false;
     }
-    SetEvent(job->hWork);
+    if (bWake) SetEvent(job->hWork);   // a sender at work takes the chunk without being told
     return kWriteTaken;
 }
 
@@ -230,20 +278,29 @@ void CWinspoolPrinter::Close(SpoolHandle hJob) {
 }
 
 void CWinspoolPrinter::Reap() {
-    auto over = [](SSenderJob* job) {
-        if (WaitForSingleObject(job->hThread, 0) != WAIT_OBJECT_0) return false;
+    auto done = [](SSenderJob* job) {
+        if (WaitForSingleObject(job->hFinished, 0) != WAIT_OBJECT_0) return false;
         delete job;
         return true;
     };
-    m_closed.erase(std::remove_if(m_closed.begin(), m_closed.end(), over), m_closed.end());
+    m_closed.erase(std::remove_if(m_closed.begin(), m_closed.end(), done), m_closed.end());
 }
 
+// The engine closed every job before; one it did not is closed here, for the sender to finish.
 CWinspoolPrinter::~CWinspoolPrinter() {
-    const DWORD nUntil = GetTickCount() + kExitWaitMs;
-    for (SSenderJob* job : m_closed) {
-        const DWORD nNow = GetTickCount();
-        const DWORD nLeft = (LONG)(nUntil - nNow) > 0 ? nUntil - nNow : 0;
-        if (WaitForSingleObject(job->hThread, nLeft) != WAIT_OBJECT_0) TerminateThread(job->hThread, 1);
-        delete job;
+    {
+        CLock held(&m_lock);
+        m_bQuit = true;
+        for (SSenderJob* job : m_toRun) job->bClosed = true;
     }
+    if (m_hSender) {
+        SetEvent(m_hNewJob);
+        if (WaitForSingleObject(m_hSender, kExitWaitMs) != WAIT_OBJECT_0) TerminateThread(m_hSender, 1);
+        CloseHandle(m_hSender);
+    }
+    for (SSenderJob* job : m_toRun) delete job;
+    for (SSenderJob* job : m_closed)
+        if (std::find(m_toRun.begin(), m_toRun.end(), job) == m_toRun.end()) delete job;
+    if (m_hNewJob) CloseHandle(m_hNewJob);
+    DeleteCriticalSection(&m_lock);
 }

@@ -1,9 +1,11 @@
-// The print seam over winspool. Every call into the print system runs on a sender thread of the
-// job's own, so that the window's thread never waits for the print system: it asks for the
-// start, copies chunks into a short queue and asks for the end, and learns the outcomes later.
-// Whenever an outcome it may wait for comes (the start is over, a full queue has room, the end
-// is over) the sender posts kSenderNotice to the thread that began the job, which only starts
-// an idle pass.
+// The print seam over winspool. Every call into the print system runs on the seam's sender
+// thread, which takes the jobs one after another, so that the window's thread never waits for
+// the print system: it asks for the start, copies chunks into a short queue and asks for the
+// end, and learns the outcomes later. Whenever an outcome it may wait for comes (the start is
+// over, a full queue is half empty again, the end is over) the sender posts kSenderNotice to
+// the window the program named, which wakes the idle pass; without one, to the thread that
+// began the job (a thread's message is lost in a modal loop, a window's is not). The sender is
+// made with the first job and kept: making a thread costs more than a small job's start.
 #pragma once
 #include "SpoolSeams.h"
 #include <windows.h>
@@ -15,7 +17,7 @@ struct SSenderJob;
 
 class CWinspoolPrinter : public CPrintSeam {
 public:
-    static const int kQueueChunks = 4;        // chunks handed over and not yet written
+    static const int kQueueChunks = 32;       // chunks handed over and not yet written (896 KiB)
     static const DWORD kExitWaitMs = 5000;    // the longest the destructor waits for the senders
 
     int BeginJob(const std::string& printer, const std::string& jobName, SpoolHandle* phJob) override;
@@ -25,11 +27,21 @@ public:
     void BeginEndDoc(SpoolHandle hJob) override;
     int EndDocDone(SpoolHandle hJob, uint32_t nWaitMs, int* pbEnded) override;
     void Close(SpoolHandle hJob) override;
-    // Waits a while for the senders still at work (a closed job's end); a sender that hangs in
+    CWinspoolPrinter();
+    // The window that gets the notices of the jobs begun from now on (null: the thread).
+    void SetNoticeWindow(HWND hWnd) { m_hNoticeWnd = hWnd; }
+    // Waits a while for the sender still at work (a closed job's end); a sender that hangs in
     // the print system after that is ended, so that no thread outlives the seam.
     ~CWinspoolPrinter() override;
 
 private:
-    std::vector<SSenderJob*> m_closed;   // closed jobs whose sender may still run
-    void Reap();                         // frees the closed jobs whose sender is over
+    HWND m_hNoticeWnd = nullptr;
+    HANDLE m_hSender = nullptr;
+    HANDLE m_hNewJob = nullptr;          // auto-reset: a job to run, or the end of the seam
+    CRITICAL_SECTION m_lock;             // guards the two below
+    std::vector<SSenderJob*> m_toRun;    // begun jobs the sender has not taken yet
+    bool m_bQuit = false;
+    std::vector<SSenderJob*> m_closed;   // closed jobs the sender may not be done with
+    void Reap();                         // frees the closed jobs the sender is done with
+    static DWORD WINAPI SenderThread(void* pThis);
 };

@@ -102,7 +102,7 @@ TEST_F(PrintSender, FailuresAreOutcomesOfTheJob) {
     const std::string chunk = AwkwardBytes(28672, 5);
     ASSERT_EQ(seam.BeginJob(q, "Penroute: A.PLT", &hJob), 1);
     ASSERT_EQ(Started(seam, hJob), 1);
-    for (int i = 0; i < CWinspoolPrinter::kQueueChunks; ++i) seam.Write(hJob, chunk.data(), (uint32_t)chunk.size());
+    for (int i = 0; i < 8; ++i) seam.Write(hJob, chunk.data(), (uint32_t)chunk.size());
     seam.Abort(hJob);
     seam.BeginEndDoc(hJob);
     EXPECT_EQ(Ended(seam, hJob), 0) << "an aborted job is not taken";

@@ -3,6 +3,8 @@
 #include <winspool.h>
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 // The wide form of an ANSI text: the wide spooler calls report meaningful errors.
@@ -23,8 +25,8 @@ private:
 }  // namespace
 
 // What a sender and the window's thread share; the fields below the lock are guarded by it.
-// The queue is a ring of slots: the sender writes slot m_nHead outside the lock, and the
-// window's thread fills only slots past the queued ones.
+// The queue is a ring of bytes: the sender writes from nHead outside the lock, and the window's
+// thread fills only the free bytes past the queued ones.
 struct SSenderJob {
     std::wstring printer, docName;
     HWND hNotifyWnd = nullptr;     // told by kSenderNotice, or else
@@ -34,9 +36,8 @@ struct SSenderJob {
     HANDLE hStartOver = nullptr;   // manual-reset, set once
     HANDLE hEndOver = nullptr;     // manual-reset, set once
     CRITICAL_SECTION lock;
-    std::vector<char> slots[CWinspoolPrinter::kQueueChunks];
-    uint32_t sizes[CWinspoolPrinter::kQueueChunks] = {};
-    int nHead = 0, nQueued = 0;
+    std::unique_ptr<char[]> ring{new (std::nothrow) char[CWinspoolPrinter::kQueueBytes]};
+    uint32_t nHead = 0, nQueued = 0;
     bool bStarted = false, bFailed = false, bAbortAsked = false, bEndAsked = false, bClosed = false;
     bool bWantsRoom = false, bEnded = false;
     bool bSenderWaits = false;     // the sender waits for hWork: a chunk must wake it
@@ -53,7 +54,7 @@ struct SSenderJob {
             if (h) CloseHandle(h);
         DeleteCriticalSection(&lock);
     }
-    bool Created() const { return hWork && hStartOver && hEndOver && hFinished; }
+    bool Created() const { return ring && hWork && hStartOver && hEndOver && hFinished; }
     void Notify() const {
         if (hNotifyWnd) PostMessageA(hNotifyWnd, kSenderNotice, 0, 0);
         else PostThreadMessageA(nNotifyThread, kSenderNotice, 0, 0);
@@ -100,7 +101,7 @@ HANDLE SSenderJob::Start() {
 void SSenderJob::Send(HANDLE hPrinter) {
     bool bAborted = false;
     for (;;) {
-        int nSlot = -1;
+        uint32_t nWrite = 0;
         bool bEndNow = false, bAbortNow = false;
         {
             CLock held(&lock);
@@ -110,7 +111,7 @@ void SSenderJob::Send(HANDLE hPrinter) {
                 nQueued = 0;
                 OfferRoom();
             } else if (nQueued > 0) {
-                nSlot = nHead;
+                nWrite = std::min(std::min(nQueued, CWinspoolPrinter::kQueueBytes - nHead), CWinspoolPrinter::kMaxWrite);
             } else {
                 bEndNow = bEndAsked || bClosed;
                 bSenderWaits = !bEndNow;
@@ -119,16 +120,16 @@ void SSenderJob::Send(HANDLE hPrinter) {
         if (bAbortNow) {
             AbortPrinter(hPrinter);
             bAborted = true;
-        } else if (nSlot >= 0) {
+        } else if (nWrite > 0) {
             DWORD written = 0;
-            const BOOL ok = WritePrinter(hPrinter, slots[nSlot].data(), sizes[nSlot], &written);
+            const BOOL ok = WritePrinter(hPrinter, ring.get() + nHead, nWrite, &written);
             CLock held(&lock);
-            if (!ok || written != sizes[nSlot]) {
+            if (!ok || written != nWrite) {
                 bFailed = true;
                 bAbortAsked = true;
             }
-            nHead = (nHead + 1) % CWinspoolPrinter::kQueueChunks;   // only the sender takes chunks off
-            --nQueued;
+            nHead = (nHead + nWrite) % CWinspoolPrinter::kQueueBytes;   // only the sender takes bytes off
+            nQueued -= nWrite;
             OfferRoom();
         } else if (bEndNow) {
             const BOOL ok = EndDocPrinter(hPrinter);
@@ -158,7 +159,7 @@ void SSenderJob::WaitUntilClosed() {
 // A full queue is refilled once half of it is written, not chunk by chunk: each notice costs the
 // window's thread a wake-up and an idle pass from its start; a failed job wakes it at once.
 void SSenderJob::OfferRoom() {
-    if (!bWantsRoom || (nQueued > CWinspoolPrinter::kQueueChunks / 2 && !bFailed)) return;
+    if (!bWantsRoom || (nQueued > CWinspoolPrinter::kQueueBytes / 2 && !bFailed)) return;
     bWantsRoom = false;
     Notify();
 }
@@ -242,16 +243,16 @@ EPrintWrite CWinspoolPrinter::Write(SpoolHandle hJob, const void* pData, uint32_
     {
         CLock held(&job->lock);
         if (job->bFailed) return kWriteFailed;
-        if (job->nQueued == kQueueChunks) {
+        if (nBytes > kQueueBytes / 2) return kWriteFailed;   // never fits the ring as it is used
+        if (kQueueBytes - job->nQueued < nBytes) {
             job->bWantsRoom = true;
             return kWriteFull;
         }
-        const int nSlot = (job->nHead + job->nQueued) % kQueueChunks;
-        std::vector<char>& slot = job->slots[nSlot];
-        if (slot.size() < nBytes) slot.resize(nBytes);
-        memcpy(slot.data(), pData, nBytes);
-        job->sizes[nSlot] = nBytes;
-        ++job->nQueued;
+        const uint32_t nTail = (job->nHead + job->nQueued) % kQueueBytes;
+        const uint32_t nFirst = std::min(nBytes, kQueueBytes - nTail);   // the rest wraps to the start
+        memcpy(job->ring.get() + nTail, pData, nFirst);
+        memcpy(job->ring.get(), (const char*)pData + nFirst, nBytes - nFirst);
+        job->nQueued += nBytes;
         bWake = job->bSenderWaits;
         job->bSenderWaits = false;
     }

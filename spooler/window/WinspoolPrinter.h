@@ -1,7 +1,8 @@
 // The print seam over winspool. Every call into the print system runs on the seam's sender
 // thread, which takes the jobs one after another, so that the window's thread never waits for
 // the print system: it asks for the start, copies chunks into a short queue and asks for the
-// end, and learns the outcomes later. Whenever an outcome it may wait for comes (the start is
+// end, and learns the outcomes later. The queue is a ring of bytes, so that the sender writes
+// what is queued in fewer, longer calls than the chunks it was handed in. Whenever an outcome it may wait for comes (the start is
 // over, a full queue is half empty again, the end is over) the sender posts kSenderNotice to
 // the window the program named, which wakes the idle pass; without one, to the thread that
 // began the job (a thread's message is lost in a modal loop, a window's is not). The sender is
@@ -17,7 +18,8 @@ struct SSenderJob;
 
 class CWinspoolPrinter : public CPrintSeam {
 public:
-    static const int kQueueChunks = 32;       // chunks handed over and not yet written (896 KiB)
+    // Bytes handed over and not yet written; the sender writes up to kMaxWrite of them a call.
+    static const uint32_t kQueueBytes = 1u << 20, kMaxWrite = kQueueBytes / 4;
     static const DWORD kExitWaitMs = 5000;    // the longest the destructor waits for the senders
 
     int BeginJob(const std::string& printer, const std::string& jobName, SpoolHandle* phJob) override;

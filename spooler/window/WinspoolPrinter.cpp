@@ -157,7 +157,7 @@ void SSenderJob::WaitUntilClosed() {
 }
 
 // A full queue is refilled once half of it is written, not chunk by chunk: each notice costs the
-// window's thread a wake-up and an idle pass from its start; a failed job wakes it at once.
+// window's thread a wake-up; a failed job wakes it at once.
 void SSenderJob::OfferRoom() {
     if (!bWantsRoom || (nQueued > CWinspoolPrinter::kQueueBytes / 2 && !bFailed)) return;
     bWantsRoom = false;
@@ -204,11 +204,12 @@ int CWinspoolPrinter::BeginJob(const std::string& printer, const std::string& jo
     Reap();
     if (!m_hSender && m_hNewJob) m_hSender = CreateThread(nullptr, 0, SenderThread, this, 0, nullptr);
     if (!m_hSender) return 0;
-    SSenderJob* job = new SSenderJob;
-    if (!job->Created()) {
+    SSenderJob* job = new (std::nothrow) SSenderJob;
+    if (job && !job->Created()) {
         delete job;
-        return 0;
+        job = nullptr;
     }
+    if (!job) return 0;
     job->printer = Wide(printer);
     job->docName = Wide(jobName);
     job->hNotifyWnd = m_hNoticeWnd;

@@ -1,18 +1,18 @@
 // The spool engine's steps over a scripted printer, file system and user. The input gives the
 // queued files (sizes 0 to past 2 GiB, sizes that can't be told, files held by another
 // process, files a writer is still growing, files that can't be deleted, reads that fail or
-// come short), the printer's answers (open, start, a write that
-// fails or takes less, an end that goes on for a while or is refused), the options, missing
-// texts, and between steps the user's actions: pause, continue, delete entry 0 (confirmed or
-// not) or another entry, queue another file, exit.
+// come short), the printer's answers (open, start, a write that fails or takes less and is
+// learnt later, a start or an end that goes on for a while, a queue that is full for a while,
+// an end that is refused), the options, missing texts, and between steps the user's actions:
+// pause, continue, delete entry 0 (confirmed or not) or another entry, queue another file, exit.
 //
 // Properties: a file is deleted only after its whole job was taken (every byte written, the
 // document ended and accepted, nothing aborted or stopped) and only as it was sent (a file that
 // grew meanwhile stays); a sent file is remembered as kept only after its delete failed, as it
-// was sent; the engine removes entry 0 only
-// for the file it took, once; every document that was started is ended (aborted first when it
-// failed) and its printer closed, every file closed; a step that answers 1 did something, and
-// with the user continuing a bounded number of steps brings the engine to rest.
+// was sent; the engine removes entry 0 only for the file it took, once; every document that was
+// started is ended (aborted first when it failed) and its printer closed, every file closed; a
+// job not taken whole is never accepted; a step that answers 1 did something, and with the user
+// continuing a bounded number of steps brings the engine to rest.
 #include <cstdio>
 #include <map>
 #include <set>
@@ -46,6 +46,7 @@ struct Job {
     std::string path;
     long long size = 0, written = 0;
     bool broken = false;         // a write failed or took less, a read failed or came short
+    bool startOk = false, startLearnt = false;   // the start succeeds; the engine learnt it
     bool started = false, aborted = false, endBegun = false, ended = false, accepted = false, closed = false;
     bool stopped = false;        // a step with bStop came while it was open
 };
@@ -64,6 +65,9 @@ struct World {
     // Printer script.
     int openFailsAt = -1, startFailsAt = -1, writeFailsAt = -1, shortWriteAt = -1;
     int endPolls = 0;            // EndDocDone answers 0 this many times (without waiting) per job
+    int startPolls = 0;          // StartDone likewise
+    int fullWrites = 0, fullLeft = 0;   // writes answered "full" before one is taken
+    bool exiting = false;        // the engine is being destroyed
     bool endRefusedOnce = false; // the first ended document is not taken
     int opens = 0, starts = 0, writes = 0;
     int pollsLeft = 0;
@@ -76,75 +80,99 @@ Job* JobOf(SpoolHandle h) {
     return n >= 0 && n < static_cast<int>(g_world->jobs.size()) ? &g_world->jobs[static_cast<size_t>(n)] : nullptr;
 }
 
+// A print system behind a sender in the background: the start, a full queue and the end each
+// stay pending for scripted polls (a wait that is not 0 sees them over), and a failed or short
+// write is taken and fails the job, which the engine learns at a later write or at the end.
 class ScriptedPrinter : public CPrintSeam {
 public:
-    int Open(const std::string&, SpoolHandle* phPrinter) override {
+    int BeginJob(const std::string&, const std::string&, SpoolHandle* phJob) override {
         World& w = *g_world;
         ++w.effects;
-        if (w.opens++ == w.openFailsAt) return 0;
         Job job;
+        job.startOk = w.opens++ != w.openFailsAt && w.starts++ != w.startFailsAt;
         w.jobs.push_back(job);
         ++w.openPrinters;
-        *phPrinter = HandleOf(1000 + static_cast<int>(w.jobs.size()) - 1);
+        w.pollsLeft = w.startPolls;
+        w.fullLeft = w.fullWrites;
+        *phJob = HandleOf(1000 + static_cast<int>(w.jobs.size()) - 1);
         return 1;
     }
-    int StartRawDoc(SpoolHandle h, const std::string&) override {
-        World& w = *g_world;
-        ++w.effects;
-        FUZZ_CHECK(JobOf(h) && !JobOf(h)->closed);
-        if (w.starts++ == w.startFailsAt) return 0;
-        JobOf(h)->started = true;
-        return 1;
-    }
-    int Write(SpoolHandle h, const void*, uint32_t n, uint32_t* pWritten) override {
-        World& w = *g_world;
-        ++w.effects;
+    int StartDone(SpoolHandle h, uint32_t nWaitMs, int* pbStarted) override {
         Job* job = JobOf(h);
-        FUZZ_CHECK(job && !job->endBegun && !job->closed);
-        FUZZ_CHECK(n > 0 && n <= kSpoolChunk);
-        const int call = w.writes++;
-        if (call == w.writeFailsAt) {
-            job->broken = true;
-            return 0;
-        }
-        *pWritten = call == w.shortWriteAt ? n - 1 : n;
-        job->written += *pWritten;
-        if (*pWritten != n) job->broken = true;
+        FUZZ_CHECK(job && !job->closed && !job->startLearnt);
+        if (Pending(nWaitMs)) return 0;
+        ++g_world->effects;
+        job->startLearnt = true;
+        job->started = job->startOk;
+        *pbStarted = job->started ? 1 : 0;
         return 1;
+    }
+    EPrintWrite Write(SpoolHandle h, const void*, uint32_t n) override {
+        World& w = *g_world;
+        Job* job = JobOf(h);
+        FUZZ_CHECK(job && job->started && !job->endBegun && !job->closed && !job->aborted);
+        FUZZ_CHECK(n > 0 && n <= kSpoolChunk);
+        if (job->broken) {
+            ++w.effects;
+            return kWriteFailed;
+        }
+        if (w.fullLeft > 0) {
+            --w.fullLeft;
+            return kWriteFull;
+        }
+        ++w.effects;
+        w.fullLeft = w.fullWrites;
+        const int call = w.writes++;
+        const long long taken = call == w.writeFailsAt ? 0 : call == w.shortWriteAt ? n - 1 : n;
+        job->written += taken;
+        if (taken != n) job->broken = true;
+        return kWriteTaken;
     }
     void Abort(SpoolHandle h) override {
         ++g_world->effects;
-        FUZZ_CHECK(JobOf(h) && !JobOf(h)->endBegun);
+        FUZZ_CHECK(JobOf(h) && JobOf(h)->started && !JobOf(h)->endBegun);
         JobOf(h)->aborted = true;
     }
     void BeginEndDoc(SpoolHandle h) override {
         ++g_world->effects;
         Job* job = JobOf(h);
-        FUZZ_CHECK(job && !job->endBegun && !job->closed);
+        FUZZ_CHECK(job && job->started && !job->endBegun && !job->closed);
         job->endBegun = true;
         g_world->pollsLeft = g_world->endPolls;
     }
     int EndDocDone(SpoolHandle h, uint32_t nWaitMs, int* pbEnded) override {
         Job* job = JobOf(h);
         FUZZ_CHECK(job && job->endBegun && !job->closed);
-        if (nWaitMs != kWaitForever && g_world->pollsLeft > 0) {
-            --g_world->pollsLeft;
-            return 0;
-        }
+        if (Pending(nWaitMs)) return 0;
         ++g_world->effects;
-        if (!job->ended) {
-            job->ended = true;
-            job->accepted = !job->aborted && !(g_world->endRefusedOnce && g_world->jobs.size() == 1);
-        }
+        End(*job);
         *pbEnded = job->accepted ? 1 : 0;
         return 1;
     }
+    // A job closed while it starts or ends is finished by the sender: a document still open
+    // then is aborted first. The engine closes a started job without an end only at exit.
     void Close(SpoolHandle h) override {
         ++g_world->effects;
         Job* job = JobOf(h);
         FUZZ_CHECK(job && !job->closed);
+        FUZZ_CHECK(!job->startLearnt || !job->started || job->endBegun || g_world->exiting);
+        if (!job->startLearnt) job->started = job->startOk;
+        if (job->started && !job->endBegun) job->aborted = job->endBegun = true;
+        if (job->endBegun) End(*job);
         job->closed = true;
         --g_world->openPrinters;
+    }
+
+private:
+    static bool Pending(uint32_t nWaitMs) {
+        if (nWaitMs != 0 || g_world->pollsLeft <= 0) return false;
+        --g_world->pollsLeft;
+        return true;
+    }
+    static void End(Job& job) {
+        if (job.ended) return;
+        job.ended = true;
+        job.accepted = !job.aborted && !job.broken && !(g_world->endRefusedOnce && g_world->jobs.size() == 1);
     }
 };
 
@@ -399,7 +427,8 @@ void Drain(CSpoolEngine& engine, ScriptedHost& host, World& world) {
     int continues = 8;
     long long bound = 0;
     for (const auto& [path, f] : world.files)
-        bound += (f.size > 0 && f.size <= kMaxSpoolFileSize ? f.size / kChunk : 0) + 16 + 2 * world.endPolls;
+        bound += (f.size > 0 && f.size <= kMaxSpoolFileSize ? f.size / kChunk + 1 : 0) * (1 + world.fullWrites) + 16 +
+                 2 * (world.endPolls + world.startPolls);
     bound = 64 + bound * (continues + 1);
     long long steps = 0;
     int last = 1;
@@ -451,6 +480,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.shortWriteAt = callOrNone(script & 8);
     world.endPolls = (script >> 4) & 3;
     world.endRefusedOnce = script & 0x40;
+    const uint8_t seam = in.Take<uint8_t>();
+    world.startPolls = seam & 3;
+    world.fullWrites = (seam >> 2) & 3;
     const uint8_t lists = in.Take<uint8_t>();
     host.queue.addFailsAt = (lists & 1) ? lists >> 4 : -1;
     host.queue.setDataFailsAt = (lists & 2) ? lists >> 5 : -1;
@@ -486,6 +518,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         if (!exited) Drain(engine, host, world);
+        world.exiting = true;
     }
     // The engine is gone: every document ended and closed, every file closed.
     FUZZ_CHECK(world.openPrinters == 0);
@@ -494,7 +527,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(job.closed);
         if (!job.started) continue;  // opened, never started: closed at once
         FUZZ_CHECK(job.endBegun && job.ended);
-        FUZZ_CHECK(!job.broken || job.aborted || job.stopped);
+        FUZZ_CHECK(!job.broken || !job.accepted);
     }
     g_world = nullptr;
     return 0;

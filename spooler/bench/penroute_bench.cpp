@@ -121,8 +121,8 @@ void SmallFileSteps(const std::string& printer, const std::string& dir, int coun
         MakeFile(dir + "\\" + name, 16384);
         engine.AppendToQueue(dir, name);
     }
-    const char* kinds[] = {"start (open, start the document)", "send (a chunk, begin the end)",
-                           "finish (the end's outcome, close)"};
+    const char* kinds[] = {"start (take the file, ask for the job)", "send (the start's outcome, a chunk, ask for the end)",
+                           "finish (the end's outcome, delete, close)"};
     std::vector<double> steps[3];
     const double t0 = Now();
     for (;;) {
@@ -168,18 +168,29 @@ void PenrouteWindow(const std::string& path, double plainSeconds, double megabyt
             Sleep(10);
         }
     });
-    COPYDATASTRUCT data{0x51545250, (DWORD)path.size() + 1, (void*)path.c_str()};
     HWND hQueue = run.FormControl(1009);
-    const double t0 = Now();
-    SendMessageA(run.View(), WM_COPYDATA, 0, (LPARAM)&data);
-    while (SendMessageA(hQueue, LB_GETCOUNT, 0, 0) > 0) Sleep(2);
-    const double seconds = Now() - t0;
+    // Sends one file through the running copy: the time from queuing it until the queue is empty.
+    auto send = [&](const std::string& file) {
+        COPYDATASTRUCT data{0x51545250, (DWORD)file.size() + 1, (void*)file.c_str()};
+        const double t0 = Now();
+        SendMessageA(run.View(), WM_COPYDATA, 0, (LPARAM)&data);
+        while (SendMessageA(hQueue, LB_GETCOUNT, 0, 0) > 0) Sleep(2);
+        return Now() - t0;
+    };
+    // A small plot first: the process's first job also sets up its link to the print system,
+    // once, which the plain loop's process did before it was timed.
+    const std::string warmup = path.substr(0, path.find_last_of('\\') + 1) + "WARMUP.PLT";
+    MakeFile(warmup, 1024);
+    const double first = send(warmup);
+    DeleteFileA(warmup.c_str());
+    const double seconds = send(path);
     stop = true;
     pinger.join();
     run.Close();
     std::sort(answers.begin(), answers.end());
-    printf("         Penroute: %.2f s, %.1f MiB/s, %.0f %% of the plain loop; window answers (%zu): median %.2f ms, "
-           "p99 %.2f ms, max %.1f ms\n", seconds, megabytes / seconds, 100 * plainSeconds / seconds, answers.size(),
+    printf("         Penroute: %.2f s, %.1f MiB/s, %.0f %% of the plain loop (its first job, 1 KiB: %.2f s); window "
+           "answers (%zu): median %.2f ms, p99 %.2f ms, max %.1f ms\n", seconds, megabytes / seconds,
+           100 * plainSeconds / seconds, first, answers.size(),
            answers.empty() ? 0 : answers[answers.size() / 2], answers.empty() ? 0 : answers[answers.size() * 99 / 100],
            answers.empty() ? 0 : answers.back());
 }

@@ -8,14 +8,14 @@ CSpoolEngine::CSpoolEngine(CQueueList* pQueue, CSpoolNotices* pNotices, CPrintSe
                            CFolderWatch* pWatch)
     : m_pQueue(pQueue), m_pNotices(pNotices), m_pPrinter(pPrinter), m_pFiles(pFiles), m_pWatch(pWatch) {}
 
+// At exit the seam finishes in the background what is left of the job: an end asked for, or
+// (for a document still starting or open) its abort and end.
 CSpoolEngine::~CSpoolEngine() {
     if (m_hPrinter) {
-        int bEnded = 0;
-        if (!m_bEnding) {
+        if (!m_bStarting && !m_bEnding) {
             m_pPrinter->Abort(m_hPrinter);
             m_pPrinter->BeginEndDoc(m_hPrinter);
         }
-        m_pPrinter->EndDocDone(m_hPrinter, kWaitForever, &bEnded);
         m_pPrinter->Close(m_hPrinter);
     }
     CloseFile();
@@ -99,9 +99,19 @@ int CSpoolEngine::SpoolStep(int bStop) {
         m_pNotices->LoadText(IDS_CANT_OPEN_LOG, &text);
         m_pNotices->ShowMessage(text);
     }
+    const uint32_t nWaitMs = bStop ? kStopWaitMs : 0;   // only the stop itself waits, and not for ever
+    if (bStop && m_bSpooling) m_bStopAsked = 1;
+    bStop = bStop || m_bStopAsked;
     if (m_bPaused && !bStop) return 0;
-    if (m_bEnding) return FinishJob(bStop ? kWaitForever : 0);   // a stop waits for the end
-    if (m_bSpooling) return SendChunk(bStop) ? 1 : EndJob(bStop);
+    if (m_bStarting) return FinishStart(nWaitMs, bStop);
+    if (m_bEnding) return FinishJob(nWaitMs);
+    if (m_bSpooling) {
+        switch (SendChunk(bStop)) {
+        case kChunkSent: return 1;
+        case kChunkWait: return 0;   // the seam's notice comes when it has room
+        default: return EndJob(bStop, nWaitMs);
+        }
+    }
     if (bStop) return 0;   // nothing to cancel
     return StartFile();
 }
@@ -128,17 +138,38 @@ int CSpoolEngine::StartFile() {
     }
     m_bStamped = m_pFiles->Stamp(m_hFile, &m_stampAtStart);
     LogPlotter();
-    if (StartJob()) {
-        m_bSpooling = 1;
+    if (!BeginJob()) return StartFailed(0);
+    m_bSpooling = m_bStarting = 1;
+    return FinishStart(0, 0);
+}
+
+// A start that failed takes the road of one that failed at once; a job that started while a
+// stop waited for it ends at once, empty.
+int CSpoolEngine::FinishStart(uint32_t nWaitMs, int bStop) {
+    int bStarted = 0;
+    if (!m_pPrinter->StartDone(m_hPrinter, nWaitMs, &bStarted)) return 0;
+    m_bStarting = 0;
+    if (bStarted) {
         m_bJobFailed = 0;
-        return 1;
+        return bStop ? EndJob(1, nWaitMs) : 1;
     }
-    // The selected plotter is either still offered (the failure lies elsewhere) or gone; with
-    // none offered at all the refresh has emptied the selection, and the user is told so.
+    m_pPrinter->Close(m_hPrinter);
+    m_hPrinter = nullptr;
+    m_pBuffer.reset();
+    m_bSpooling = m_bStopAsked = 0;
+    return StartFailed(bStop);
+}
+
+// The selected plotter is either still offered (the failure lies elsewhere) or gone; with none
+// offered at all the refresh has emptied the selection, and the user is told so. A stop the
+// user asked for leaves the queue as asked, whatever the report does.
+int CSpoolEngine::StartFailed(int bStop) {
+    int bRemoved;
     if (m_pNotices->RecheckPlotter())
-        ReportSpoolError(IDS_OPEN_ERROR, m_strPath);
+        bRemoved = ReportSpoolError(IDS_OPEN_ERROR, m_strPath);
     else
-        ReportSpoolError(m_plotter.strDevice.empty() ? IDS_NO_PLOTTER : IDS_DRIVER_DAMAGED, std::string());
+        bRemoved = ReportSpoolError(m_plotter.strDevice.empty() ? IDS_NO_PLOTTER : IDS_DRIVER_DAMAGED, std::string());
+    if (!bRemoved && bStop) RemoveFirstQueued();
     CloseFile();
     return 1;
 }
@@ -155,7 +186,7 @@ void CSpoolEngine::LogPlotter() {
 }
 
 // The printer name is never cut: one that does not fit the field is a failed start.
-int CSpoolEngine::StartJob() {
+int CSpoolEngine::BeginJob() {
     std::string jobName;
     const std::string& device = m_plotter.strDevice;
     if (!m_pNotices->LoadText(IDS_JOB_NAME, &jobName)) return 0;
@@ -164,41 +195,46 @@ int CSpoolEngine::StartJob() {
     if (device.empty() || device.size() > kMaxDocField) return 0;
     m_pBuffer.reset(new (std::nothrow) char[kSpoolBufferSize]);
     if (!m_pBuffer) return 0;
-    SpoolHandle hPrinter = nullptr;
-    if (!m_pPrinter->Open(device, &hPrinter) || !hPrinter) {
+    m_nChunkReady = 0;
+    SpoolHandle hJob = nullptr;
+    if (!m_pPrinter->BeginJob(device, jobName, &hJob) || !hJob) {
         m_pBuffer.reset();
         return 0;
     }
-    if (!m_pPrinter->StartRawDoc(hPrinter, jobName)) {
-        m_pPrinter->Close(hPrinter);
-        m_pBuffer.reset();
-        return 0;
-    }
-    m_hPrinter = hPrinter;
+    m_hPrinter = hJob;
     return 1;
 }
 
-int CSpoolEngine::SendChunk(int bStop) {
-    if (bStop || m_nRemaining <= 0) return 0;
+// A chunk the seam had no room for stays in the buffer and is offered again, not read again.
+CSpoolEngine::EChunk CSpoolEngine::SendChunk(int bStop) {
+    if (bStop || m_nRemaining <= 0) return kChunkLast;
     const uint32_t n = m_nRemaining < kSpoolChunk ? (uint32_t)m_nRemaining : kSpoolChunk;
-    uint32_t got = 0, written = 0;
-    if (!m_pFiles->Read(m_hFile, m_pBuffer.get(), n, &got) || got != n ||
-        !m_pPrinter->Write(m_hPrinter, m_pBuffer.get(), n, &written) || written != n)
-        m_bJobFailed = 1;
+    if (!m_nChunkReady) {
+        uint32_t got = 0;
+        if (!m_pFiles->Read(m_hFile, m_pBuffer.get(), n, &got) || got != n) m_bJobFailed = 1;
+        m_nChunkReady = n;
+    }
+    if (!m_bJobFailed) {
+        const EPrintWrite result = m_pPrinter->Write(m_hPrinter, m_pBuffer.get(), n);
+        if (result == kWriteFull) return kChunkWait;
+        if (result == kWriteFailed) m_bJobFailed = 1;
+    }
+    m_nChunkReady = 0;
     m_nRemaining -= n;
     m_pNotices->ShowProgress(0);
-    return !m_bJobFailed && m_nRemaining > 0 ? 1 : 0;
+    return !m_bJobFailed && m_nRemaining > 0 ? kChunkSent : kChunkLast;
 }
 
 // The document is ended before anything is decided: only a job the print system took whole
 // counts as sent, and only then is its file deleted. The end may take a while (FinishJob).
-int CSpoolEngine::EndJob(int bStop) {
+int CSpoolEngine::EndJob(int bStop, uint32_t nWaitMs) {
     CloseFile();
+    m_nChunkReady = 0;   // a stop drops a chunk the seam had no room for
     if (m_bJobFailed) m_pPrinter->Abort(m_hPrinter);
     m_pPrinter->BeginEndDoc(m_hPrinter);
     m_bEnding = 1;
     m_bEndStop = bStop;
-    return FinishJob(bStop ? kWaitForever : 0);
+    return FinishJob(nWaitMs);
 }
 
 // While the end goes on there is nothing to do (0: the seam's notice brings the next step);
@@ -211,7 +247,7 @@ int CSpoolEngine::FinishJob(uint32_t nWaitMs) {
     m_pPrinter->Close(m_hPrinter);
     m_hPrinter = nullptr;
     m_pBuffer.reset();
-    m_bSpooling = m_bEnding = m_bEndStop = 0;
+    m_bSpooling = m_bEnding = m_bEndStop = m_bStopAsked = 0;
     m_bJobFailed = 0;
 
     const int bComplete = !bFailed && !bStop && m_nRemaining == 0;

@@ -55,43 +55,68 @@ void TestEngine::Flags(int bLog, int bDelete, int bPauseBetween) {
     SetOptions(options);
 }
 
-int FakePrinter::Open(const std::string& printer, SpoolHandle* ph) {
+int FakePrinter::BeginJob(const std::string& printer, const std::string& name, SpoolHandle* ph) {
     calls.push_back("open " + printer);
-    if (open.Hits(++nOpen)) return 0;
-    *ph = (SpoolHandle)(intptr_t)(0x100 + nOpen);
+    *ph = (SpoolHandle)(intptr_t)(0x100 + ++nOpen);
     ++nOpenHandles;
-    return 1;
-}
-
-int FakePrinter::StartRawDoc(SpoolHandle h, const std::string& name) {
-    calls.push_back("start " + name);
+    m_bStartResult = 0;
     current.clear();
-    if (start.Hits(++nStart)) return 0;
+    bBroken = 0;
+    nPending = nStartPolls;
+    nFullLeft = nFullWrites;
+    if (open.Hits(nOpen)) return 1;   // learnt at StartDone
+    calls.push_back("start " + name);
+    if (start.Hits(++nStart)) return 1;
+    m_bStartResult = 1;
     ++nStarted;
     return 1;
 }
 
-int FakePrinter::Write(SpoolHandle h, const void* p, uint32_t n, uint32_t* pWritten) {
+// Pending while polled (a wait of 0 ms) and polls are left; any wait sees it over, unless hung.
+bool FakePrinter::Pending(uint32_t nWaitMs) {
+    if (bHung) return true;
+    if (nPending > 0 && nWaitMs == 0) {
+        --nPending;
+        return true;
+    }
+    nPending = 0;
+    return false;
+}
+
+int FakePrinter::StartDone(SpoolHandle h, uint32_t nWaitMs, int* pbStarted) {
+    if (Pending(nWaitMs)) return 0;
+    *pbStarted = m_bStartResult;
+    return 1;
+}
+
+EPrintWrite FakePrinter::Write(SpoolHandle h, const void* p, uint32_t n) {
+    if (bBroken) return kWriteFailed;
+    if (nFullLeft > 0) {
+        --nFullLeft;
+        return kWriteFull;
+    }
+    nFullLeft = nFullWrites;
     calls.push_back("write " + std::to_string(n));
     ++nWrite;
-    if (write.Hits(nWrite)) return 0;
-    *pWritten = shortWrite.Hits(nWrite) ? n - 1 : n;
-    current.append((const char*)p, *pWritten);
-    return 1;
+    if (write.Hits(nWrite)) {
+        bBroken = 1;
+        return kWriteTaken;
+    }
+    const uint32_t taken = shortWrite.Hits(nWrite) ? n - 1 : n;
+    if (taken != n) bBroken = 1;
+    current.append((const char*)p, taken);
+    return kWriteTaken;
 }
 
 void FakePrinter::BeginEndDoc(SpoolHandle h) {
     calls.push_back("end");
-    bEndResult = end.Hits(++nEnd) ? 0 : 1;
+    bEndResult = end.Hits(++nEnd) || bBroken ? 0 : 1;
     if (bEndResult) jobs.push_back(current);
     nPending = nEndPolls;
 }
 
 int FakePrinter::EndDocDone(SpoolHandle h, uint32_t nWaitMs, int* pbEnded) {
-    if (nPending > 0 && nWaitMs != kWaitForever) {
-        --nPending;
-        return 0;
-    }
+    if (Pending(nWaitMs)) return 0;
     *pbEnded = bEndResult;
     return 1;
 }

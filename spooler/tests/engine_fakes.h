@@ -54,23 +54,33 @@ struct Failure {
     bool Hits(int nCall) const { return nAt > 0 && nCall >= nAt; }
 };
 
+// Records the calls as the print system would see them ("open NAME", "start NAME", "write N",
+// "abort", "end", "close"). A write that fails is taken (queued) and fails the job: the engine
+// learns it at the next write or at the end, as from a sender that writes in the background.
 class FakePrinter : public CPrintSeam {
 public:
     Failure open, start, write, shortWrite, end;
-    std::vector<std::string> calls;     // "open NAME", "start NAME", "write N", "abort", "end", "close"
+    std::vector<std::string> calls;
     std::vector<std::string> jobs;      // the bytes of every document ended with success
     std::string current;
-    int bEndResult = 0, nPending = 0;
+    int bEndResult = 0, bBroken = 0;
     int nOpen = 0, nStart = 0, nWrite = 0, nEnd = 0, nOpenHandles = 0, nStarted = 0;
+    int nStartPolls = 0, nEndPolls = 0;   // polls a start or end stays pending (waits of 0 ms)
+    int nFullWrites = 0;                  // writes answered "full" before the next one is taken
+    bool bHung = false;                   // a print system that never answers: nothing is over
+    int nPending = 0, nFullLeft = 0;
 
-    int Open(const std::string& printer, SpoolHandle* ph) override;
-    int StartRawDoc(SpoolHandle h, const std::string& name) override;
-    int Write(SpoolHandle h, const void* p, uint32_t n, uint32_t* pWritten) override;
-    void Abort(SpoolHandle h) override { calls.push_back("abort"); current.clear(); }
+    int BeginJob(const std::string& printer, const std::string& jobName, SpoolHandle* ph) override;
+    int StartDone(SpoolHandle h, uint32_t nWaitMs, int* pbStarted) override;
+    EPrintWrite Write(SpoolHandle h, const void* p, uint32_t n) override;
+    void Abort(SpoolHandle h) override { calls.push_back("abort"); current.clear(); bBroken = 1; }
     void BeginEndDoc(SpoolHandle h) override;
     int EndDocDone(SpoolHandle h, uint32_t nWaitMs, int* pbEnded) override;
-    int nEndPolls = 0;        // polls an end stays pending (waits that are not INFINITE)
     void Close(SpoolHandle h) override { calls.push_back("close"); --nOpenHandles; }
+
+private:
+    int m_bStartResult = 0;
+    bool Pending(uint32_t nWaitMs);
 };
 
 class FakeFiles : public CFileSeam {

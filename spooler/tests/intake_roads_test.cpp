@@ -157,7 +157,7 @@ TEST_F(IntakeTest, OpenDialogQueuesEverySelectedFile) {
 }
 
 // The tick is sent here instead of waited for. Files there at a tick with an empty queue are
-// queued in the order the system lists them; folders and system files are not.
+// queued in the order the system lists them, one an idle pass; folders and system files are not.
 TEST_F(IntakeTest, WatchedFolderTickQueuesWhatIsThereInListingOrder) {
     const std::string in = run.PathOf("In");
     ASSERT_TRUE(CreateDirectoryA(in.c_str(), nullptr));
@@ -181,12 +181,17 @@ TEST_F(IntakeTest, WatchedFolderTickQueuesWhatIsThereInListingOrder) {
     EXPECT_TRUE(Queue(run).empty()) << "no scan while paused";
     run.Command(kPause);
     // Continuing with nothing queued: a tick sees the folder's files, the next takes those
-    // that stayed the same, and the queue is paused again before the program tries to send
-    // them (sent messages start no idle pass).
+    // that stayed the same, and the queue is paused again. The first file is held open here
+    // meanwhile, so that an idle pass before the pause tries it silently (no plotter's message
+    // box, which would hold the idle pass that queues the others).
+    const HANDLE hHeld = CreateFileA((in + "\\" + listed[0]).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
     SendMessageA(run.View(), WM_TIMER, 1, 0);
     EXPECT_TRUE(Queue(run).empty()) << "taken at first sight";
     SendMessageA(run.View(), WM_TIMER, 1, 0);
+    EXPECT_EQ(Queue(run).size(), 1u) << "the tick queues one, the idle passes the others: the window answers between them";
     run.Command(kPause);
+    CloseHandle(hHeld);
     run.Settle();
     EXPECT_EQ(Queue(run), listed);
     EXPECT_EQ(Beeps(run), 0);

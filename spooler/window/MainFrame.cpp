@@ -2,6 +2,7 @@
 #include "MainFrame.h"
 #include "MainView.h"
 #include "PenrouteApp.h"
+#include "SlowTrace.h"
 #include "resource.h"
 
 namespace {
@@ -129,4 +130,9 @@ void CMainFrame::SavePlacement() {
 void CMainFrame::OnDestroy() {
     CFrameWnd::OnDestroy();
     SavePlacement();
+}
+
+LRESULT CMainFrame::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    CSlowTrace trace("frame", nMsg, wParam);
+    return CFrameWnd::WindowProc(nMsg, wParam, lParam);
 }

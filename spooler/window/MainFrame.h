@@ -26,6 +26,7 @@ public:
     void RecalcLayout(BOOL bNotify = TRUE) override;
     int OnCreate(LPCREATESTRUCTA lpcs) override;
     void OnDestroy() override;
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;   // timed (SlowTrace.h)
 
 private:
     void LoadPlacement();

@@ -43,6 +43,8 @@ int CMainView::OnCreate(LPCREATESTRUCTA lpcs) {
     m_shell.m_hOwner = m_hWnd;
     LoadDefaultDevice();
     theApp.AddIdleClient(&m_spoolIdle);
+    theApp.AddIdleClient(&m_scanIdle);
+    m_printer.SetNoticeWindow(m_hWnd);
     DragAcceptFiles(TRUE);
     char flag[8] = "";
     m_bQueueHook = GetEnvironmentVariableA("PENROUTE_TEST_QUEUE", flag, sizeof flag) == 1 && flag[0] == '1';
@@ -51,6 +53,7 @@ int CMainView::OnCreate(LPCREATESTRUCTA lpcs) {
 
 void CMainView::OnDestroy() {
     theApp.RemoveIdleClient(&m_spoolIdle);
+    theApp.RemoveIdleClient(&m_scanIdle);
     CFormView::OnDestroy();
     if (m_shell.m_bComReady) CoUninitialize();
     m_shell.m_bComReady = false;

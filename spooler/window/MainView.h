@@ -2,6 +2,7 @@
 // bar and the queue. It owns the spool engine with its seams and the intake; what the user sees
 // of them goes through CViewNotices, the engine's steps through CSpoolIdle.
 #pragma once
+#include <deque>
 #include "AppFrame.h"
 #include "FolderWatch.h"
 #include "ListBoxQueue.h"
@@ -54,8 +55,10 @@ public:
 
     // The intake's roads (MainViewIntake.cpp): every road ends in the intake's AddFile.
     void QueueCommandLine(const std::string& tail);
-    // The watched folder's files, when it is on and the queue is not paused.
+    // The watched folder's files, when it is on and the queue is not paused: the first settled
+    // one is queued at once, the others by the idle pass (QueueNextScanned), one a pass.
     void ScanSourceDirectory();
+    int QueueNextScanned();   // 1 while more wait
     void OnFileOpen();
     int HasSelection() const;
 
@@ -74,6 +77,9 @@ public:
 
 private:
     CSpoolIdle m_spoolIdle{this};
+    CScanIdle m_scanIdle{this};
+    std::deque<std::string> m_scanPending;   // settled files of the last scan, not queued yet
+    std::string m_strScanFolder;             // the folder they are in
     int m_bScanSuspended = 0;   // the timer was stopped around a dialog and is to run again
     int m_bQueueHook = 0;       // files may be queued by WM_COPYDATA (tests, demonstration)
     CListBoxQueue m_queue{&m_wndQueue};

@@ -1,6 +1,9 @@
-// CMainView's test hook: a file queued or a drop posted by WM_COPYDATA, the bytes sent so far
-// and the beeps given, for tests and the demonstration.
+// CMainView's messages beside the form's: the print seam's notice, and the test hook (a file
+// queued or a drop posted by WM_COPYDATA, the bytes sent so far and the beeps given, for tests
+// and the demonstration).
 #include "MainView.h"
+#include "PenrouteApp.h"
+#include "SlowTrace.h"
 #include <shlobj.h>
 
 // Until the intake exists, tests and the demonstration queue files this way; only a program
@@ -37,6 +40,11 @@ int CMainView::DropFromCopyData(const COPYDATASTRUCT* pData) {
 }
 
 LRESULT CMainView::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    CSlowTrace trace("view", nMsg, wParam);
+    if (nMsg == kSenderNotice) {   // the print seam has news for a waiting step
+        theApp.WakeIdle();
+        return 0;
+    }
     if (nMsg == WM_COPYDATA) return QueueFromCopyData((const COPYDATASTRUCT*)lParam);
     if (nMsg == kQueryBytesSent && m_bQueueHook)   // the bytes of the open job sent so far
         return m_engine.m_bSpooling ? (LRESULT)(m_engine.m_nSize - m_engine.m_nRemaining) : -1;

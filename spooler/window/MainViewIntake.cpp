@@ -68,19 +68,31 @@ void CMainView::OnTimer(UINT_PTR nIDEvent) {
 }
 
 // Every matching file there now that has settled (FolderWatch.h), in the order the system lists
-// them. A scan never starts inside another: a beep or a message box of the first may let the
-// next tick in.
+// them. A scan never starts inside another, nor while files of the last one wait: a beep or a
+// message box of the first may let the next tick in.
 void CMainView::ScanSourceDirectory() {
     CPenrouteDoc* pDoc = GetDocument();
-    if (m_bScanning || !pDoc || !pDoc->m_bSourceDir || m_engine.IsPaused()) return;
+    if (m_bScanning || !m_scanPending.empty() || !pDoc || !pDoc->m_bSourceDir || m_engine.IsPaused()) return;
     const std::string folder = pDoc->GetSourceDirectory();
     std::string extension;
     if (folder.empty() || !AfxLoadString(pDoc->m_bOtherFiles ? IDS_EXT_ANY : IDS_EXT_PLT, &extension))
         return;
+    const std::vector<std::string> settled =
+        m_folderWatch.TakeSettled(ListWatchedFolder(folder, ScanPattern(folder, extension)));
+    m_scanPending.assign(settled.begin(), settled.end());
+    m_strScanFolder = folder;
+    QueueNextScanned();   // the timer's message starts the idle pass that queues the others
+}
+
+// Files of a folder no longer watched are dropped (the settings changed meanwhile).
+int CMainView::QueueNextScanned() {
+    CPenrouteDoc* pDoc = GetDocument();
+    if (!pDoc || !pDoc->m_bSourceDir || pDoc->GetSourceDirectory() != m_strScanFolder) m_scanPending.clear();
+    if (m_scanPending.empty() || m_bScanning || !m_hWnd) return 0;
+    const std::string path = m_scanPending.front();
+    m_scanPending.pop_front();
     m_bScanning = 1;
-    for (const std::string& path : m_folderWatch.TakeSettled(ListWatchedFolder(folder, ScanPattern(folder, extension)))) {
-        if (!m_hWnd) break;
-        m_intake.AddPath(path, folder);
-    }
+    m_intake.AddPath(path, m_strScanFolder);
     m_bScanning = 0;
+    return m_scanPending.empty() ? 0 : 1;
 }

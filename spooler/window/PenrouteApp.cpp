@@ -3,6 +3,8 @@
 #include "MainFrame.h"
 #include "MainView.h"
 #include "PenrouteDoc.h"
+#include "SlowTrace.h"
+#include "WinspoolPrinter.h"
 #include "resource.h"
 
 CPenrouteApp theApp;
@@ -34,6 +36,15 @@ BOOL CPenrouteApp::InitInstance() {
 BOOL CCommandLineIdle::OnIdle(LONG) {
     if (theApp.m_nCmdLineLen > 0) theApp.QueueCommandLine();
     return FALSE;
+}
+
+BOOL CPenrouteApp::OnIdle(LONG lCount) {
+    CSlowTrace trace(lCount == 0 ? "idle-command-state" : "idle-pass", 0, (WPARAM)lCount);
+    return CWinApp::OnIdle(lCount);
+}
+
+BOOL CPenrouteApp::IsIdleMessage(const MSG* pMsg) {
+    return pMsg->message == kSenderNotice ? FALSE : CWinApp::IsIdleMessage(pMsg);
 }
 
 int CPenrouteApp::ExitInstance() {

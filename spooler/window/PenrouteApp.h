@@ -23,6 +23,10 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     bool OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+    BOOL OnIdle(LONG lCount) override;   // the framework's, timed (SlowTrace.h)
+    // The print seam's notice only wakes the spool steps (the view's WindowProc): the command
+    // state is redone when the queue's state changes (ViewNotices.cpp), not at every refill.
+    BOOL IsIdleMessage(const MSG* pMsg) override;
 
     // The queue's pause, which the view's engine keeps: 0 while there is no view.
     int IsPaused() const;

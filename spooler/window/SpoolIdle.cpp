@@ -1,9 +1,11 @@
-// CSpoolIdle: steps for a slice of time.
+// CSpoolIdle: steps for a slice of time; CScanIdle: one scanned file a pass.
 #include "SpoolIdle.h"
 #include "MainView.h"
 #include "PenrouteApp.h"
+#include "SlowTrace.h"
 
-BOOL CSpoolIdle::OnIdle(LONG) {
+BOOL CSpoolIdle::OnIdle(LONG lCount) {
+    CSlowTrace trace("spool-steps", 0, (WPARAM)lCount);
     LARGE_INTEGER freq, start, now;
     QueryPerformanceFrequency(&freq);
     QueryPerformanceCounter(&start);
@@ -15,3 +17,5 @@ BOOL CSpoolIdle::OnIdle(LONG) {
         if (now.QuadPart - start.QuadPart >= slice) return TRUE;
     }
 }
+
+BOOL CScanIdle::OnIdle(LONG) { return m_pView->QueueNextScanned(); }

@@ -22,7 +22,9 @@
 // program's state changed without a message (a command sent from inside an idle pass, a queue
 // that changed by itself): the next pass starts again at n = 0, update handlers included. It
 // takes effect when the current pass or message is over; a message sent from another thread is
-// handled inside the wait for messages, so its sender posts one to start a pass.
+// handled inside the wait for messages, so its sender posts one to start a pass. WakeIdle, said
+// while a message is handled (a modal loop's included), calls the clients again after it from
+// the count the pass had: a worker's notice, which IsIdleMessage leaves out, does so.
 //
 // Before a message is dispatched, the main frame's accelerators are tried, then the
 // PreTranslateMessage of the target window and its parents up to the main window.
@@ -71,6 +73,9 @@ public:
     void RemoveIdleClient(CIdleClient* pClient);
     // The state changed without a message: the idle pass starts again from count 0.
     void RestartIdle() { m_bRestartIdle = true; }
+    // A client has work again (a worker thread's notice came): the clients are called again
+    // from the count the pass had, without the framework's own idle work.
+    void WakeIdle() { m_bWakeIdle = true; }
 
     void AddDocTemplate(CDocTemplate* pTemplate);   // the application owns it
     CDocTemplate* GetFirstDocTemplate() const;
@@ -107,6 +112,7 @@ private:
     MSG m_msgCur{};
     std::vector<CIdleClient*> m_idleClients;
     bool m_bRestartIdle = false;
+    bool m_bWakeIdle = false;
     bool PreTranslate(MSG* pMsg);
 };
 

@@ -237,7 +237,10 @@ int CWinApp::Run() {
                 m_bRestartIdle = false;
                 bIdle = true;
                 lIdleCount = 0;
+            } else if (m_bWakeIdle) {   // the clients again, from the count the pass had
+                bIdle = true;
             }
+            m_bWakeIdle = false;
         } while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
     }
 }

@@ -79,3 +79,39 @@ TEST(LoopTest, ClientsRunInOrderFromCountOneAndARestartStartsAgainAtZero) {
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4), (std::vector<std::string>{"a1", "b1", "a1", "b1"}));
     EXPECT_EQ(App().m_nExitCode, 0);
 }
+
+namespace {
+// Its first call wakes the pass, as a worker's notice would, and answers FALSE; its second ends
+// the loop.
+struct WakingClient : CIdleClient {
+    std::vector<LONG> counts;
+    BOOL OnIdle(LONG lCount) override {
+        counts.push_back(lCount);
+        if (counts.size() == 1) {
+            App().WakeIdle();
+            PostThreadMessageA(GetCurrentThreadId(), App().m_nWakeMessage, 0, 0);
+        }
+        if (counts.size() == 2) PostQuitMessage(0);
+        return FALSE;
+    }
+};
+}  // namespace
+
+TEST(LoopTest, AWakeGoesOnWithTheClientsWithoutTheFrameworksWork) {
+    TestFrame* pFrame = OpenTestWindow();
+    ASSERT_NE(pFrame, nullptr);
+    PumpPending();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    WakingClient client;
+    App().m_nWakeMessage = WM_APP + 0x77;
+    App().AddIdleClient(&client);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5000, QuitLoop);
+    App().Run();
+    KillTimer(nullptr, timer);
+    App().RemoveIdleClient(&client);
+    App().m_nWakeMessage = 0;
+    ASSERT_GE(client.counts.size(), 2u);
+    EXPECT_EQ(client.counts[1], client.counts[0] + 1) << "the count goes on: no pass from 0";
+    EXPECT_EQ(App().m_nExitCode, 0) << "woken by the message, not by the fallback timer";
+}

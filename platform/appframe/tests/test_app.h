@@ -57,6 +57,10 @@ class TestApp : public CWinApp {
 public:
     bool OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
     BOOL OnIdle(LONG lCount) override;
+    BOOL IsIdleMessage(const MSG* pMsg) override {
+        return m_nWakeMessage && pMsg->message == m_nWakeMessage ? FALSE : CWinApp::IsIdleMessage(pMsg);
+    }
+    UINT m_nWakeMessage = 0;   // a thread message left out of the idle messages, as a worker's notice
     // Idle counts seen, and what the base answered for each.
     std::vector<LONG> m_idleCounts;
     std::vector<BOOL> m_baseAnswers;

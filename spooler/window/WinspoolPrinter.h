@@ -2,11 +2,12 @@
 // thread, which takes the jobs one after another, so that the window's thread never waits for
 // the print system: it asks for the start, copies chunks into a short queue and asks for the
 // end, and learns the outcomes later. The queue is a ring of bytes, so that the sender writes
-// what is queued in fewer, longer calls than the chunks it was handed in. Whenever an outcome it may wait for comes (the start is
-// over, a full queue is half empty again, the end is over) the sender posts kSenderNotice to
-// the window the program named, which wakes the idle pass; without one, to the thread that
-// began the job (a thread's message is lost in a modal loop, a window's is not). The sender is
-// made with the first job and kept: making a thread costs more than a small job's start.
+// what is queued in fewer, longer calls than the chunks it was handed in. Whenever an outcome
+// the engine may wait for comes (the start is over, a full queue is half empty again, the end
+// is over) the sender posts kSenderNotice to the window the program named, which wakes the
+// idle pass; without one, to the thread that began the job (a thread's message is lost in a
+// modal loop, a window's is not). The sender is made with the first job and kept: making a
+// thread costs more than a small job's start.
 #pragma once
 #include "SpoolSeams.h"
 #include <windows.h>

@@ -2,10 +2,11 @@
 // (by default Panoweave.dll beside modhost.exe) and, when the tour names a model, renders every
 // node's panorama through the render engine (by default Depthpaint.dll) in bands of at most N
 // rows (--band-rows, 512), under the names the scene uses, with the pages that show them.
-// --jobs N renders in N child processes (VrtourJobs.h), --nodes K-L renders a part of the tour
-// and --assemble writes the tour from parts (VrTourParts.h). --fail makes the host table's SLOT
-// answer RESULT while NODE is rendered. The tour and the modules are checked before OUTDIR is
-// made, and a run that fails replaces nothing in it.
+// --jobs N renders in N child processes (VrtourJobs.h), each told --job (its part's summary line
+// would name a staging folder), --nodes K-L renders a part of the tour and --assemble writes the
+// tour from parts (VrTourParts.h). --quiet prints no line per node, band and view. --fail makes
+// the host table's SLOT answer RESULT while NODE is rendered. The tour and the modules are
+// checked before OUTDIR is made, and a run that fails replaces nothing in it.
 #include <windows.h>
 #include <cmath>
 #include <cstdio>
@@ -24,8 +25,8 @@ namespace host {
 namespace {
 
 const char kUsage[] =
-    "vrtour TOUR.json OUTDIR [--jobs N | --nodes K-L] [--band-rows N] [--threads N] [--module ENGINE.dll] "
-    "[--engine RENDER.dll] [--fail NODE:SLOT=RESULT] | vrtour --assemble PART... OUTDIR [--module ENGINE.dll]";
+    "vrtour TOUR.json OUTDIR [--jobs N | --nodes K-L] [--band-rows N] [--threads N] [--quiet] [--module ENGINE.dll] "
+    "[--engine RENDER.dll] [--fail NODE:SLOT=RESULT] [--job] | vrtour --assemble PART... OUTDIR [--module ENGINE.dll]";
 
 struct VrtourArguments {
     TourOutputOptions options;
@@ -34,6 +35,8 @@ struct VrtourArguments {
     int jobs = 0, threads = 0;        // 0: not given
     int firstNode = 0, lastNode = 0;  // --nodes K-L; 0: not given
     bool assemble = false;
+    bool quiet = false;               // no line per node, band and view
+    bool job = false;                 // a job of --jobs: no summary line of its part
 };
 
 // NODE:SLOT=RESULT
@@ -101,6 +104,11 @@ bool ParseOption(int argc, char** argv, int& i, VrtourArguments& a, std::string&
         return ParseNodeFailure(value, o.panorama, error);
     } else if (option == "--assemble") {
         a.assemble = true;
+    } else if (option == "--quiet") {
+        a.quiet = true;
+        a.passOn.push_back(option);
+    } else if (option == "--job") {
+        a.job = true;
     } else {
         return TakePlainArgument(option, a.plain, error);
     }
@@ -114,6 +122,10 @@ bool ParseOptions(int argc, char** argv, VrtourArguments& a, std::string& error)
         if (!ParseOption(argc, argv, i, a, error)) return false;
     if (a.assemble && (a.jobs || a.firstNode)) {
         error = std::string(a.jobs ? "--jobs" : "--nodes") + " renders, --assemble only puts parts together: give one";
+        return false;
+    }
+    if (a.job && !a.firstNode) {
+        error = "--job is what --jobs tells its child processes, each with --nodes";
         return false;
     }
     if (a.jobs && a.firstNode) {
@@ -137,8 +149,17 @@ bool ParseOptions(int argc, char** argv, VrtourArguments& a, std::string& error)
     return true;
 }
 
-// One line per node and per band, as they start; the model's faults for the node's eye.
-void ShowProgress(const Tour& tour, TourOutputOptions& o) {
+// One line per node and per band, as they start (none when quiet); the model's faults for the
+// node's eye.
+void ShowProgress(const Tour& tour, TourOutputOptions& o, bool quiet) {
+    o.nodeDone = [](int, const Panorama& p) {
+        if (p.unprojectable > 0)
+            std::printf("  warning: %d vertices lie on the eye's vertical axis and can't be drawn right\n", p.unprojectable);
+        if (p.aroundAxis > 0)
+            std::printf("  warning: %d polygons surround the eye's vertical axis (a floor under it) and can't be drawn "
+                        "right; split them there\n", p.aroundAxis);
+    };
+    if (quiet) return;
     o.nodeStarting = [&tour](int node) {
         const TourNode& n = tour.nodes[node - 1];
         std::printf("node %d/%zu%s%s at %g %g %g\n", node, tour.nodes.size(), n.description.empty() ? "" : " ",
@@ -153,13 +174,6 @@ void ShowProgress(const Tour& tour, TourOutputOptions& o) {
     o.panorama.viewStarting = [](int node, int view, int views) {
         std::printf("  node %d: view %d/%d\n", node, view, views);
         std::fflush(stdout);
-    };
-    o.nodeDone = [](int, const Panorama& p) {
-        if (p.unprojectable > 0)
-            std::printf("  warning: %d vertices lie on the eye's vertical axis and can't be drawn right\n", p.unprojectable);
-        if (p.aroundAxis > 0)
-            std::printf("  warning: %d polygons surround the eye's vertical axis (a floor under it) and can't be drawn "
-                        "right; split them there\n", p.aroundAxis);
     };
 }
 
@@ -228,8 +242,9 @@ int RenderPart(PreparedTour& run, const VrtourArguments& a, const std::string& f
     if (!ReadTourPartSource(run, a.options.renderEngine, source, error) ||
         !WriteTourPart(run, source, folder, a.firstNode, a.lastNode, a.options, written, error))
         return Failed(error, folder);
-    std::printf("%s: nodes %d-%d of %zu rendered, manifest %s\n", folder.c_str(), a.firstNode, a.lastNode,
-                tour.nodes.size(), written.manifest.c_str());
+    if (!a.job)
+        std::printf("%s: nodes %d-%d of %zu rendered, manifest %s\n", folder.c_str(), a.firstNode, a.lastNode,
+                    tour.nodes.size(), written.manifest.c_str());
     return 0;
 }
 
@@ -278,7 +293,7 @@ int RunVrTour(int argc, char** argv) {
     PreparedTour run;
     if (!PrepareTour(tourPath, tour, a.options, run, error)) return Failed(error, folder);
     for (const std::string& warning : run.modelWarnings) std::printf("warning: %s\n", warning.c_str());
-    if (split.jobs == 1 || tour.scene.empty()) ShowProgress(tour, a.options);
+    if (split.jobs == 1 || tour.scene.empty()) ShowProgress(tour, a.options, a.quiet);
     if (a.firstNode) return RenderPart(run, a, folder);  // the notes and warnings come with --assemble
     NoteProjection(tour);
     if (run.tour.links.size() < tour.links.size())

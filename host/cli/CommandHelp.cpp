@@ -104,7 +104,8 @@ const std::vector<CommandHelp>& Table() {
                              "render"},
           {"--engine MODULE.dll", "another render engine (default: Depthpaint.dll beside modhost.exe)"}}},
         {"vrtour",
-         "vrtour TOUR.json OUTDIR [--jobs N | --nodes K-L] [--band-rows N] [--threads N] | vrtour --assemble PART... OUTDIR",
+         "vrtour TOUR.json OUTDIR [--jobs N | --nodes K-L] [--band-rows N] [--threads N] [--quiet] | vrtour --assemble "
+         "PART... OUTDIR",
          "writes a VR tour: its scene, its panoramas and the pages that show them",
          "Writes the tour's scene OUTDIR/tour.ivr through the VR engine and, when the tour names a\n"
          "model, renders every node's panorama and the pages OUTDIR/index.html and OUTDIR/tour.html\n"
@@ -124,13 +125,17 @@ const std::vector<CommandHelp>& Table() {
           {"--band-rows N", "renders each panorama in bands of at most N rows, 2..32767\n"
                             "(default 512)"},
           {"--threads N", "the render engine's worker threads per process, 1..64 (default: the\n"
-                          "processors shared out among the jobs, or DEPTHPAINT_THREADS)"}},
+                          "processors shared out among the jobs, or DEPTHPAINT_THREADS)"},
+          {"--quiet", "prints no line per node, band and view; warnings, notes and the lines\n"
+                      "of what was written stay"}},
          "0 written, 1 failed (nothing in OUTDIR written or replaced), 2 bad arguments",
          "vrscene/README.md (the tour file with every key, the scene and pages it writes, parts)",
          {{"--module ENGINE.dll", "another VR engine (default: Panoweave.dll beside modhost.exe)"},
           {"--engine RENDER.dll", "another render engine (default: Depthpaint.dll beside modhost.exe)"},
           {"--fail NODE:SLOT=RESULT", "while node NODE (1..32767) is rendered, the host table's SLOT\n"
-                                      "(0..106) answers RESULT, a 32-bit number, without doing its work"}}},
+                                      "(0..106) answers RESULT, a 32-bit number, without doing its work"},
+          {"--job", "what --jobs gives each of its processes beside --nodes: no summary\n"
+                    "line of the part (it would name a staging folder)"}}},
         {"help",
          "help [COMMAND]",
          "lists the commands, or explains one (as does modhost COMMAND --help)",

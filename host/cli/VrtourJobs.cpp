@@ -57,7 +57,7 @@ struct Job {
 bool StartJob(const JobRun& run, Job& job, std::string& error) {
     std::string line = Quoted(ThisProgram()) + " vrtour " + Quoted(run.tourPath) + " " + Quoted(job.part) +
                        " --nodes " + std::to_string(job.first) + "-" + std::to_string(job.last) + " --threads " +
-                       std::to_string(run.split.threads);
+                       std::to_string(run.split.threads) + " --job";
     for (const std::string& option : run.passOn) line += " " + Quoted(option);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

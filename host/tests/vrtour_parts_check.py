@@ -51,8 +51,15 @@ with tempfile.TemporaryDirectory() as tmp:
         return {os.path.relpath(os.path.join(d, f), folder): open(os.path.join(d, f), "rb").read()
                 for d, _, files in os.walk(folder) for f in files}
     check("tour in one job", run("vrtour", path("small.json"), path("jobs_1"), "--jobs", "1"), 0, "node 5/5")
-    check("tour in three jobs", run("vrtour", path("small.json"), path("jobs_3"), "--jobs", "3", "--threads", "1"), 0,
-          "3 jobs of 1 engine thread each", "node 1/5", "node 5/5")
+    three = run("vrtour", path("small.json"), path("jobs_3"), "--jobs", "3", "--threads", "1")
+    check("tour in three jobs", three, 0, "3 jobs of 1 engine thread each", "node 1/5", "node 5/5")
+    if "manifest" in three[1] + three[2]:
+        failures.append(f"tour in three jobs: a job's summary line, naming its staging folder, reached the user:\n"
+                        f"  stdout {three[1][-400:]!r}")
+    quiet = run("vrtour", path("small.json"), path("quiet"), "--jobs", "2", "--threads", "1", "--quiet")
+    check("quiet tour", quiet, 0, "2 jobs of 1 engine thread each", "5 panoramas of 256 x 80 rendered")
+    if "band " in quiet[1] or "node " in quiet[1]:
+        failures.append(f"quiet tour: progress lines printed:\n  stdout {quiet[1][-400:]!r}")
     check("first part", run("vrtour", path("small.json"), path("part_a"), "--nodes", "1-2"), 0, "nodes 1-2 of 5 rendered")
     check("second part", run("vrtour", path("small.json"), path("part_b"), "--nodes", "3-5"), 0, "nodes 3-5 of 5")
     check("parts put together", run("vrtour", "--assemble", path("part_b"), path("part_a"), path("assembled")), 0,
